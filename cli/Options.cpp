@@ -1,0 +1,120 @@
+#include "Options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace tarvelo::cli {
+
+const char* const UsageText =
+    "usage: tarvelo-cli scan SOURCE [--depth N] [--top N] [--units dynamic|bytes|kb|mb|gb]"
+    " [--format text|tsv]\n"
+    "       tarvelo-cli files SOURCE [--search TEXT] [--match name|path] [--max N]"
+    " [--format text|tsv]\n"
+    "       tarvelo-cli export SOURCE [-o FILE]\n"
+    "       tarvelo-cli dump-mft VOLUME -o FILE.MFT\n"
+    "SOURCE is a folder, an NTFS volume or image, or an MFT dump file;"
+    " --source-kind folder|volume|dump overrides the detection.\n";
+
+namespace {
+
+bool ParseInteger(const char* text, long long min, long long& value) {
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtoll(text, &end, 10);
+  return errno == 0 && end != text && *end == 0 && value >= min;
+}
+
+template <class T>
+bool ParseChoice(const std::string& text, const std::map<std::string, T>& choices, T& value) {
+  auto it = choices.find(text);
+  if (it == choices.end()) return false;
+  value = it->second;
+  return true;
+}
+
+bool ApplyOption(TOptions& o, const std::string& name, const char* value, std::string& error) {
+  long long n = 0;
+  bool ok = true;
+  if (name == "--depth") ok = ParseInteger(value, -1, n) && ((o.Depth = int(n)), true);
+  else if (name == "--top") ok = ParseInteger(value, 0, n) && ((o.Top = uint64_t(n)), true);
+  else if (name == "--max") ok = ParseInteger(value, 0, n) && ((o.Max = uint64_t(n)), true);
+  else if (name == "--search") o.Search = value;
+  else if (name == "-o" || name == "--output") o.Output = value;
+  else if (name == "--units")
+    ok = ParseChoice<TDisplayUnit>(value, {{"dynamic", TDisplayUnit::Dynamic},
+                                           {"bytes", TDisplayUnit::Bytes},
+                                           {"kb", TDisplayUnit::KB},
+                                           {"mb", TDisplayUnit::MB},
+                                           {"gb", TDisplayUnit::GB}},
+                                   o.Units);
+  else if (name == "--format")
+    ok = ParseChoice<TFormat>(value, {{"text", TFormat::Text}, {"tsv", TFormat::Tsv}}, o.Format);
+  else if (name == "--match")
+    ok = ParseChoice<bool>(value, {{"name", true}, {"path", false}}, o.MatchName);
+  else if (name == "--source-kind")
+    ok = ParseChoice<TSourceKind>(value, {{"folder", TSourceKind::Folder},
+                                          {"volume", TSourceKind::Volume},
+                                          {"dump", TSourceKind::Dump}},
+                                  o.Kind);
+  else {
+    error = "unknown option " + name;
+    return false;
+  }
+  if (!ok) error = "bad value for " + name + ": " + value;
+  return ok;
+}
+
+}  // namespace
+
+std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) {
+  if (argc < 3) {
+    error = argc < 2 ? "missing command" : "missing SOURCE";
+    return std::nullopt;
+  }
+  TOptions o;
+  const std::string command = argv[1];
+  if (!ParseChoice<TCommand>(command, {{"scan", TCommand::Scan},
+                                       {"files", TCommand::Files},
+                                       {"export", TCommand::Export},
+                                       {"dump-mft", TCommand::DumpMft}},
+                             o.Command)) {
+    error = "unknown command " + command;
+    return std::nullopt;
+  }
+  bool haveSource = false;
+  for (int i = 2; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.size() > 1 && arg[0] == '-') {
+      const char* value = nullptr;
+      if (auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
+        value = argv[i] + eq + 1;
+        arg.resize(eq);
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        error = "missing value for " + arg;
+        return std::nullopt;
+      }
+      if (!ApplyOption(o, arg, value, error)) return std::nullopt;
+    } else if (!haveSource) {
+      o.Source = arg;
+      haveSource = true;
+    } else {
+      error = "unexpected argument " + arg;
+      return std::nullopt;
+    }
+  }
+  if (!haveSource) {
+    error = "missing SOURCE";
+    return std::nullopt;
+  }
+  if (o.Command == TCommand::DumpMft && o.Output.empty()) {
+    error = "dump-mft needs -o FILE";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace tarvelo::cli

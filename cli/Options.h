@@ -1,0 +1,33 @@
+#pragma once
+// Command line of tarvelo-cli.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "SizeFormat.h"
+
+namespace tarvelo::cli {
+
+enum class TCommand { Scan, Files, Export, DumpMft };
+enum class TSourceKind { Detect, Folder, Volume, Dump };
+enum class TFormat { Text, Tsv };
+
+struct TOptions {
+  TCommand Command = TCommand::Scan;
+  std::string Source;
+  TSourceKind Kind = TSourceKind::Detect;
+  int Depth = 1;         // -1: every level
+  uint64_t Top = 0;      // children shown per folder, 0: all
+  TDisplayUnit Units = TDisplayUnit::Dynamic;
+  TFormat Format = TFormat::Text;
+  std::string Search;
+  bool MatchName = false;
+  uint64_t Max = 1000;   // files listed, 0: all
+  std::string Output;    // -o FILE
+};
+
+// Parses argv; on bad usage returns nothing and fills error.
+std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error);
+extern const char* const UsageText;
+
+}  // namespace tarvelo::cli

@@ -1,0 +1,22 @@
+#pragma once
+// What tarvelo-cli prints: the scan table, the file list, in text or tab-separated form.
+#include <cstdio>
+#include <string>
+
+#include "FileTable.h"
+#include "Options.h"
+
+namespace tarvelo::cli {
+
+// The full path with a backslash inside a name, a tab, a line feed and a carriage return
+// written as \\, \t, \n and \r; the separator itself stays as it is.
+void AppendEscapedPath(std::string& out, const TNTFS_FILES& engine, const TFileEntry* entry);
+// A byte count as text in the given unit, "," between thousands and "." before decimals.
+std::string FormatSizeText(uint64_t bytes, TDisplayUnit unit);
+
+// engine.Entries must be in tree order.
+void WriteScan(std::FILE* out, const TNTFS_FILES& engine, const TOptions& options);
+void WriteFiles(std::FILE* out, const TNTFS_FILES& engine, const TEntryList& files,
+                const TOptions& options);
+
+}  // namespace tarvelo::cli

@@ -1,0 +1,94 @@
+// tarvelo-cli: the engine without a window, for scripts, benchmarks and checks.
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "Export.h"
+#include "FileList.h"
+#include "Options.h"
+#include "Output.h"
+#include "Source.h"
+#include "TextConv.h"
+#include "TreeOrder.h"
+#include "Upcase.h"
+
+using namespace tarvelo;
+using namespace tarvelo::cli;
+
+namespace {
+
+std::string ProgramFolder() {
+  char path[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  std::string folder(path, static_cast<size_t>(n));
+  return folder.substr(0, folder.find_last_of('/'));
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "tarvelo-cli: %s\n", message.c_str());
+  return 1;
+}
+
+// Runs the scan; progress goes to standard error only when it is a terminal.
+std::unique_ptr<TNTFS_FILES> RunScan(const TOptions& options) {
+  auto engine = CreateEngine(options.Source, options.Kind);
+  if (::isatty(STDERR_FILENO)) {
+    engine->OnProgress = [](int percent, uint64_t entries, uint64_t folders) {
+      std::fprintf(stderr, "\rScanning... %3d%%  %llu entries, %llu folders", percent,
+                   static_cast<unsigned long long>(entries),
+                   static_cast<unsigned long long>(folders));
+    };
+  }
+  engine->Scan();
+  if (engine->OnProgress) std::fprintf(stderr, "\r\033[K");
+  if (engine->Failed) throw TEngineError("Error: " + engine->ErrorMessage);
+  engine->ComputeTotals(false);
+  return engine;
+}
+
+int Execute(const TOptions& options) {
+  if (options.Command == TCommand::DumpMft) return Fail("dump-mft is not available yet");
+  auto engine = RunScan(options);
+  switch (options.Command) {
+    case TCommand::Scan:
+      SortTreeOrder(engine->Entries);
+      WriteScan(stdout, *engine, options);
+      break;
+    case TCommand::Files: {
+      const TFileSearch search(ToUtf16(options.Search));
+      WriteFiles(stdout, *engine, SelectLargestFiles(*engine, search, options.MatchName, options.Max),
+                 options);
+      break;
+    }
+    case TCommand::Export: {
+      std::FILE* out = options.Output.empty() ? stdout : std::fopen(options.Output.c_str(), "wb");
+      if (!out) return Fail("Cannot create " + options.Output);
+      const bool written = WriteFileList(*engine, out);
+      if (out != stdout && std::fclose(out) != 0) return Fail("Cannot write " + options.Output);
+      if (!written) return Fail("Cannot write " + (options.Output.empty() ? "output" : options.Output));
+      break;
+    }
+    case TCommand::DumpMft:
+      break;
+  }
+  return std::fflush(stdout) == 0 ? 0 : Fail("Cannot write the output");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto options = ParseOptions(argc, argv, error);
+  if (!options) {
+    std::fprintf(stderr, "tarvelo-cli: %s\n%s", error.c_str(), UsageText);
+    return 2;
+  }
+  InitUpcaseTable(ProgramFolder());
+  try {
+    return Execute(*options);
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+}

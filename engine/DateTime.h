@@ -1,0 +1,22 @@
+#pragma once
+// Date-time values of the file table: days since 1899-12-30 00:00 as a double, the time of day
+// as the fraction (for days before 1899-12-30 the fraction still counts forward into the day).
+#include <cstdint>
+#include <string>
+
+namespace tarvelo {
+
+constexpr double DateTime1601 = -109205.0;  // 1601-01-01 00:00, the value of unknown times
+
+// FILETIME (100 ns units since 1601-01-01 UTC) to a date-time, cut to the millisecond.
+// Values of 2^63 and above, or dates after the year 9999, give 1601-01-01.
+double FileTimeToDateTime(uint64_t fileTime);
+
+// Milliseconds since 1601-01-01 of a date-time value (negative before that day).
+int64_t DateTimeToMs1601(double dateTime);
+double Ms1601ToDateTime(int64_t ms);
+
+// "YYYY-MM-DDTHH:MM:SS.mmmZ".
+std::string FormatIsoUtc(double dateTime);
+
+}  // namespace tarvelo

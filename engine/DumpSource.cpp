@@ -1,0 +1,52 @@
+// MFT dump files: the raw bytes of $MFT's data, 1024-byte records with 512-byte fixup strides.
+#include <memory>
+
+#include "FileTable.h"
+#include "platform/File.h"
+
+namespace tarvelo {
+
+namespace {
+constexpr uint32_t DumpRecordSize = 1024;
+
+class TDumpSource final : public TMftSource {
+ public:
+  explicit TDumpSource(const std::string& path) {
+    if (!File.Open(path))
+      throw TEngineError("Cannot open file \"" + path + "\". " + File.Error());
+  }
+  uint64_t Size() const { return File.Size(); }
+
+  uint64_t PieceLeft(uint64_t q, bool&) override {
+    const uint64_t records = File.Size() / DumpRecordSize;
+    return records > q ? records - q : 0;
+  }
+  void ReadPiece(uint64_t q, uint64_t count, uint8_t* dest) override {
+    const size_t bytes = count * DumpRecordSize;
+    if (File.ReadAt(q * DumpRecordSize, dest, bytes) != bytes)
+      throw TEngineError("Did not read correct number of bytes");
+  }
+  // A dump has no file system behind it: a record that cannot be read in a piece is missing.
+  void ReadSingle(uint64_t q, uint8_t* dest) override { ReadPiece(q, 1, dest); }
+
+ private:
+  TReadOnlyFile File;
+};
+}  // namespace
+
+std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForFile(const std::string& path) {
+  std::unique_ptr<TNTFS_FILES> engine(new TNTFS_FILES());
+  auto source = std::make_unique<TDumpSource>(path);
+  engine->SourcePath = path;
+  engine->DriveLetter = 'C';
+  engine->RootName = u"C:";
+  engine->PathSeparator = u'\\';
+  engine->VolumeData = {};
+  engine->VolumeData.BytesPerFileRecordSegment = DumpRecordSize;
+  engine->VolumeData.BytesPerSector = 512;
+  engine->VolumeData.MftValidDataLength = source->Size();
+  engine->Source = std::move(source);
+  return engine;
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,32 @@
+#include "Export.h"
+
+#include "TextConv.h"
+#include "TreeOrder.h"
+
+namespace tarvelo {
+
+std::string FileListLine(const TNTFS_FILES& engine, const TFileEntry* e, uint64_t position) {
+  char head[64];
+  std::snprintf(head, sizeof head, "%16llX %16llX %12llu %d ",
+                static_cast<unsigned long long>(e->ParentRef & RecordNumberMask),
+                static_cast<unsigned long long>(e->RecordNumber),
+                static_cast<unsigned long long>(position), e->Flags & FlagDirectory);
+  std::string line = head;
+  AppendUtf8(line, engine.FullPath(e));
+  line += "\r\n";
+  return line;
+}
+
+bool WriteFileList(TNTFS_FILES& engine, std::FILE* out,
+                   const std::function<void(int percent)>& progress) {
+  SortTreeNames(engine.Entries);
+  const uint64_t count = engine.Entries.size();
+  for (uint64_t i = 0; i < count; ++i) {
+    if (progress && i % 1000 == 0) progress(static_cast<int>(100.0 * i / count));
+    const std::string line = FileListLine(engine, engine.Entries[i], i);
+    if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) return false;
+  }
+  return std::fflush(out) == 0;
+}
+
+}  // namespace tarvelo

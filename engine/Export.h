@@ -1,0 +1,21 @@
+#pragma once
+// The file-list export: every entry of the table, folders before their contents, by name, one
+// line each: parent record, record (both hexadecimal, 16 wide), position (12 wide), folder flag
+// (2 or 0) and the full path in UTF-8, each line ended by CR LF.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "FileTable.h"
+
+namespace tarvelo {
+
+std::string FileListLine(const TNTFS_FILES& engine, const TFileEntry* entry, uint64_t position);
+
+// Sorts engine.Entries by tree names and writes them. progress(percent) is called at positions
+// 0, 1000, 2000, ... Returns false when writing failed.
+bool WriteFileList(TNTFS_FILES& engine, std::FILE* out,
+                   const std::function<void(int percent)>& progress = {});
+
+}  // namespace tarvelo

@@ -1,0 +1,96 @@
+#pragma once
+// One file or folder of the file table, and the decoder's working form of an MFT record.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace tarvelo {
+
+constexpr uint64_t RecordNumberMask = 0x0000FFFFFFFFFFFFull;  // low 48 bits of a file reference
+constexpr uint8_t FlagInUse = 0x01;
+constexpr uint8_t FlagDirectory = 0x02;
+
+// Kept compact (88 bytes): tables of tens of millions of entries are normal. The name lives in
+// the table's name arena; run lists and attribute lists only exist on TMFT_RECORD.
+struct TFileEntry {
+  uint64_t RecordNumber = 0;  // 48 bits used
+  uint64_t ParentRef = 0;     // low 48 bits: parent record number, high 16: its sequence number
+  uint64_t Size = 0;          // logical size of the unnamed data stream
+  double Modified = 0;        // UTC, days since 1899-12-30
+  TFileEntry* Parent = nullptr;
+  const char16_t* Name = nullptr;  // zero-terminated UTF-16, no path; null when unnamed
+  uint64_t DirectFilesSize = 0;
+  uint64_t TotalSize = 0;
+  uint32_t DirectFiles = 0;
+  uint32_t DirectFolders = 0;
+  uint32_t TotalFiles = 0;
+  uint32_t TotalFolders = 0;
+  uint32_t Attributes = 0;   // Windows file attribute bits
+  uint16_t NameLength = 0;   // UTF-16 units of Name
+  uint8_t Flags = 0;         // record header flags: FlagInUse, FlagDirectory
+  uint8_t Deleted = 0;       // set by the views when the item vanished after the scan
+
+  bool IsFolder() const { return Flags & FlagDirectory; }
+  bool HasName() const { return NameLength != 0; }
+};
+
+struct TDataRun {
+  uint64_t Length = 0;  // clusters
+  int64_t Offset = 0;   // start cluster if !Relative, else difference to the previous run's start
+  uint8_t Relative = 0;
+};
+
+struct TAttrListEntry {
+  uint32_t TypeCode = 0;
+  uint64_t RecordRef = 0;  // only the low 48 bits are used
+};
+
+// A decoded record: the entry's fields plus what only the decoder and the merge need. The name
+// is held in a fixed buffer so that decoding allocates nothing.
+struct TMFT_RECORD : TFileEntry {
+  static constexpr int MaxName = 255;
+
+  uint64_t BaseRef = 0;  // base record reference from the header; 0 for a base record
+  char16_t NameBuffer[MaxName + 1] = {};
+  std::vector<TDataRun> Runs;          // only decoded on request
+  std::vector<TAttrListEntry> AttrList;  // only decoded on request
+
+  TMFT_RECORD() = default;
+  TMFT_RECORD(const TMFT_RECORD& other) { *this = other; }
+  TMFT_RECORD& operator=(const TMFT_RECORD& other) {
+    if (this == &other) return *this;
+    static_cast<TFileEntry&>(*this) = other;
+    BaseRef = other.BaseRef;
+    Runs = other.Runs;
+    AttrList = other.AttrList;
+    SetName(other.Name, other.NameLength);
+    return *this;
+  }
+
+  void SetName(const char16_t* name, uint16_t length) {
+    if (!name || length == 0) {
+      Name = nullptr;
+      NameLength = 0;
+      NameBuffer[0] = 0;
+      return;
+    }
+    if (length > MaxName) length = MaxName;
+    if (name != NameBuffer) std::memmove(NameBuffer, name, length * sizeof(char16_t));
+    NameBuffer[length] = 0;
+    Name = NameBuffer;
+    NameLength = length;
+  }
+
+  // Everything to zero, keeping the vectors' storage for the next record.
+  void Reset() {
+    static_cast<TFileEntry&>(*this) = TFileEntry{};
+    BaseRef = 0;
+    NameBuffer[0] = 0;
+    Runs.clear();
+    AttrList.clear();
+  }
+};
+
+inline bool IsUserRecord(uint64_t recordNumber) { return recordNumber >= 24 || recordNumber == 5; }
+
+}  // namespace tarvelo

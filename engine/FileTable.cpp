@@ -1,0 +1,96 @@
+#include "FileTable.h"
+
+#include "PathWalk.h"
+
+namespace tarvelo {
+
+TNTFS_FILES::~TNTFS_FILES() {
+  ClearTable();
+  CloseSource();
+}
+
+void TNTFS_FILES::ClearTable() {
+  Entries.clear();
+  Directories.Clear();
+  PendingFiles.Clear();
+  Arena.Clear();
+  Names.Clear();
+  LookupCache = {};
+  ScanEntryCount = 0;
+  ScanDirectoryCount = 0;
+}
+
+void TNTFS_FILES::CloseSource() { Source.reset(); }
+
+TFileEntry* TNTFS_FILES::NewEntry(const TFileEntry& fields, uint64_t recordNumber) {
+  TFileEntry* e = Arena.New();
+  e->RecordNumber = recordNumber;
+  e->ParentRef = fields.ParentRef;
+  e->Size = fields.Size;
+  e->Modified = fields.Modified;
+  e->Attributes = fields.Attributes;
+  e->Flags = fields.Flags;
+  if (fields.Name && fields.NameLength) {
+    e->Name = Names.Store(fields.Name, fields.NameLength);
+    e->NameLength = fields.NameLength;
+  }
+  return e;
+}
+
+TFileEntry* TNTFS_FILES::AddEntry(const TFileEntry& fields) {
+  TFileEntry* e = NewEntry(fields, fields.RecordNumber);
+  e->Parent = fields.Parent;
+  Entries.push_back(e);
+  if (e->IsFolder()) {
+    Directories.Insert(e->RecordNumber, e);
+    LookupCache.Valid = false;
+  }
+  return e;
+}
+
+TFileEntry* TNTFS_FILES::LookupDirectory(uint64_t recordNumber) {
+  if (LookupCache.Valid && LookupCache.Number == recordNumber) return LookupCache.Result;
+  TFileEntry* found = Directories.Find(recordNumber);
+  LookupCache = {true, recordNumber, found};
+  return found;
+}
+
+void TNTFS_FILES::ComputeTotals(bool reset) {
+  if (reset) {
+    for (TFileEntry* e : Entries) {
+      e->DirectFiles = e->DirectFolders = e->TotalFiles = e->TotalFolders = 0;
+      e->DirectFilesSize = e->TotalSize = 0;
+    }
+  }
+  for (TFileEntry* e : Entries) {
+    if (e->IsFolder()) {
+      if (e->Deleted) continue;
+      if (TFileEntry* a = e->Parent) {
+        ++a->DirectFolders;
+        for (; a; a = a->Parent) ++a->TotalFolders;
+      }
+      continue;
+    }
+    e->TotalSize = e->DirectFilesSize = e->Size;
+    if (e->Deleted) continue;
+    TFileEntry* a = e->Parent;
+    if (!a) continue;
+    ++a->DirectFiles;
+    a->DirectFilesSize += e->Size;
+    for (; a; a = a->Parent) {
+      ++a->TotalFiles;
+      a->TotalSize += e->Size;
+      if (!(a->Modified > e->Modified)) a->Modified = e->Modified;
+    }
+  }
+}
+
+std::u16string TNTFS_FILES::FullPath(const TFileEntry* entry) const {
+  std::u16string path;
+  if (entry)
+    WalkPath(entry, PathSeparator, [&](std::u16string_view name) { path += name; },
+             [&] { path += PathSeparator; });
+  return path;
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,124 @@
+#pragma once
+// The scan engine of one source and owner of its file table.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "EntryStore.h"
+#include "FileEntry.h"
+#include "MftSource.h"
+#include "RecordIndex.h"
+
+namespace tarvelo {
+
+class TEngineError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The NTFS volume data record (the layout of the file system's volume data reply).
+struct TVolumeData {
+  uint64_t VolumeSerialNumber = 0;
+  uint64_t NumberSectors = 0;
+  uint64_t TotalClusters = 0;
+  uint64_t FreeClusters = 0;
+  uint64_t TotalReserved = 0;
+  uint32_t BytesPerSector = 0;
+  uint32_t BytesPerCluster = 0;
+  uint32_t BytesPerFileRecordSegment = 0;
+  uint32_t ClustersPerFileRecordSegment = 0;
+  uint64_t MftValidDataLength = 0;
+  uint64_t MftStartLcn = 0;
+  uint64_t Mft2StartLcn = 0;
+  uint64_t MftZoneStart = 0;
+  uint64_t MftZoneEnd = 0;
+};
+
+using TProgressEvent = std::function<void(int percent, uint64_t count1, uint64_t count2)>;
+using TEntryList = std::vector<TFileEntry*>;
+
+class TNTFS_FILES {
+ public:
+  // An MFT dump file: 1024-byte records, 512-byte update sequence stride, root "C:".
+  static std::unique_ptr<TNTFS_FILES> CreateForFile(const std::string& path);
+  ~TNTFS_FILES();
+  TNTFS_FILES(const TNTFS_FILES&) = delete;
+  TNTFS_FILES& operator=(const TNTFS_FILES&) = delete;
+
+  // Fills the table from the source. Errors of MFT scans end up in Failed and ErrorMessage.
+  void Scan();
+  void Cancel() { Cancelled = true; }
+  void ComputeTotals(bool reset);
+  std::u16string FullPath(const TFileEntry* entry) const;
+  void ClearTable();
+
+  // Scan building blocks, public so that tests can drive them.
+  bool RecordToEntry(const TMFT_RECORD& record);
+  TFileEntry* LookupDirectory(uint64_t recordNumber);
+  void RemoveOrphans();
+  void CloseSource();
+  // Adds an entry to the table (Entries, and Directories for folders) from a plain entry;
+  // the name is copied into the table. For folder scans and tests.
+  TFileEntry* AddEntry(const TFileEntry& fields);
+
+  bool IsFolderScan = false;
+  std::string SourcePath;
+  char DriveLetter = 'C';
+  std::u16string RootName = u"C:";  // the root folder's name after an MFT scan
+  char16_t PathSeparator = u'\\';
+  TVolumeData VolumeData;
+  TMFT_RECORD MftRecord;
+  bool SingleRecordMode = false;
+
+  TEntryList Entries;
+  TRecordIndex Directories;   // folders and placeholders by record number; the root is 5
+  TRecordIndex PendingFiles;  // files that later records may still complete (during a scan)
+
+  bool Cancelled = false;
+  TProgressEvent OnProgress;
+  bool Failed = false;
+  std::string ErrorMessage;
+
+  // Called on the worker thread before each decoded record is merged (tests inject failures).
+  std::function<void(uint64_t recordNumber)> WorkerRecordHook;
+
+  // Progress counts published by the worker while a scan runs.
+  std::atomic<uint64_t> ScanEntryCount{0};
+  std::atomic<uint64_t> ScanDirectoryCount{0};
+
+ private:
+  friend class TNTFS_ProcessThread;
+  TNTFS_FILES() = default;
+
+  void ScanMft();
+  TFileEntry* NewEntry(const TFileEntry& fields, uint64_t recordNumber);
+  TFileEntry* NewPlaceholder(uint64_t recordNumber);
+  void GiveName(TFileEntry* entry, const TMFT_RECORD& record);
+  void ResolveFolderParent(TFileEntry* entry, const TMFT_RECORD& record);
+  bool FolderToEntry(const TMFT_RECORD& record);
+  bool FileToEntry(const TMFT_RECORD& record);
+  uint64_t RecordCount() const;
+
+  TEntryArena Arena;
+  TNameArena Names;
+  std::unique_ptr<TMftSource> Source;
+  struct {
+    bool Valid = false;
+    uint64_t Number = 0;
+    TFileEntry* Result = nullptr;
+  } LookupCache;
+};
+
+// Comparisons shared by the engine and the views.
+bool IsAncestor(const TFileEntry* a, const TFileEntry* b);
+bool FindSiblingAncestors(const TFileEntry* a, const TFileEntry* b, const TFileEntry*& a2,
+                          const TFileEntry*& b2);
+int CompareTreeOrder(const TFileEntry* a, const TFileEntry* b);
+int CompareTreeNames(const TFileEntry* a, const TFileEntry* b);
+int CompareBySize(const TFileEntry* a, const TFileEntry* b);
+
+}  // namespace tarvelo

@@ -1,0 +1,124 @@
+// Merging decoded MFT records into the file table: placeholders for folders not yet seen,
+// files spread over base and extension records, hard-link names, the root's name.
+#include <cmath>
+
+#include "FileTable.h"
+
+namespace tarvelo {
+
+namespace {
+bool IsDotName(const TFileEntry* e) { return e->NameLength == 1 && e->Name && e->Name[0] == u'.'; }
+}  // namespace
+
+TFileEntry* TNTFS_FILES::NewPlaceholder(uint64_t recordNumber) {
+  TFileEntry* p = Arena.New();
+  p->RecordNumber = recordNumber;
+  Directories.Insert(recordNumber, p);
+  Entries.push_back(p);
+  LookupCache.Valid = false;
+  return p;
+}
+
+void TNTFS_FILES::GiveName(TFileEntry* entry, const TMFT_RECORD& record) {
+  entry->Name = Names.Store(record.Name, record.NameLength);
+  entry->NameLength = record.NameLength;
+  entry->ParentRef = record.ParentRef;
+}
+
+void TNTFS_FILES::ResolveFolderParent(TFileEntry* e, const TMFT_RECORD& record) {
+  const uint64_t parent = e->ParentRef & RecordNumberMask;
+  if (parent == e->RecordNumber && e->ParentRef != 0) {
+    // The root names itself as its parent; it is named after the source.
+    if (IsDotName(e)) {
+      e->Name = Names.Store(RootName.data(), RootName.size());
+      e->NameLength = static_cast<uint16_t>(RootName.size());
+    }
+    return;
+  }
+  if (TFileEntry* p = LookupDirectory(parent)) {
+    e->Parent = p;
+    return;
+  }
+  if (record.RecordNumber != 5 && record.ParentRef != 0) e->Parent = NewPlaceholder(parent);
+  LookupCache.Valid = false;
+}
+
+bool TNTFS_FILES::FolderToEntry(const TMFT_RECORD& r) {
+  const bool extension = r.BaseRef != 0;
+  const uint64_t key = extension ? (r.BaseRef & RecordNumberMask) : r.RecordNumber;
+  TFileEntry* e = Directories.Find(key);
+  bool taken = true;
+  if (e && e->HasName()) {
+    // Complete already (its name may have come from an extension record): keep what the base
+    // record adds, above all the folder flag, its time and attributes.
+    e->Flags |= r.Flags;
+    if (std::trunc(e->Modified) == 0) e->Modified = r.Modified;
+    e->Attributes |= r.Attributes;
+    return false;
+  }
+  const bool found = e != nullptr;
+  if (found) {
+    // A placeholder, or a folder made from a record without a name: fill it in place, so that
+    // its children keep pointing to it.
+    if (!extension) {
+      e->ParentRef = r.ParentRef;
+      e->Size = r.Size;
+      e->Modified = r.Modified;
+      e->Attributes = r.Attributes;
+      e->Flags = r.Flags;
+      if (r.HasName()) GiveName(e, r);
+    } else {
+      if (r.HasName()) GiveName(e, r);
+      taken = false;
+    }
+  } else {
+    e = NewEntry(r, key);
+  }
+  ResolveFolderParent(e, r);
+  if (!found) {
+    Directories.Insert(e->RecordNumber, e);
+    Entries.push_back(e);
+    LookupCache.Valid = false;
+  }
+  return taken;
+}
+
+bool TNTFS_FILES::FileToEntry(const TMFT_RECORD& r) {
+  const bool extension = r.BaseRef != 0;
+  const uint64_t key = extension ? (r.BaseRef & RecordNumberMask) : r.RecordNumber;
+  TFileEntry* e = PendingFiles.Find(key);
+  const bool found = e != nullptr;
+  if (found) {
+    if (e->Size == 0 && r.Size != 0) e->Size = r.Size;
+    if (std::trunc(e->Modified) == 0) e->Modified = r.Modified;
+    e->Attributes |= r.Attributes;
+    if (e->HasName()) return false;
+    if (r.HasName()) GiveName(e, r);
+  } else if (extension && r.RecordNumber > key) {
+    return false;  // its base record came earlier and was complete
+  }
+  TFileEntry* p = LookupDirectory(r.ParentRef & RecordNumberMask);
+  if (!found) e = NewEntry(r, key);
+  if (p) {
+    e->Parent = p;
+  } else {
+    if (r.ParentRef != 0) e->Parent = NewPlaceholder(r.ParentRef & RecordNumberMask);
+    LookupCache.Valid = false;
+  }
+  if (found) return false;
+  if (!e->HasName() || extension || e->Size == 0) PendingFiles.Insert(e->RecordNumber, e);
+  Entries.push_back(e);
+  return true;
+}
+
+bool TNTFS_FILES::RecordToEntry(const TMFT_RECORD& r) {
+  if (r.ParentRef == 0 && !IsUserRecord(r.RecordNumber)) return false;
+  if (!(r.Flags & FlagInUse)) return false;
+  // ntfs-3g writes folder extension records without the folder flag: such a record belongs to a
+  // folder when its base record is already in Directories.
+  const bool folder = (r.Flags & FlagDirectory) ||
+                      (r.BaseRef != 0 && Directories.Find(r.BaseRef & RecordNumberMask));
+  return folder ? FolderToEntry(r) : FileToEntry(r);
+}
+
+}  // namespace tarvelo

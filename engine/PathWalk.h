@@ -1,0 +1,34 @@
+#pragma once
+// Walks the names of an entry's full path from the root down, with the joining rules of
+// FullPath: one separator between names, none added after a root that already ends in one, and
+// a drive root such as C: standing alone reads as C:\.
+#include <string_view>
+#include <vector>
+
+#include "FileEntry.h"
+
+namespace tarvelo {
+
+template <class OnName, class OnSeparator>
+void WalkPath(const TFileEntry* entry, char16_t separator, OnName&& onName,
+              OnSeparator&& onSeparator) {
+  thread_local std::vector<const TFileEntry*> chain;
+  chain.clear();
+  for (const TFileEntry* a = entry; a; a = a->Parent) chain.push_back(a);
+  auto name = [](const TFileEntry* e) {
+    return e->Name ? std::u16string_view(e->Name, e->NameLength) : std::u16string_view();
+  };
+  const std::u16string_view root = name(chain.back());
+  onName(root);
+  const bool rootHasSeparator = !root.empty() && root.back() == separator;
+  if (chain.size() == 1) {
+    if (root.size() == 2 && root[1] == u':') onSeparator();
+    return;
+  }
+  for (size_t i = chain.size() - 1; i-- > 0;) {
+    if (i != chain.size() - 2 || !rootHasSeparator) onSeparator();
+    onName(name(chain[i]));
+  }
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,47 @@
+#pragma once
+// Index from a 48-bit record number to a table entry: open addressing with linear probing,
+// so a lookup is one multiply and usually one cache line.
+#include <cstdint>
+#include <vector>
+
+#include "FileEntry.h"
+
+namespace tarvelo {
+
+class TRecordIndex {
+ public:
+  TFileEntry* Find(uint64_t key) const {
+    if (Count == 0) return nullptr;
+    for (size_t i = Slot(key);; i = (i + 1) & Mask) {
+      const TSlot& s = Slots[i];
+      if (!s.Entry) return nullptr;
+      if (s.Key == key) return s.Entry;
+    }
+  }
+  // Adds or replaces the entry under key.
+  void Insert(uint64_t key, TFileEntry* entry);
+  void Erase(uint64_t key);
+  void Clear();
+  size_t Size() const { return Count; }
+
+  template <class F>
+  void ForEach(F&& f) const {
+    for (const TSlot& s : Slots)
+      if (s.Entry) f(s.Key, s.Entry);
+  }
+
+ private:
+  struct TSlot {
+    uint64_t Key;
+    TFileEntry* Entry;
+  };
+  size_t Slot(uint64_t key) const { return (key * 0x9E3779B97F4A7C15ull) >> Shift; }
+  void Grow();
+
+  std::vector<TSlot> Slots;
+  size_t Mask = 0;
+  unsigned Shift = 64;
+  size_t Count = 0;
+};
+
+}  // namespace tarvelo

@@ -1,0 +1,99 @@
+// The MFT scan: the calling thread reads batches of up to 64 records into two alternating
+// buffers, the worker decodes and merges them; the table is then pruned to the root's subtree.
+#include <algorithm>
+#include <vector>
+
+#include "FileTable.h"
+#include "ProcessThread.h"
+
+namespace tarvelo {
+
+namespace {
+constexpr uint64_t BatchRecords = 64;
+constexpr uint64_t ProgressEveryBatches = 10;
+constexpr size_t MaxErrorMessage = 255;
+
+std::string CutMessage(const char* text) {
+  std::string message = text;
+  if (message.size() > MaxErrorMessage) message.resize(MaxErrorMessage);
+  return message;
+}
+}  // namespace
+
+uint64_t TNTFS_FILES::RecordCount() const {
+  const uint32_t size = VolumeData.BytesPerFileRecordSegment;
+  return size ? VolumeData.MftValidDataLength / size : 0;
+}
+
+void TNTFS_FILES::Scan() {
+  ClearTable();
+  Failed = false;
+  ErrorMessage.clear();
+  ScanMft();
+}
+
+void TNTFS_FILES::ScanMft() {
+  const uint64_t recordSize = VolumeData.BytesPerFileRecordSegment;
+  uint64_t n = RecordCount();
+  uint64_t q = 0;
+  {
+    std::vector<uint8_t> buffers[2];
+    TNTFS_ProcessThread worker(*this);
+    if (OnProgress) OnProgress(0, 0, 0);
+    try {
+      if (!Source) throw TEngineError("The scan source is not open");
+      buffers[0].resize(BatchRecords * recordSize);
+      buffers[1].resize(BatchRecords * recordSize);
+      Entries.reserve(n);
+      int current = 0;
+      for (uint64_t batches = 1; q < n; ++batches) {
+        const uint64_t left = Source->PieceLeft(q, SingleRecordMode);
+        uint64_t count = 1;
+        uint8_t* buffer = buffers[current].data();
+        if (SingleRecordMode || left == 0) {
+          Source->ReadSingle(q, buffer);
+        } else {
+          count = std::min(left, BatchRecords);
+          Source->ReadPiece(q, count, buffer);
+        }
+        if (worker.WorkerFailed()) throw TEngineError(worker.WorkerError());
+        worker.SubmitBatch(count, buffer, q, SingleRecordMode || left == 0);
+        current ^= 1;
+        q += count;
+        if (Cancelled) n = q;
+        if (batches % ProgressEveryBatches == 0 && OnProgress)
+          OnProgress(static_cast<int>(100.0 * q / n), ScanEntryCount.load(),
+                     ScanDirectoryCount.load());
+      }
+    } catch (const std::exception& e) {
+      Failed = true;
+      ErrorMessage = CutMessage(e.what());
+    }
+    worker.Stop();
+    if (worker.WorkerFailed() && !Failed) {
+      Failed = true;
+      ErrorMessage = CutMessage(worker.WorkerError().c_str());
+    }
+  }
+  RemoveOrphans();
+  // Only needed while records are merged; it would point to pruned entries from here on.
+  PendingFiles.Clear();
+  CloseSource();
+}
+
+void TNTFS_FILES::RemoveOrphans() {
+  const TFileEntry* root = Directories.Find(5);
+  size_t kept = 0;
+  for (TFileEntry* e : Entries) {
+    if (e == root || IsAncestor(root, e)) {
+      Entries[kept++] = e;
+      continue;
+    }
+    if (Directories.Find(e->RecordNumber) == e) Directories.Erase(e->RecordNumber);
+    if (PendingFiles.Find(e->RecordNumber) == e) PendingFiles.Erase(e->RecordNumber);
+  }
+  Entries.resize(kept);
+  LookupCache.Valid = false;
+}
+
+}  // namespace tarvelo

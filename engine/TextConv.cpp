@@ -1,0 +1,94 @@
+#include "TextConv.h"
+
+namespace tarvelo {
+
+namespace {
+constexpr char16_t EscapeBase = 0xDC00;
+
+// Length of the valid UTF-8 sequence at s (1 to 4) and its code point, or 0 when invalid.
+size_t DecodeUtf8(const unsigned char* s, size_t left, char32_t& cp) {
+  const unsigned char b = s[0];
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  }
+  size_t length;
+  char32_t min;
+  if ((b & 0xE0) == 0xC0) length = 2, cp = b & 0x1F, min = 0x80;
+  else if ((b & 0xF0) == 0xE0) length = 3, cp = b & 0x0F, min = 0x800;
+  else if ((b & 0xF8) == 0xF0) length = 4, cp = b & 0x07, min = 0x10000;
+  else return 0;
+  if (left < length) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((s[i] & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (s[i] & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return length;
+}
+
+void PutUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+}  // namespace
+
+void AppendUtf16(std::u16string& out, std::string_view bytes) {
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  for (size_t i = 0; i < n;) {
+    if (s[i] < 0x80) {
+      out += static_cast<char16_t>(s[i++]);
+      continue;
+    }
+    char32_t cp;
+    const size_t length = DecodeUtf8(s + i, n - i, cp);
+    if (length == 0) {
+      out += static_cast<char16_t>(EscapeBase + s[i++]);
+      continue;
+    }
+    i += length;
+    if (cp < 0x10000) {
+      out += static_cast<char16_t>(cp);
+    } else {
+      cp -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (cp >> 10));
+      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+  }
+}
+
+void AppendUtf8(std::string& out, std::u16string_view text) {
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t u = text[i];
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 &&
+               text[i + 1] <= 0xDFFF) {
+      PutUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      ++i;
+    } else if (u >= 0xDC80 && u <= 0xDCFF) {
+      out += static_cast<char>(u - EscapeBase);  // an escaped byte
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      PutUtf8(out, 0xFFFD);  // a lone surrogate that stands for no byte
+    } else {
+      PutUtf8(out, u);
+    }
+  }
+}
+
+}  // namespace tarvelo

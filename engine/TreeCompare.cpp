@@ -1,0 +1,94 @@
+// Orders of the file table: tree order (folders first, larger first, then by name), tree names
+// (folders first, then by name) and by size. Each is a total order, so every sort gives the same
+// result: equal keys fall back to the exact name, the record number and the entry's address.
+#include <functional>
+
+#include "FileTable.h"
+#include "TreeOrder.h"
+#include "Upcase.h"
+
+namespace tarvelo {
+
+namespace {
+constexpr int AncestorLimit = 256;
+
+int CompareExact(const char16_t* a, const char16_t* b) {
+  static const char16_t empty = 0;
+  if (!a) a = &empty;
+  if (!b) b = &empty;
+  for (; *a && *a == *b; ++a, ++b) {
+  }
+  return int(*a) - int(*b);
+}
+
+int CompareTieBreak(const TFileEntry* a, const TFileEntry* b) {
+  if (int c = CompareNames(a->Name, b->Name)) return c;
+  if (int c = CompareExact(a->Name, b->Name)) return c;
+  if (a->RecordNumber != b->RecordNumber) return a->RecordNumber < b->RecordNumber ? -1 : 1;
+  if (a == b) return 0;
+  return std::less<const TFileEntry*>()(a, b) ? -1 : 1;
+}
+
+using TSiblingCompare = int (*)(const TFileEntry*, const TFileEntry*);
+
+int CompareInTree(const TFileEntry* a, const TFileEntry* b, TSiblingCompare siblings) {
+  const TFileEntry* a2 = a;
+  const TFileEntry* b2 = b;
+  if (a->Parent != b->Parent) {
+    if (IsAncestor(a, b)) return -1;
+    if (IsAncestor(b, a)) return 1;
+    if (!FindSiblingAncestors(a, b, a2, b2)) throw TEngineError("no common ancestors found!");
+    // Beyond the ancestor limit one entry can still lie below the other: the ancestor first.
+    if (a2 == b2) return a2 == a ? -1 : 1;
+  }
+  return siblings(a2, b2);
+}
+}  // namespace
+
+int CompareSiblingsBySize(const TFileEntry* a, const TFileEntry* b) {
+  if (a->IsFolder() != b->IsFolder()) return a->IsFolder() ? -1 : 1;
+  if (a->TotalSize != b->TotalSize) return a->TotalSize > b->TotalSize ? -1 : 1;
+  return CompareTieBreak(a, b);
+}
+
+int CompareSiblingsByName(const TFileEntry* a, const TFileEntry* b) {
+  if (a->IsFolder() != b->IsFolder()) return a->IsFolder() ? -1 : 1;
+  return CompareTieBreak(a, b);
+}
+
+bool IsAncestor(const TFileEntry* a, const TFileEntry* b) {
+  const TFileEntry* p = b->Parent;
+  for (int i = 0; i < AncestorLimit; ++i) {
+    if (!p) return a == nullptr;
+    if (p == a) return true;
+    p = p->Parent;
+  }
+  return a == nullptr && p == nullptr;
+}
+
+bool FindSiblingAncestors(const TFileEntry* a, const TFileEntry* b, const TFileEntry*& a2,
+                          const TFileEntry*& b2) {
+  for (const TFileEntry* y = b; y; y = y->Parent)
+    for (const TFileEntry* x = a; x; x = x->Parent)
+      if (x->Parent == y->Parent) {
+        a2 = x;
+        b2 = y;
+        return true;
+      }
+  return false;
+}
+
+int CompareTreeOrder(const TFileEntry* a, const TFileEntry* b) {
+  return CompareInTree(a, b, CompareSiblingsBySize);
+}
+
+int CompareTreeNames(const TFileEntry* a, const TFileEntry* b) {
+  return CompareInTree(a, b, CompareSiblingsByName);
+}
+
+int CompareBySize(const TFileEntry* a, const TFileEntry* b) {
+  if (a->Size != b->Size) return a->Size > b->Size ? -1 : 1;
+  return CompareTreeNames(a, b);
+}
+
+}  // namespace tarvelo

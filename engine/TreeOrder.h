@@ -1,0 +1,15 @@
+#pragma once
+// Putting a whole table into tree order in O(n log n): children grouped per folder, siblings
+// sorted, then a depth-first walk. The result equals a sort with CompareTreeOrder (or
+// CompareTreeNames), whose ancestor walks are far too slow for millions of entries.
+#include "FileTable.h"
+
+namespace tarvelo {
+
+int CompareSiblingsBySize(const TFileEntry* a, const TFileEntry* b);
+int CompareSiblingsByName(const TFileEntry* a, const TFileEntry* b);
+
+void SortTreeOrder(TEntryList& entries);
+void SortTreeNames(TEntryList& entries);
+
+}  // namespace tarvelo

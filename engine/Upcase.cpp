@@ -1,0 +1,52 @@
+#include "Upcase.h"
+
+#include <cstdio>
+#include <cstdint>
+#include <vector>
+
+namespace tarvelo {
+
+namespace {
+struct TDefaultFill {
+  TDefaultFill() { SetDefaultUpcaseTable(); }
+};
+}  // namespace
+
+char16_t UpcaseTable[65536];
+static TDefaultFill DefaultFill;
+
+void SetDefaultUpcaseTable() {
+  for (unsigned i = 0; i < 65536; ++i) UpcaseTable[i] = static_cast<char16_t>(i);
+  for (unsigned c = 'a'; c <= 'z'; ++c) UpcaseTable[c] = static_cast<char16_t>(c - 'a' + 'A');
+}
+
+bool LoadUpcaseFile(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::vector<unsigned char> bytes(UpcaseTableBytes + 1);
+  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  if (got != UpcaseTableBytes) return false;
+  for (size_t i = 0; i < 65536; ++i)
+    UpcaseTable[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  return true;
+}
+
+void InitUpcaseTable(const std::string& programFolder) {
+  std::string path = programFolder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  if (!LoadUpcaseFile(path + "upcase.dat")) SetDefaultUpcaseTable();
+}
+
+int CompareNames(const char16_t* a, const char16_t* b) {
+  static const char16_t empty = 0;
+  if (!a) a = &empty;
+  if (!b) b = &empty;
+  for (;; ++a, ++b) {
+    const int ua = UpcaseTable[*a], ub = UpcaseTable[*b];
+    if (ua != ub) return ua - ub;
+    if (*a == 0) return 0;
+  }
+}
+
+}  // namespace tarvelo
