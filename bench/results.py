@@ -1,0 +1,169 @@
+#!/usr/bin/python3
+"""Turns the measurements of bench/run.sh into a markdown report and a summary.
+
+  results.py ROWS.jsonl --meta META.json --out RESULTS.md
+
+ROWS.jsonl has one JSON object a line: section, label, command, status ("ok", "skipped: ...",
+"failed: ..."), hyperfine (path of its --export-json file), rss_kb (peak RSS, median of the
+/usr/bin/time runs). META.json: run facts (date, machine, versions, corpus figures, entries).
+The ratios are medians of wall time divided by each other, from the same run.
+"""
+
+import argparse
+import json
+import statistics
+import sys
+
+SECTIONS = {
+    "A": "MFT dump: tarvelo-cli on bench.MFT, The Sleuth Kit on bench.img, a plain read of the dump",
+    "B": "Volume: tarvelo-cli on bench.img as a volume, folder scans of its read-only ntfs-3g mount",
+    "C": "Folder scan of the native tree bench/work/usr-mirror",
+}
+
+# (section, name, numerator label, denominator label, kind, target test, target text)
+#   kind "time": median(numerator) / median(denominator); "rss": rss(numerator) / rss(denominator)
+RATIOS = [
+    ("A", "fls / tarvelo", "fls", "tarvelo", "time", lambda r: r >= 40, ">= 40"),
+    ("A", "ils / tarvelo", "ils", "tarvelo", "time", lambda r: r > 1, "> 1"),
+    ("A", "tarvelo / read", "tarvelo", "read", "time", None, "(the floor is 1)"),
+    ("B", "gdu / tarvelo", "gdu", "tarvelo", "time", lambda r: r >= 3, ">= 3"),
+    ("B", "du / tarvelo", "du", "tarvelo", "time", lambda r: r >= 8, ">= 8"),
+    ("C", "du / tarvelo", "du", "tarvelo", "time", lambda r: r > 1, "> 1"),
+    ("C", "tarvelo / gdu", "tarvelo", "gdu", "time", lambda r: r <= 1.5, "<= 1.5"),
+    ("C", "ncdu / tarvelo", "ncdu", "tarvelo", "time", None, "(no target)"),
+    ("C", "tarvelo RSS / gdu RSS", "tarvelo", "gdu", "rss", lambda r: r <= 0.1, "<= 0.1"),
+]
+
+
+def load_rows(path):
+    rows = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.strip():
+                r = json.loads(line)
+                r["times"] = None
+                if r.get("status") == "ok" and r.get("hyperfine"):
+                    try:
+                        with open(r["hyperfine"], encoding="utf-8") as h:
+                            res = json.load(h)["results"][0]
+                        r["times"] = res["times"]
+                    except (OSError, ValueError, KeyError, IndexError) as e:
+                        r["status"] = "failed: no hyperfine result (%s)" % e
+                rows.append(r)
+    return rows
+
+
+def med(r):
+    return statistics.median(r["times"]) if r and r.get("times") else None
+
+
+def secs(x):
+    if x is None:
+        return "-"
+    return "%.3f" % x if x < 10 else "%.2f" % x
+
+
+def mib(kb):
+    return "-" if not kb else "%.1f" % (kb / 1024)
+
+
+def md_escape(s):
+    return s.replace("|", "\\|")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("rows")
+    ap.add_argument("--meta")
+    ap.add_argument("--out")
+    a = ap.parse_args()
+    rows = load_rows(a.rows)
+    meta = {}
+    if a.meta:
+        with open(a.meta, encoding="utf-8") as f:
+            meta = json.load(f)
+
+    md, out = [], []
+    md.append("# Tarvelo benchmark results, %s\n" % meta.get("date", "?"))
+    md.append("Warm cache (a warm-up run first), wall time from hyperfine (%s runs, median), peak RSS "
+              "from `/usr/bin/time -v` (median of %s runs). Ratios compare medians measured in this "
+              "same run.\n" % (meta.get("runs", "?"), meta.get("rss_runs", "?")))
+    md.append("| fact | value |\n|---|---|")
+    for k, v in meta.items():
+        if k in ("date",):
+            continue
+        md.append("| %s | %s |" % (k, md_escape(str(v))))
+    md.append("")
+
+    for sec, title in SECTIONS.items():
+        srows = [r for r in rows if r["section"] == sec]
+        if not srows:
+            continue
+        md.append("## (%s) %s\n" % (sec, title))
+        out.append("(%s) %s" % (sec, title))
+        note = [r for r in srows if r["label"] == "_section"]
+        if note:
+            md.append("%s\n" % note[0]["status"])
+            out.append("   %s" % note[0]["status"])
+            continue
+        md.append("| tool | median s | mean s | min s | max s | runs | peak RSS MiB | command |")
+        md.append("|---|---:|---:|---:|---:|---:|---:|---|")
+        by_label = {}
+        for r in srows:
+            by_label[r["label"]] = r
+            t = r["times"]
+            if r["status"] == "ok" and t:
+                md.append("| %s | %s | %s | %s | %s | %d | %s | `%s` |" % (
+                    r["label"], secs(statistics.median(t)), secs(statistics.mean(t)), secs(min(t)),
+                    secs(max(t)), len(t), mib(r.get("rss_kb")), md_escape(r["command"])))
+                out.append("   %-8s median %8s s  (min %s, max %s, %d runs)  peak RSS %8s MiB" % (
+                    r["label"], secs(statistics.median(t)), secs(min(t)), secs(max(t)), len(t),
+                    mib(r.get("rss_kb"))))
+            else:
+                md.append("| %s | %s |  |  |  |  |  | `%s` |" % (
+                    r["label"], md_escape(r["status"]), md_escape(r["command"])))
+                out.append("   %-8s %s" % (r["label"], r["status"]))
+        md.append("")
+        lines = []
+        for s, name, num, den, kind, test, target in RATIOS:
+            if s != sec:
+                continue
+            n, d = by_label.get(num), by_label.get(den)
+            if kind == "time":
+                x, y = med(n), med(d)
+            else:
+                x = n.get("rss_kb") if n and n["status"] == "ok" else None
+                y = d.get("rss_kb") if d and d["status"] == "ok" else None
+            if x is None or y is None or not y:
+                missing = [l for l, r in ((num, n), (den, d)) if not r or r["status"] != "ok"]
+                lines.append((name, "-", target, "not measured (%s)" % ", ".join(missing or ["?"])))
+                continue
+            ratio = x / y
+            verdict = "" if test is None else ("met" if test(ratio) else "NOT met")
+            lines.append((name, "%.2f" % ratio, target, verdict))
+        if sec == "A":
+            t = by_label.get("tarvelo")
+            entries = meta.get("entries (tarvelo-cli scan DUMP --depth -1 lines)")
+            if t and t["status"] == "ok" and t.get("rss_kb") and isinstance(entries, int) and entries:
+                bpe = t["rss_kb"] * 1024 / entries
+                lines.append(("tarvelo peak RSS per entry", "%.1f bytes" % bpe, "<= 150",
+                              "met" if bpe <= 150 else "NOT met"))
+            else:
+                lines.append(("tarvelo peak RSS per entry", "-", "<= 150", "not measured"))
+        if lines:
+            md.append("| ratio | value | target | |\n|---|---:|---|---|")
+            for name, v, target, verdict in lines:
+                md.append("| %s | %s | %s | %s |" % (name, v, target, verdict))
+                out.append("   %-28s %12s   target %-16s %s" % (name, v, target, verdict))
+            md.append("")
+        out.append("")
+
+    text = "\n".join(md) + "\n"
+    if a.out:
+        with open(a.out, "w", encoding="utf-8") as f:
+            f.write(text)
+    sys.stdout.write("\n".join(out) + "\n")
+
+
+if __name__ == "__main__":
+    main()

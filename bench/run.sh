@@ -1,0 +1,293 @@
+#!/usr/bin/env bash
+# Side-by-side benchmarks of tarvelo-cli against other tools on the corpus of make-corpus.sh,
+# warm cache: for each command one validation run under /usr/bin/time -v (peak RSS, exit
+# status), then hyperfine with a warm-up run and N timed runs (median reported).
+#   (A) MFT dump:  tarvelo-cli on bench.MFT vs fls -r -p / ils -a on bench.img, and a plain read
+#   (B) volume:    tarvelo-cli on bench.img as a volume vs du / gdu on its read-only ntfs-3g mount
+#   (C) folder:    tarvelo-cli on usr-mirror vs du -sb, gdu and ncdu on the same folder
+# A section whose inputs or commands are missing prints "skipped: ...". Results go to
+# bench/work/results-<date>.md and to standard output.
+#
+# Usage: bench/run.sh [--runs N] [--warmup N] [--rss-runs N] [--only A|B|C[,...]]
+#                     [--cli PATH | --no-build]
+#   --runs N      timed runs per command (default 5)
+#   --warmup N    warm-up runs per command before timing (default 1)
+#   --rss-runs N  /usr/bin/time -v runs per command, median peak RSS (default 1)
+#   --only LIST   sections to run, e.g. --only A or --only B,C (default A,B,C)
+#   --cli PATH    measure this tarvelo-cli instead of building one
+#   --no-build    use build-bench/cli/tarvelo-cli as it is
+# BENCH_WORK=DIR reads the corpus from DIR instead of bench/work.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+repo="$(cd "$here/.." && pwd)"
+work="${BENCH_WORK:-$here/work}"
+runs=5
+warmup=1
+rss_runs=1
+only="A,B,C"
+cli=""
+build=1
+
+usage() { sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs="$2"; shift ;;
+    --warmup) warmup="$2"; shift ;;
+    --rss-runs) rss_runs="$2"; shift ;;
+    --only) only="$(echo "$2" | tr 'abc' 'ABC')"; shift ;;
+    --cli) cli="$2"; build=0; shift ;;
+    --no-build) build=0 ;;
+    -h|--help) usage 0 ;;
+    *) echo "run.sh: unknown option $1" >&2; usage 2 >&2 ;;
+  esac
+  shift
+done
+want() { [[ ",$only," == *",$1,"* ]]; }
+[[ "$runs" =~ ^[0-9]+$ && "$runs" -ge 2 ]] || { echo "run.sh: --runs needs a number >= 2" >&2; exit 2; }
+
+img="$work/bench.img"
+dump="$work/bench.MFT"
+mirror="$work/usr-mirror"
+mkdir -p "$work"
+stamp="$(date +%Y-%m-%d-%H%M%S)"
+results="$work/results-$stamp.md"
+tmp="$(mktemp -d "$work/run-$stamp.XXXXXX")"
+rows="$tmp/rows.jsonl"
+: >"$rows"
+
+for c in hyperfine python3; do
+  command -v "$c" >/dev/null || { echo "run.sh: $c is missing (scripts/deps.sh bench installs it)" >&2; exit 1; }
+done
+[ -x /usr/bin/time ] || { echo "run.sh: /usr/bin/time is missing (package time)" >&2; exit 1; }
+
+mnt=""
+ntfs_pid=""
+cleanup() {
+  if [ -n "$mnt" ]; then
+    if mountpoint -q "$mnt"; then umount "$mnt" 2>/dev/null || umount -l "$mnt" 2>/dev/null || true; fi
+    wait_ntfs_exit || true
+    rmdir "$mnt" 2>/dev/null || true
+    mnt=""
+  fi
+  [ -n "${keep_tmp:-}" ] || rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+find_ntfs_pid() {  # the ntfs-3g process serving image $1 on mount point $2, by its arguments
+  local p args first
+  for p in /proc/[0-9]*; do
+    args="$( { tr '\0' '\n' <"$p/cmdline"; } 2>/dev/null )" || continue
+    first="$(printf '%s\n' "$args" | head -n1)"
+    [ "${first##*/}" = ntfs-3g ] || continue
+    if printf '%s\n' "$args" | grep -qxF "$1" && printf '%s\n' "$args" | grep -qxF "$2"; then
+      echo "${p#/proc/}"; return 0
+    fi
+  done
+  return 1
+}
+wait_ntfs_exit() {
+  [ -n "$ntfs_pid" ] || return 0
+  local i state
+  for i in $(seq 1 600); do
+    state="$(awk '{print $3}' "/proc/$ntfs_pid/stat" 2>/dev/null || true)"
+    if [ -z "$state" ] || [ "$state" = Z ]; then ntfs_pid=""; return 0; fi
+    sleep 0.1
+  done
+  echo "run.sh: ntfs-3g ($ntfs_pid) still running 60 s after umount" >&2
+  return 1
+}
+
+row() {  # section label command status [hyperfine-json] [rss-kb]
+  python3 -c 'import json, sys
+s, l, c, st, h, r = sys.argv[1:7]
+print(json.dumps({"section": s, "label": l, "command": c, "status": st, "hyperfine": h or None,
+                  "rss_kb": int(r) if r else None}))' "$1" "$2" "$3" "$4" "${5:-}" "${6:-}" >>"$rows"
+}
+skip_section() { echo "($1) skipped: $2"; row "$1" _section "" "skipped: $2"; }
+
+quote() { local s="" a; for a in "$@"; do s+="${s:+ }$(printf '%q' "$a")"; done; printf '%s' "$s"; }
+
+n=0
+measure() {  # section label command...   (the command's output is discarded)
+  local sec="$1" label="$2"; shift 2
+  local cmd; cmd="$(quote "$@")"
+  n=$((n + 1))
+  if ! command -v "$1" >/dev/null 2>&1; then
+    echo "   $label: skipped: $1 not found"
+    row "$sec" "$label" "$cmd" "skipped: $1 not found"; return 0
+  fi
+  printf '   %-8s %s\n' "$label" "$cmd"
+  local i status rss=() err="$tmp/err-$n.txt"
+  for i in $(seq 1 "$rss_runs"); do
+    status=0
+    /usr/bin/time -v -o "$tmp/time-$n.txt" "$@" >/dev/null 2>"$err" || status=$?
+    if [ $status -ne 0 ]; then
+      local msg; msg="$(grep -v '^Command exited with non-zero status' "$err" | head -n1 | cut -c1-160)"
+      echo "            failed: exit $status${msg:+: $msg}"
+      row "$sec" "$label" "$cmd" "failed: exit $status${msg:+: $msg}"; return 0
+    fi
+    rss+=("$(awk -F': ' '/Maximum resident set size/ {print $2}' "$tmp/time-$n.txt")")
+  done
+  local rss_med; rss_med="$(printf '%s\n' "${rss[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')"
+  if ! hyperfine -N --warmup "$warmup" --runs "$runs" --style basic \
+      --export-json "$tmp/hf-$n.json" -n "$label" "$cmd" >"$tmp/hf-$n.log" 2>&1; then
+    echo "            failed: hyperfine ($(tail -n1 "$tmp/hf-$n.log"))"
+    row "$sec" "$label" "$cmd" "failed: hyperfine: $(tail -n1 "$tmp/hf-$n.log")"; return 0
+  fi
+  python3 -c 'import json, statistics, sys
+t = json.load(open(sys.argv[1]))["results"][0]["times"]
+print("            median %.3f s, min %.3f s, max %.3f s; peak RSS %.1f MiB" % (
+    statistics.median(t), min(t), max(t), int(sys.argv[2]) / 1024))' "$tmp/hf-$n.json" "$rss_med"
+  row "$sec" "$label" "$cmd" ok "$tmp/hf-$n.json" "$rss_med"
+}
+
+# ---------------------------------------------------------------- tarvelo-cli
+cli_reason=""
+if [ $build -eq 1 ]; then
+  echo "== building tarvelo-cli (Release) in build-bench/"
+  blog="$work/build-bench.log"
+  if cmake -S "$repo" -B "$repo/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DTARVELO_GUI=OFF >"$blog" 2>&1 &&
+     cmake --build "$repo/build-bench" --target tarvelo-cli -j "$(nproc)" >>"$blog" 2>&1; then
+    cli="$repo/build-bench/cli/tarvelo-cli"
+  else
+    cli_reason="tarvelo-cli did not build (log: $blog)"
+    echo "   $cli_reason: $(grep -m1 -iE 'error|unknown target' "$blog" | cut -c1-200)"
+  fi
+elif [ -z "$cli" ]; then
+  cli="$repo/build-bench/cli/tarvelo-cli"
+fi
+if [ -z "$cli_reason" ] && [ ! -x "$cli" ]; then
+  cli_reason="no tarvelo-cli at $cli"
+fi
+if [ -n "$cli_reason" ]; then
+  echo "   tarvelo rows will be skipped: $cli_reason"
+  cli=""
+fi
+tarvelo() {  # section label args...
+  local sec="$1" label="$2"; shift 2
+  if [ -z "$cli" ]; then
+    row "$sec" "$label" "tarvelo-cli $(quote "$@")" "skipped: $cli_reason"
+    echo "   $label: skipped: $cli_reason"
+  else
+    measure "$sec" "$label" "$cli" "$@"
+  fi
+}
+
+# ---------------------------------------------------------------- facts about this run
+entries=""
+if want A && [ -n "$cli" ] && [ -f "$dump" ]; then
+  echo "== counting entries: tarvelo-cli scan bench.MFT --depth -1 --format tsv | wc -l"
+  if entries="$("$cli" scan "$dump" --depth -1 --format tsv 2>"$tmp/entries.err" | wc -l)" &&
+     [ "$entries" -gt 0 ]; then
+    echo "   $entries entries"
+  else
+    echo "   could not count: $(head -n1 "$tmp/entries.err")"; entries=""
+  fi
+fi
+python3 - "$tmp/meta.json" "$work/corpus.json" "$stamp" "$runs" "$warmup" "$rss_runs" "$repo" \
+  "${cli:-none ($cli_reason)}" "$entries" <<'EOF'
+import json, os, platform, subprocess, sys
+out, corpus, stamp, runs, warmup, rss_runs, repo, cli, entries = sys.argv[1:]
+def sh(*cmd):
+    try:
+        return subprocess.run(cmd, capture_output=True, text=True, timeout=20).stdout.strip().splitlines()[0]
+    except Exception:
+        return "?"
+cpu = "?"
+for line in open("/proc/cpuinfo"):
+    if line.startswith("model name"):
+        cpu = line.split(":", 1)[1].strip(); break
+mem = int(open("/proc/meminfo").readline().split()[1]) // 1024
+head = sh("git", "-C", repo, "rev-parse", "--short", "HEAD")
+dirty = sh("git", "-C", repo, "status", "--porcelain", "--untracked-files=no") not in ("", "?")
+m = {"date": stamp, "runs": runs, "warmup": warmup, "rss_runs": rss_runs,
+     "machine": "%s, %d CPUs, %d MiB, Linux %s" % (cpu, os.cpu_count(), mem, platform.release()),
+     "tarvelo commit": head + (" (with uncommitted changes)" if dirty else ""), "tarvelo-cli": cli,
+     "hyperfine": sh("hyperfine", "--version"), "fls": sh("fls", "-V"), "gdu": sh("gdu", "--version"),
+     "ncdu": sh("ncdu", "-v"), "du": sh("du", "--version"), "ntfs-3g": sh("dpkg-query", "-W", "-f=${Version}", "ntfs-3g")}
+if entries:
+    m["entries (tarvelo-cli scan DUMP --depth -1 lines)"] = int(entries)
+if os.path.exists(corpus):
+    c = json.load(open(corpus))
+    i, f, u = c.get("image", {}), c.get("mft", {}), c.get("usr_mirror", {})
+    if i:
+        m["corpus image"] = "%s files, %s folders (planned), %.1f GB logical, %.1f MB on disk" % (
+            i.get("files"), i.get("folders"), i.get("planned_logical_bytes", 0) / 1e9,
+            i.get("image_bytes_on_disk", 0) / 1e6)
+    if f:
+        m["corpus MFT dump"] = "%d records (%d in use), %d bytes" % (
+            f["records"], f["records_in_use"], f["dump_bytes"])
+    if u:
+        m["corpus usr-mirror"] = "%d entries (%d folders, %d files, %d symbolic links, %d hard links)" % (
+            u["entries"], u["folders"], u["files"], u["symlinks"], u["hardlinks"])
+json.dump(m, open(out, "w"), indent=1, ensure_ascii=False)
+EOF
+
+# ---------------------------------------------------------------- (A) MFT dump
+if want A; then
+  echo "== (A) MFT dump"
+  if [ ! -f "$dump" ] || [ ! -f "$img" ]; then
+    skip_section A "bench.MFT or bench.img missing (run bench/make-corpus.sh)"
+  else
+    if [ -n "$cli" ]; then
+      root_line="$("$cli" scan "$dump" --depth 0 --format tsv 2>/dev/null | head -n1 || true)"
+      [ -n "$root_line" ] && echo "   tarvelo root line: $(printf '%s' "$root_line" | cut -f1-6 | tr '\t' ' ')"
+    fi
+    tarvelo A tarvelo scan "$dump" --depth 0 --format tsv
+    measure A fls fls -r -p "$img"
+    measure A ils ils -a "$img"
+    measure A read dd if="$dump" of=/dev/null bs=1M status=none
+  fi
+fi
+
+# ---------------------------------------------------------------- (B) volume
+if want B; then
+  echo "== (B) NTFS volume"
+  if [ ! -f "$img" ]; then
+    skip_section B "bench.img missing (run bench/make-corpus.sh)"
+  else
+    tarvelo B tarvelo scan "$img" --source-kind volume --depth 0 --format tsv
+    why=""
+    [ "$(id -u)" -eq 0 ] || why="the ntfs-3g mount needs root"
+    [ -c /dev/fuse ] || why="/dev/fuse is missing"
+    command -v ntfs-3g >/dev/null || why="ntfs-3g is missing"
+    if [ -z "$why" ]; then
+      mnt="$(mktemp -d "$work/mnt-bench.XXXXXX")"
+      if ntfs-3g -o ro "$img" "$mnt" 2>"$tmp/mount.err"; then
+        ntfs_pid="$(find_ntfs_pid "$img" "$mnt" || true)"
+        echo "   mounted read-only on $mnt (ntfs-3g pid ${ntfs_pid:-?})"
+        measure B du du -sb "$mnt"
+        measure B gdu gdu --non-interactive --no-progress "$mnt"
+        umount "$mnt"; wait_ntfs_exit || true; rmdir "$mnt"; mnt=""
+      else
+        why="ntfs-3g mount failed: $(head -n1 "$tmp/mount.err")"
+        rmdir "$mnt"; mnt=""
+      fi
+    fi
+    if [ -n "$why" ]; then
+      echo "   du, gdu skipped: $why"
+      row B du "du -sb MNT" "skipped: $why"
+      row B gdu "gdu --non-interactive --no-progress MNT" "skipped: $why"
+    fi
+  fi
+fi
+
+# ---------------------------------------------------------------- (C) folder
+if want C; then
+  echo "== (C) folder scan"
+  if [ ! -d "$mirror" ]; then
+    skip_section C "usr-mirror missing (run bench/make-corpus.sh)"
+  else
+    tarvelo C tarvelo scan "$mirror" --depth 0 --format tsv
+    measure C du du -sb "$mirror"
+    measure C gdu gdu --non-interactive --no-progress "$mirror"
+    measure C ncdu ncdu -0 -x -o /dev/null "$mirror"
+  fi
+fi
+
+echo
+echo "== results ($results)"
+python3 "$here/results.py" "$rows" --meta "$tmp/meta.json" --out "$results"
