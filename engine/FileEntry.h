@@ -51,6 +51,7 @@ struct TMFT_RECORD : TFileEntry {
   static constexpr int MaxName = 255;
 
   uint64_t BaseRef = 0;  // base record reference from the header; 0 for a base record
+  bool NameIsDirectory = false;  // the chosen file name marks a folder (its index is present)
   char16_t NameBuffer[MaxName + 1] = {};
   std::vector<TDataRun> Runs;          // only decoded on request
   std::vector<TAttrListEntry> AttrList;  // only decoded on request
@@ -61,6 +62,7 @@ struct TMFT_RECORD : TFileEntry {
     if (this == &other) return *this;
     static_cast<TFileEntry&>(*this) = other;
     BaseRef = other.BaseRef;
+    NameIsDirectory = other.NameIsDirectory;
     Runs = other.Runs;
     AttrList = other.AttrList;
     SetName(other.Name, other.NameLength);
@@ -85,6 +87,7 @@ struct TMFT_RECORD : TFileEntry {
   void Reset() {
     static_cast<TFileEntry&>(*this) = TFileEntry{};
     BaseRef = 0;
+    NameIsDirectory = false;
     NameBuffer[0] = 0;
     Runs.clear();
     AttrList.clear();

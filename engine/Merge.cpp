@@ -73,6 +73,7 @@ bool TNTFS_FILES::FolderToEntry(const TMFT_RECORD& r) {
     }
   } else {
     e = NewEntry(r, key);
+    e->Flags |= FlagDirectory;  // also when it came from an extension record without the flag
   }
   ResolveFolderParent(e, r);
   if (!found) {
@@ -115,9 +116,10 @@ bool TNTFS_FILES::RecordToEntry(const TMFT_RECORD& r) {
   if (r.ParentRef == 0 && !IsUserRecord(r.RecordNumber)) return false;
   if (!(r.Flags & FlagInUse)) return false;
   // ntfs-3g writes folder extension records without the folder flag: such a record belongs to a
-  // folder when its base record is already in Directories.
+  // folder when its base record is already in Directories, or when its name says so.
   const bool folder = (r.Flags & FlagDirectory) ||
-                      (r.BaseRef != 0 && Directories.Find(r.BaseRef & RecordNumberMask));
+                      (r.BaseRef != 0 && (r.NameIsDirectory ||
+                                          Directories.Find(r.BaseRef & RecordNumberMask)));
   return folder ? FolderToEntry(r) : FileToEntry(r);
 }
 

@@ -14,6 +14,7 @@ constexpr uint32_t AttrFileName = 0x30;
 constexpr uint32_t AttrData = 0x80;
 constexpr uint32_t AttrEnd = 0xFFFFFFFF;
 constexpr uint8_t NamespaceDos = 2;
+constexpr uint32_t FileNameIndexPresent = 0x10000000;  // in a file name's flags: a folder
 
 // Little-endian reads that refuse to leave the record.
 class TBytes {
@@ -126,6 +127,9 @@ bool DecodeFileName(const TBytes& rec, uint64_t attr, TMFT_RECORD& entry, TExtra
     if (!name) return false;
     std::memcpy(entry.NameBuffer, name, 2ull * nameLength);
     entry.SetName(entry.NameBuffer, nameLength);
+    uint32_t nameFlags = 0;
+    rec.Get(value + 56, nameFlags);
+    entry.NameIsDirectory = nameFlags & FileNameIndexPresent;
   }
   entry.ParentRef = parentRef;
   return true;

@@ -68,14 +68,26 @@ bool IsAncestor(const TFileEntry* a, const TFileEntry* b) {
 
 bool FindSiblingAncestors(const TFileEntry* a, const TFileEntry* b, const TFileEntry*& a2,
                           const TFileEntry*& b2) {
-  for (const TFileEntry* y = b; y; y = y->Parent)
-    for (const TFileEntry* x = a; x; x = x->Parent)
-      if (x->Parent == y->Parent) {
-        a2 = x;
-        b2 = y;
-        return true;
-      }
-  return false;
+  // Bring both to the same depth, then climb together until the parents meet: the pair that a
+  // search of b's chain against a's chain finds first, in time linear in the depth. A chain
+  // that never ends (a cycle) shares no level with anything.
+  constexpr size_t DepthLimit = size_t(1) << 20;
+  auto depth = [](const TFileEntry* e) {
+    size_t d = 0;
+    for (; e->Parent && d <= DepthLimit; e = e->Parent) ++d;
+    return d;
+  };
+  size_t da = depth(a), db = depth(b);
+  if (da > DepthLimit || db > DepthLimit) return false;
+  for (; da > db; --da) a = a->Parent;
+  for (; db > da; --db) b = b->Parent;
+  while (a->Parent != b->Parent) {
+    a = a->Parent;
+    b = b->Parent;
+  }
+  a2 = a;
+  b2 = b;
+  return true;
 }
 
 int CompareTreeOrder(const TFileEntry* a, const TFileEntry* b) {

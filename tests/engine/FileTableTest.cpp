@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "FileTable.h"
+#include "TableBuilder.h"
+#include "Upcase.h"
+
+using namespace tarvelo;
+using namespace tarvelo::test;
+
+namespace {
+
+TEST(FileTable, ComputeTotalsSumsUpTheTree) {
+  TTable t;
+  TFileEntry* root = t.Root();
+  t.File(root, u"big", 100, 5.0);
+  TFileEntry* sub = t.Folder(root, u"sub", 2.0);
+  t.File(sub, u"a", 10, 3.0);
+  t.File(sub, u"b", 20, 9.0);
+  TNTFS_FILES& e = t.Engine();
+  e.ComputeTotals(false);
+  EXPECT_EQ(root->DirectFiles, 1u);
+  EXPECT_EQ(root->DirectFolders, 1u);
+  EXPECT_EQ(root->DirectFilesSize, 100u);
+  EXPECT_EQ(root->TotalFiles, 3u);
+  EXPECT_EQ(root->TotalFolders, 1u);
+  EXPECT_EQ(root->TotalSize, 130u);
+  EXPECT_EQ(sub->DirectFiles, 2u);
+  EXPECT_EQ(sub->TotalFiles, 2u);
+  EXPECT_EQ(sub->TotalSize, 30u);
+  EXPECT_EQ(sub->DirectFilesSize, 30u);
+  // The newest file time rises to every ancestor; folders' own times do not propagate.
+  EXPECT_EQ(sub->Modified, 9.0);
+  EXPECT_EQ(root->Modified, 9.0);
+
+  e.ComputeTotals(true);
+  e.ComputeTotals(true);
+  EXPECT_EQ(root->TotalSize, 130u);
+  EXPECT_EQ(root->TotalFiles, 3u);
+  e.ComputeTotals(false);
+  EXPECT_EQ(root->TotalSize, 260u);
+  EXPECT_EQ(root->DirectFolders, 2u);
+}
+
+TEST(FileTable, ComputeTotalsLeavesDeletedEntriesOut) {
+  TTable t;
+  TFileEntry* root = t.Root();
+  TFileEntry* gone = t.File(root, u"gone", 100);
+  TFileEntry* folder = t.Folder(root, u"folder", 7.0);
+  t.File(folder, u"kept", 10, 4.0);
+  gone->Deleted = 1;
+  folder->Deleted = 1;
+  t.Engine().ComputeTotals(true);
+  EXPECT_EQ(gone->TotalSize, 100u);  // its own size stays
+  EXPECT_EQ(root->TotalSize, 10u);
+  EXPECT_EQ(root->TotalFiles, 1u);
+  EXPECT_EQ(root->TotalFolders, 0u);  // the deleted folder is not counted ...
+  EXPECT_EQ(folder->TotalFiles, 1u);  // ... but what is below it still is
+  EXPECT_EQ(folder->Modified, 7.0);   // newer than its file: keeps its own time
+}
+
+TEST(FileTable, FullPath) {
+  TTable t;
+  TFileEntry* root = t.Root();
+  TFileEntry* docs = t.Folder(root, u"Docs");
+  TFileEntry* file = t.File(docs, u"a.txt", 1);
+  EXPECT_EQ(t.Engine().FullPath(root), u"C:\\");
+  EXPECT_EQ(t.Engine().FullPath(docs), u"C:\\Docs");
+  EXPECT_EQ(t.Engine().FullPath(file), u"C:\\Docs\\a.txt");
+
+  TTable f;
+  TFileEntry* data = f.Root(u"D:\\Data");
+  EXPECT_EQ(f.Engine().FullPath(data), u"D:\\Data");
+  EXPECT_EQ(f.Engine().FullPath(f.File(data, u"x", 1)), u"D:\\Data\\x");
+  TTable slash;
+  TFileEntry* top = slash.Root(u"C:\\");
+  EXPECT_EQ(slash.Engine().FullPath(slash.File(top, u"x", 1)), u"C:\\x");
+  slash.Engine().PathSeparator = u'/';
+  TTable posix;
+  posix.Engine().PathSeparator = u'/';
+  TFileEntry* fsRoot = posix.Root(u"/");
+  TFileEntry* usr = posix.Folder(fsRoot, u"usr");
+  EXPECT_EQ(posix.Engine().FullPath(fsRoot), u"/");
+  EXPECT_EQ(posix.Engine().FullPath(posix.File(usr, u"x", 1)), u"/usr/x");
+}
+
+TEST(FileTable, CompareNamesThroughTheCaseTable) {
+  EXPECT_EQ(CompareNames(u"abc", u"ABC"), 0);
+  EXPECT_LT(CompareNames(u"ab", u"abc"), 0);
+  EXPECT_GT(CompareNames(u"b", u"A"), 0);
+  EXPECT_NE(CompareNames(u"\u00e9", u"\u00c9"), 0);  // only ASCII folds by default
+  UpcaseTable[0xE9] = 0xC9;
+  EXPECT_EQ(CompareNames(u"\u00e9", u"\u00c9"), 0);
+  SetDefaultUpcaseTable();
+}
+
+TEST(FileTable, IsUserRecord) {
+  for (uint64_t n = 0; n < 24; ++n) EXPECT_EQ(IsUserRecord(n), n == 5) << n;
+  EXPECT_TRUE(IsUserRecord(24));
+  EXPECT_TRUE(IsUserRecord(1u << 30));
+}
+
+TEST(FileTable, IsAncestorReachesExactly256Levels) {
+  TTable t;
+  TFileEntry* root = t.Root();
+  TFileEntry* e = root;
+  std::vector<TFileEntry*> chain{root};
+  for (int i = 0; i < 257; ++i) chain.push_back(e = t.Folder(e, u"d"));
+  EXPECT_TRUE(IsAncestor(root, chain[256]));
+  EXPECT_FALSE(IsAncestor(root, chain[257]));
+  EXPECT_TRUE(IsAncestor(nullptr, chain[256]));
+  EXPECT_FALSE(IsAncestor(nullptr, chain[257]));
+  EXPECT_FALSE(IsAncestor(chain[3], chain[2]));
+}
+
+TEST(FileTable, TreeOrderComparisons) {
+  TTable t;
+  TFileEntry* root = t.Root();
+  TFileEntry* five = t.Folder(root, u"five");
+  TFileEntry* three = t.Folder(root, u"three");
+  TFileEntry* bigFile = t.File(root, u"big", 50000000);
+  t.File(five, u"x", 5000000);
+  t.File(three, u"y", 3000000);
+  TFileEntry* inside = t.File(three, u"z", 1);
+  TFileEntry* equalA = t.File(root, u"Alpha", 7);
+  TFileEntry* equalB = t.File(root, u"beta", 7);
+  t.Engine().ComputeTotals(false);
+  EXPECT_LT(CompareTreeOrder(three, bigFile), 0);  // a folder before a larger file
+  EXPECT_LT(CompareTreeOrder(five, three), 0);     // the larger folder first
+  EXPECT_LT(CompareTreeOrder(three, inside), 0);   // a folder before its contents
+  EXPECT_GT(CompareTreeOrder(inside, three), 0);
+  EXPECT_LT(CompareTreeOrder(equalA, equalB), 0);  // equal sizes: by name
+  EXPECT_LT(CompareTreeOrder(inside, bigFile), 0); // decided by their sibling ancestors
+  EXPECT_EQ(CompareTreeOrder(inside, inside), 0);
+  EXPECT_LT(CompareTreeNames(five, three), 0);
+  EXPECT_LT(CompareTreeNames(three, equalA), 0);   // folders before files, then names
+  EXPECT_LT(CompareBySize(bigFile, equalA), 0);
+  EXPECT_LT(CompareBySize(equalA, equalB), 0);
+
+  TTable other;
+  TFileEntry* stranger = other.Root(u"D:");
+  EXPECT_LT(CompareTreeOrder(root, stranger) * CompareTreeOrder(stranger, root), 0);
+}
+
+TEST(FileTable, NoCommonAncestorIsAnError) {
+  TTable t;
+  TFileEntry* a = t.Root(u"A:");
+  TFileEntry* aChild = t.File(a, u"x", 1);
+  TFileEntry* loop1 = t.Folder(a, u"l1");
+  TFileEntry* loop2 = t.Folder(loop1, u"l2");
+  loop1->Parent = loop2;  // a cycle that never meets the other chain
+  EXPECT_THROW(CompareTreeOrder(aChild, loop2), TEngineError);
+  loop1->Parent = a;
+}
+
+}  // namespace

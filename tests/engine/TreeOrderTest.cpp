@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "TableBuilder.h"
+#include "TreeOrder.h"
+
+using namespace tarvelo;
+using namespace tarvelo::test;
+
+namespace {
+
+// Random tables, deep and wide, with many equal sizes and names that differ only in case.
+void BuildRandomTable(TTable& t, unsigned seed, size_t count) {
+  std::mt19937 random(seed);
+  std::vector<TFileEntry*> folders{t.Root()};
+  const std::u16string names[] = {u"a", u"A", u"b", u"B", u"readme", u"README", u"x.txt", u"X.TXT"};
+  for (size_t i = 0; i < count; ++i) {
+    // Mostly recent folders (deep chains), sometimes any folder (wide ones).
+    const size_t pick = random() % 3 == 0 ? random() % folders.size()
+                                          : folders.size() - 1 - random() % std::min<size_t>(folders.size(), 4);
+    TFileEntry* parent = folders[pick];
+    const std::u16string name = names[random() % std::size(names)];
+    if (random() % 4 == 0)
+      folders.push_back(t.Folder(parent, name));
+    else
+      t.File(parent, name, (random() % 5) * 1000);  // equal sizes are common
+  }
+  std::shuffle(t.Engine().Entries.begin(), t.Engine().Entries.end(), random);
+}
+
+using TCompare = int (*)(const TFileEntry*, const TFileEntry*);
+
+void ExpectSameOrder(TEntryList fast, TEntryList reference, TCompare compare, unsigned seed) {
+  std::sort(reference.begin(), reference.end(),
+            [compare](const TFileEntry* a, const TFileEntry* b) { return compare(a, b) < 0; });
+  ASSERT_EQ(fast.size(), reference.size());
+  for (size_t i = 0; i < fast.size(); ++i)
+    ASSERT_EQ(fast[i], reference[i]) << "seed " << seed << " position " << i;
+}
+
+TEST(TreeOrder, EqualsSortingWithTheComparators) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    TTable t;
+    BuildRandomTable(t, seed, 4000);
+    TNTFS_FILES& e = t.Engine();
+    e.ComputeTotals(false);
+    const TEntryList shuffled = e.Entries;
+
+    TEntryList tree = shuffled;
+    SortTreeOrder(tree);
+    EXPECT_EQ(tree.front()->RecordNumber, 5u);  // the root comes first
+    ExpectSameOrder(tree, shuffled, CompareTreeOrder, seed);
+
+    TEntryList names = shuffled;
+    SortTreeNames(names);
+    ExpectSameOrder(names, shuffled, CompareTreeNames, seed);
+  }
+}
+
+TEST(TreeOrder, KeepsEntriesThatNoRootReaches) {
+  TTable t;
+  TFileEntry* root = t.Root();
+  TFileEntry* folder = t.Folder(root, u"f");
+  TFileEntry* child = t.File(folder, u"c", 1);
+  TEntryList list{child, root};  // the folder itself is not in the list
+  SortTreeOrder(list);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0], root);
+  EXPECT_EQ(list[1], child);
+}
+
+}  // namespace
