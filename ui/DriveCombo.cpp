@@ -1,0 +1,53 @@
+#include "DriveCombo.h"
+
+#include <QSignalBlocker>
+
+namespace tarvelo {
+
+namespace {
+
+QIcon DriveIcon(TDriveKind kind) {
+  const QIcon disk = QIcon::fromTheme(QStringLiteral("drive-harddisk"));
+  switch (kind) {
+    case TDriveKind::dkRemovable: return QIcon::fromTheme(QStringLiteral("drive-removable-media"), disk);
+    case TDriveKind::dkRemote: return QIcon::fromTheme(QStringLiteral("folder-remote"), disk);
+    case TDriveKind::dkCDROM: return QIcon::fromTheme(QStringLiteral("drive-optical"),
+                                                      QIcon::fromTheme(QStringLiteral("media-optical"), disk));
+    case TDriveKind::dkRamDisk: return QIcon::fromTheme(QStringLiteral("media-flash"), disk);
+    default: return disk;
+  }
+}
+
+}  // namespace
+
+void FillDriveCombo(QComboBox* cbDrive, const std::vector<TDriveItem>& drives) {
+  // Filling must not count as the user's choice, which would start a scan.
+  const QSignalBlocker quiet(cbDrive);
+  cbDrive->clear();
+  for (const TDriveItem& drive : drives) {
+    cbDrive->addItem(DriveIcon(drive.Kind), drive.Caption(), drive.DriveItemValue);
+    cbDrive->setItemData(cbDrive->count() - 1, QVariant::fromValue(drive), DriveItemRole);
+  }
+  cbDrive->setCurrentIndex(drives.empty() ? -1 : 0);
+}
+
+void BuildDriveBox(QComboBox* cbDrive, const std::vector<TDriveItem>& drives) {
+  FillDriveCombo(cbDrive, drives);
+  const QSignalBlocker quiet(cbDrive);
+  const int selected = cbDrive->currentIndex();
+  cbDrive->addItem(QStringLiteral("<Select Directory...>"), DriveValueFolder);
+  cbDrive->addItem(QStringLiteral("<MFT file>"), DriveValueEnumerate);
+  cbDrive->setCurrentIndex(selected);
+}
+
+int DriveItemValue(const QComboBox* cbDrive, int index) {
+  return cbDrive->itemData(index, Qt::UserRole).toInt();
+}
+
+std::optional<TDriveItem> DriveItemAt(const QComboBox* cbDrive, int index) {
+  const QVariant item = cbDrive->itemData(index, DriveItemRole);
+  if (!item.canConvert<TDriveItem>()) return std::nullopt;
+  return item.value<TDriveItem>();
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,22 @@
+#pragma once
+// The drive box: one entry per drive (its icon from the theme), then "<Select Directory...>"
+// (value 2) and "<MFT file>" (value 0). Each entry's DriveItemValue sits in Qt::UserRole and
+// drive entries also carry their TDriveItem.
+#include "DriveList.h"
+
+#include <QComboBox>
+#include <optional>
+
+Q_DECLARE_METATYPE(tarvelo::TDriveItem)
+
+namespace tarvelo {
+
+inline constexpr int DriveItemRole = Qt::UserRole + 1;
+
+// Replaces the entries; selects the first drive (nothing when there is none).
+void FillDriveCombo(QComboBox* cbDrive, const std::vector<TDriveItem>& drives);
+void BuildDriveBox(QComboBox* cbDrive, const std::vector<TDriveItem>& drives);
+int DriveItemValue(const QComboBox* cbDrive, int index);
+std::optional<TDriveItem> DriveItemAt(const QComboBox* cbDrive, int index);
+
+}  // namespace tarvelo

@@ -1,0 +1,65 @@
+#include "FormStorage.h"
+
+#include "MaxFilesBox.h"
+#include "SettingsFile.h"
+#include "ViewSetup.h"
+
+#include <QHeaderView>
+#include <vector>
+
+namespace tarvelo {
+
+namespace {
+
+QString CheckedKey(const QObject* property) {
+  return property->objectName() + QStringLiteral("_Checked");
+}
+
+}  // namespace
+
+void RestoreCheckedStates(const TIniStore& store, const QList<QObject*>& properties) {
+  for (QObject* property : properties)
+    if (const std::optional<bool> checked = store.ReadBool(SettingsSection, CheckedKey(property)))
+      property->setProperty("checked", *checked);
+}
+
+void SaveCheckedStates(TIniStore& store, const QList<QObject*>& properties) {
+  for (const QObject* property : properties)
+    store.WriteBool(SettingsSection, CheckedKey(property), property->property("checked").toBool());
+}
+
+void RestoreColumns(const TIniStore& store, const QString& prefix, QTreeView* view) {
+  QHeaderView* header = view->header();
+  std::vector<int> positions;
+  for (int i = 0; i < header->count(); ++i) {
+    const QString key = prefix + QString::number(i);
+    header->resizeSection(i, store.ReadInteger(SettingsSection, key + QStringLiteral("width"),
+                                               header->sectionSize(i)));
+    positions.push_back(store.ReadInteger(SettingsSection, key + QStringLiteral("pos"),
+                                          header->visualIndex(i)));
+  }
+  ApplyColumnPositions(view, positions);
+}
+
+void SaveColumns(TIniStore& store, const QString& prefix, const QTreeView* view) {
+  const QHeaderView* header = view->header();
+  for (int i = 0; i < header->count(); ++i) {
+    const QString key = prefix + QString::number(i);
+    store.WriteInteger(SettingsSection, key + QStringLiteral("width"), header->sectionSize(i));
+    store.WriteInteger(SettingsSection, key + QStringLiteral("pos"), header->visualIndex(i));
+  }
+}
+
+void RestoreFileCapAndPage(const TIniStore& store, QComboBox* cbMaxFiles, QTabWidget* pages) {
+  SelectMaxFiles(cbMaxFiles, store.ReadInteger(SettingsSection, QStringLiteral("maxfiles"), 1000));
+  const int page = store.ReadInteger(SettingsSection, QStringLiteral("pageindex"), 0);
+  if (page >= 0 && page < pages->count()) pages->setCurrentIndex(page);
+}
+
+void SaveFileCapAndPage(TIniStore& store, const QComboBox* cbMaxFiles, const QTabWidget* pages) {
+  store.WriteInteger(SettingsSection, QStringLiteral("maxfiles"), MaxFilesValue(cbMaxFiles));
+  if (pages->currentIndex() >= 0 && pages->currentIndex() <= 2)
+    store.WriteInteger(SettingsSection, QStringLiteral("pageindex"), pages->currentIndex());
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,71 @@
+#include "MainActions.h"
+
+#include <array>
+
+namespace tarvelo {
+
+namespace {
+
+constexpr std::array<TActionDef, 16> Defs{{
+    {"actCopyPath", "Copy Path", "", "Ctrl+C", false, 0, false, false},
+    {"actExplorerHere", "Explore Folder", "", "Ctrl+E", false, 0, false, false},
+    {"actCommandPromptHere", "Command Prompt Here", "", "Ctrl+P", false, 0, false, false},
+    {"actOpen", "Open file or folder", "", "Return", false, 0, false, true},
+    {"actDeleteRecycle", "Delete (to Recycle Bin)", "", "Del", false, 0, false, false},
+    {"actDeleteNoRecycle", "Delete (No undelete possible)", "", "Shift+Del", false, 0, false, false},
+    {"actProperties", "Properties", "", "", false, 0, false, true},
+    {"actScan", "Scan", "", "F5", false, 0, false, true},
+    {"actDisplayBytes", "Display Byte values", "Options", "", true, 1, false, true},
+    {"actDisplayKB", "Display KB values", "Options", "", true, 1, false, true},
+    {"actDisplayMB", "Display MB values", "Options", "", true, 1, false, true},
+    {"actDisplayGB", "Display GB values", "Options", "", true, 1, false, true},
+    {"actDisplayDynamic", "Display Dynamic values", "Options", "", true, 1, true, true},
+    {"actWindowsContextMenu", "Windows Explorer context menu", "Options", "", true, 0, true, true},
+    {"actRunAsAdmin", "Always Run as Administrator", "Options", "", true, 0, true, true},
+    {"actRestartAsAdmin", "Restart as Administrator", "", "", false, 0, false, true},
+}};
+
+}  // namespace
+
+std::span<const TActionDef> MainActionDefs() { return Defs; }
+
+QAction* TMainActions::Make(const TActionDef& def) {
+  auto* action = new QAction(QString::fromLatin1(def.Caption), this);
+  action->setObjectName(QString::fromLatin1(def.Name));
+  action->setProperty("category", QString::fromLatin1(def.Category));
+  const QKeySequence shortcut(QString::fromLatin1(def.Shortcut));
+  if (shortcut == QKeySequence(Qt::Key_Return))
+    action->setShortcuts({shortcut, QKeySequence(Qt::Key_Enter)});
+  else
+    action->setShortcut(shortcut);
+  action->setCheckable(def.AutoCheck);
+  action->setChecked(def.Checked);
+  action->setEnabled(def.Enabled);
+  if (def.GroupIndex != 0) DisplayGroup->addAction(action);
+  Actions.append(action);
+  return action;
+}
+
+TMainActions::TMainActions(QObject* parent)
+    : QObject(parent), DisplayGroup(new QActionGroup(this)) {
+  DisplayGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+  QAction** targets[] = {&actCopyPath, &actExplorerHere, &actCommandPromptHere, &actOpen,
+                         &actDeleteRecycle, &actDeleteNoRecycle, &actProperties, &actScan,
+                         &actDisplayBytes, &actDisplayKB, &actDisplayMB, &actDisplayGB,
+                         &actDisplayDynamic, &actWindowsContextMenu, &actRunAsAdmin,
+                         &actRestartAsAdmin};
+  static_assert(std::size(targets) == Defs.size());
+  for (size_t i = 0; i < Defs.size(); ++i) *targets[i] = Make(Defs[i]);
+}
+
+QList<QAction*> TMainActions::DisplayActions() const { return DisplayGroup->actions(); }
+
+TDisplayUnit TMainActions::DisplayUnit() const {
+  if (actDisplayDynamic->isChecked()) return TDisplayUnit::Dynamic;
+  if (actDisplayGB->isChecked()) return TDisplayUnit::GB;
+  if (actDisplayMB->isChecked()) return TDisplayUnit::MB;
+  if (actDisplayKB->isChecked()) return TDisplayUnit::KB;
+  return TDisplayUnit::Bytes;
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,58 @@
+#pragma once
+// The window's actions, with their captions, shortcuts, check groups and initial states.
+#include "SizeFormat.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QObject>
+#include <span>
+
+namespace tarvelo {
+
+struct TActionDef {
+  const char* Name;
+  const char* Caption;
+  const char* Category;
+  const char* Shortcut;  // portable text of QKeySequence; "Return" also answers the keypad Enter
+  bool AutoCheck;
+  int GroupIndex;        // 0: no group; the members of a group exclude each other
+  bool Checked;
+  bool Enabled;
+};
+
+std::span<const TActionDef> MainActionDefs();
+
+class TMainActions : public QObject {
+  Q_OBJECT
+public:
+  explicit TMainActions(QObject* parent);
+
+  QAction* actCopyPath;
+  QAction* actExplorerHere;
+  QAction* actCommandPromptHere;
+  QAction* actOpen;
+  QAction* actDeleteRecycle;
+  QAction* actDeleteNoRecycle;
+  QAction* actProperties;
+  QAction* actScan;
+  QAction* actDisplayBytes;
+  QAction* actDisplayKB;
+  QAction* actDisplayMB;
+  QAction* actDisplayGB;
+  QAction* actDisplayDynamic;
+  QAction* actWindowsContextMenu;
+  QAction* actRunAsAdmin;
+  QAction* actRestartAsAdmin;
+
+  QList<QAction*> All() const { return Actions; }
+  QList<QAction*> DisplayActions() const;
+  // The unit of the checked display action; whole bytes when none is checked.
+  TDisplayUnit DisplayUnit() const;
+
+private:
+  QAction* Make(const TActionDef& def);
+  QList<QAction*> Actions;
+  QActionGroup* DisplayGroup;
+};
+
+}  // namespace tarvelo

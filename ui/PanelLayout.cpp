@@ -1,0 +1,18 @@
+#include "PanelLayout.h"
+
+namespace tarvelo {
+
+QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int x, int y,
+                   int width, bool rightAligned, bool bold) {
+  auto* label = new QLabel(text, parent);
+  if (bold) {
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+  }
+  label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+  label->adjustSize();
+  return Place(label, name, x, y, width, width < 0 ? -1 : label->height());
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,28 @@
+#include "Pictures.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace tarvelo {
+
+QPixmap Picture(const QString& name, int size) {
+  const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+  QPixmap pixmap(QSize(size, size) * ratio);
+  pixmap.fill(Qt::transparent);
+  QSvgRenderer renderer(QStringLiteral(":/pictures/%1.svg").arg(name));
+  QPainter painter(&pixmap);
+  renderer.render(&painter);
+  painter.end();
+  pixmap.setDevicePixelRatio(ratio);
+  return pixmap;
+}
+
+QList<QIcon> FolderImages() {
+  QList<QIcon> images;
+  for (const char* name : {"folder", "folder-system", "scan-root"})
+    images.append(QIcon(QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(name))));
+  return images;
+}
+
+}  // namespace tarvelo

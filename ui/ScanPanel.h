@@ -1,0 +1,38 @@
+#pragma once
+// Panel1, the scan panel: source box, Scan/Cancel, status line, progress bar, and the
+// summary of the selected drive.
+#include "GradientPanel.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace tarvelo {
+
+struct TScanPanel {
+  TGradientPanel* Panel1;
+  QLabel* Label2;
+  QComboBox* cbDrive;
+  QPushButton* btnScan;
+  QPushButton* btnCancel;
+  QLabel* lblStatus;
+  QProgressBar* ProgressBar1;
+  QFrame* Bevel3;
+  QLabel* Label6;
+  QLabel* lblDrive;
+  QLabel* lblDriveSerial;
+  QLabel* Label5;
+  QLabel* lblTotalSpace;
+  QLabel* Label7;
+  QLabel* lblSpaceUsed;
+  QLabel* lblSpaceUsedPerc;
+  QLabel* Label9;
+  QLabel* lblSpaceFree;
+  QLabel* lblSpaceFreePerc;
+};
+
+TScanPanel BuildScanPanel(QWidget* parent);
+
+}  // namespace tarvelo

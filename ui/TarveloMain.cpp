@@ -1,0 +1,165 @@
+// The window's creation, layout, first show and destruction.
+#include "TarveloMain.h"
+
+#include "DriveCombo.h"
+#include "FilesDelegate.h"
+#include "MaxFilesBox.h"
+#include "Pictures.h"
+#include "ProductInfo.h"
+#include "SettingsFile.h"
+#include "ShortcutFilter.h"
+#include "TreeDelegate.h"
+#include "ViewSetup.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace tarvelo {
+
+namespace {
+
+constexpr QSize DesignClientSize(991, 596);
+constexpr QSize MinimumWindowSize(865, 250);
+
+QString StoredAddress(const TIniStore& store, const char* key, const QString& fallback) {
+  return store.ReadString(SettingsSection, QLatin1String(key), fallback);
+}
+
+}  // namespace
+
+TfrmTarveloMain::TfrmTarveloMain(TStartupContext context, QWidget* parent)
+    : QMainWindow(parent), Context(std::move(context)) {
+  setObjectName(QStringLiteral("frmTarveloMain"));
+  if (!Context.IsRunningAsAdmin)
+    Context.IsRunningAsAdmin = [this](bool trust) {
+      return tarvelo::IsRunningAsAdmin(Context.CmdLine, trust, Context.Drives);
+    };
+  FormCreate();
+}
+
+TfrmTarveloMain::~TfrmTarveloMain() { FormDestroy(); }
+
+void TfrmTarveloMain::FormCreate() {
+  FileListBuilt = false;
+  appStoreINI.LoadFromFile(Context.IniFileName);
+  BuildLayout();
+  PrepareMaxFilesEntries(Search.cbMaxFiles);
+  Product.Image1->setPixmap(Picture(QStringLiteral("logo"), 64));
+  About.Image2->setPixmap(Picture(QStringLiteral("logo"), 80));
+  About.OtherSoftwareImage->setPixmap(Picture(QStringLiteral("other-software"), 48));
+  Warning.panWarning->setVisible(!Context.IsRunningAsAdmin(true));
+  setWindowTitle(ProductCaption);
+  PageControl1->setCurrentWidget(tsTree);
+  FileAssociations = std::make_unique<TFileAssociationDetails>();
+  BuildDriveBox(Scan.cbDrive, Context.Drives);
+  if (!Context.StartupNote.isEmpty()) Scan.lblStatus->setText(Context.StartupNote);
+  ConnectHandlers();
+}
+
+void TfrmTarveloMain::BuildLayout() {
+  QFont font(QStringList{QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+  font.setPixelSize(11);
+  setFont(font);
+  QPalette background = palette();
+  background.setColor(QPalette::Window, QColor::fromRgb(WindowColour));
+  setPalette(background);
+
+  Actions = new TMainActions(this);
+  addActions(Actions->All());
+  Menu = BuildMainMenu(menuBar(), *Actions);
+  addActions({Menu.NewInstance1, Menu.DumpMFTFile1, Menu.Exit1});
+
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  Warning = BuildWarningPanel(central, Actions->actRestartAsAdmin);
+  column->addWidget(Warning.panWarning);
+  column->addWidget(BuildTopPanel());
+  column->addWidget(BuildPages(), 1);
+  setCentralWidget(central);
+
+  timRefreshTree = new QTimer(this);
+  timRefreshTree->setInterval(250);
+  timFilter = new QTimer(this);
+  timFilter->setInterval(500);
+  SizeMoveTimer = new QTimer(this);
+  SizeMoveTimer->setSingleShot(true);
+  SizeMoveTimer->setInterval(150);
+
+  setMinimumSize(MinimumWindowSize);
+  resize(DesignClientSize + QSize(0, menuBar()->sizeHint().height()));
+}
+
+QWidget* TfrmTarveloMain::BuildTopPanel() {
+  panTop = new QWidget;
+  panTop->setObjectName(QStringLiteral("panTop"));
+  panTop->setFixedHeight(77);
+  auto* row = new QHBoxLayout(panTop);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  Scan = BuildScanPanel(panTop);
+  Product = BuildProductPanel(panTop, StoredAddress(appStoreINI, "MakerWebSite", DefaultMakerWebSite));
+  row->addWidget(Scan.Panel1, 1);
+  row->addWidget(Product.Panel2);
+  return panTop;
+}
+
+QWidget* TfrmTarveloMain::BuildPages() {
+  PageControl1 = new QTabWidget;
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  tsTree = new QWidget;
+  tsFiles = new QWidget;
+  tsAbout = new QWidget;
+  PageControl1->addTab(tsTree, QStringLiteral("Tree View"));
+  PageControl1->addTab(tsFiles, QStringLiteral("File View"));
+  PageControl1->addTab(tsAbout, QStringLiteral("About"));
+
+  vst = new QTreeView(tsTree);
+  vst->setObjectName(QStringLiteral("vst"));
+  TreeModel = new TTreeModel(vst);
+  vst->setModel(TreeModel);
+  vst->setItemDelegate(new TTreeDelegate(vst));
+  ConfigureView(vst, TreeColumns);
+  auto* treePage = new QVBoxLayout(tsTree);
+  treePage->setContentsMargins(0, 0, 0, 0);
+  treePage->addWidget(vst);
+
+  Search = BuildSearchPanel(tsFiles);
+  vstFiles = new QTreeView(tsFiles);
+  vstFiles->setObjectName(QStringLiteral("vstFiles"));
+  FilesModel = new TFilesModel(vstFiles);
+  vstFiles->setModel(FilesModel);
+  vstFiles->setItemDelegate(new TFilesDelegate(vstFiles));
+  ConfigureView(vstFiles, FileColumns);
+  auto* filesPage = new QVBoxLayout(tsFiles);
+  filesPage->setContentsMargins(0, 0, 0, 0);
+  filesPage->setSpacing(0);
+  filesPage->addWidget(Search.panSearch);
+  filesPage->addWidget(vstFiles, 1);
+
+  About = BuildAboutPage(tsAbout, StoredAddress(appStoreINI, "MakerWebSite", DefaultMakerWebSite));
+  pImages = FolderImages();
+  return PageControl1;
+}
+
+void TfrmTarveloMain::showEvent(QShowEvent* event) {
+  if (!FirstShown) {
+    FirstShown = true;
+    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    RestoreSettings();
+    FormShow();
+  }
+  QMainWindow::showEvent(event);
+}
+
+void TfrmTarveloMain::FormShow() { UpdateWarningPanel(); }
+
+void TfrmTarveloMain::FormDestroy() {
+  if (!SettingsSaved) SaveSettings();
+  appStoreINI.SaveToFile(Context.IniFileName);
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,125 @@
+// The handlers of the window's controls, menus and actions.
+#include "TarveloMain.h"
+
+#include "ErrorReporting.h"
+#include "FormatSize.h"
+#include "ProductInfo.h"
+#include "Relaunch.h"
+#include "SettingsFile.h"
+#include "ShortcutFilter.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace tarvelo {
+
+void TfrmTarveloMain::ConnectCommand(QAction* action, void (TfrmTarveloMain::*handler)()) {
+  connect(action, &QAction::triggered, this, [this, handler] { RunCommand(this, [&] { (this->*handler)(); }); });
+}
+
+void TfrmTarveloMain::ConnectHandlers() {
+  for (QAction* display : Actions->DisplayActions())
+    ConnectCommand(display, &TfrmTarveloMain::actDisplayBytesExecute);
+  ConnectCommand(Actions->actRunAsAdmin, &TfrmTarveloMain::actRunAsAdminExecute);
+  ConnectCommand(Actions->actRestartAsAdmin, &TfrmTarveloMain::actRestartAsAdminExecute);
+  ConnectCommand(Menu.NewInstance1, &TfrmTarveloMain::NewInstance1Click);
+  ConnectCommand(Menu.Exit1, &TfrmTarveloMain::Exit1Click);
+  connect(Actions->actScan, &QAction::triggered, this, [this] { actScanExecute(Actions->actScan); });
+  connect(Scan.btnScan, &QPushButton::clicked, this, [this] { actScanExecute(Scan.btnScan); });
+  connect(Scan.cbDrive, &QComboBox::activated, this, &TfrmTarveloMain::cbDriveSelect);
+  connect(Product.btnDonate, &QToolButton::clicked, this, &TfrmTarveloMain::btnDonateClick);
+  connect(Product.lblWebSite, &TLinkLabel::clicked, this, &TfrmTarveloMain::lblWebSiteClick);
+  connect(About.Label8, &TLinkLabel::clicked, this, &TfrmTarveloMain::lblWebSiteClick);
+  for (TLinkLabel* link : About.OtherSoftwareLinks)
+    connect(link, &TLinkLabel::clicked, this, &TfrmTarveloMain::lblWebSiteClick);
+  connect(Warning.cbDontShowWarning, &QCheckBox::clicked, this, &TfrmTarveloMain::cbDontShowWarningClick);
+  connect(SizeMoveTimer, &QTimer::timeout, this, &TfrmTarveloMain::WMExitSizeMove);
+  QList<QAction*> shortcuts = Actions->All();
+  shortcuts << Menu.NewInstance1 << Menu.DumpMFTFile1 << Menu.Exit1;
+  new TSearchShortcutFilter(Search.edFileSearch, shortcuts);
+}
+
+void TfrmTarveloMain::UpdateScanProgress(int percent, uint64_t, uint64_t) {
+  if (!ProgressThrottle.Accept(percent, Scan.ProgressBar1->value(), TProgressThrottle::TClock::now()))
+    return;
+  Scan.ProgressBar1->setValue(percent);
+  // The scan runs on this thread: this is what keeps the window painted and Cancel working.
+  QCoreApplication::processEvents();
+}
+
+QString TfrmTarveloMain::FormatSize(uint64_t bytes) const {
+  return tarvelo::FormatSize(bytes, Actions->DisplayUnit());
+}
+
+void TfrmTarveloMain::cbDriveSelect() { Scan.btnScan->click(); }
+
+void TfrmTarveloMain::actScanExecute(QObject*) {
+  // Choosing and running the scan of the selected source belongs to the scan command, which
+  // hooks in here; the window frame only routes the Scan button, F5 and the drive box.
+}
+
+void TfrmTarveloMain::OpenWebPage(const QString& address) {
+  const QUrl url(address);
+  const bool web = url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
+  if (!web || !QDesktopServices::openUrl(url))
+    Scan.lblStatus->setText(QStringLiteral("Could not open the web page %1").arg(address));
+}
+
+void TfrmTarveloMain::btnDonateClick() {
+  OpenWebPage(appStoreINI.ReadString(SettingsSection, QStringLiteral("DonationWebSite"), DefaultDonationWebSite));
+}
+
+void TfrmTarveloMain::lblWebSiteClick() {
+  OpenWebPage(appStoreINI.ReadString(SettingsSection, QStringLiteral("MakerWebSite"), DefaultMakerWebSite));
+}
+
+void TfrmTarveloMain::actDisplayBytesExecute() {
+  // Only the text changes: every visible size is formatted again when painted.
+  vst->viewport()->update();
+  vstFiles->viewport()->update();
+}
+
+void TfrmTarveloMain::actRunAsAdminExecute() {
+  if (Actions->actRunAsAdmin->isChecked() && !Context.IsRunningAsAdmin(true)) Warning.btnRestart->click();
+}
+
+void TfrmTarveloMain::actRestartAsAdminExecute() {
+  if (!RestartElevated(Context.CmdLine, ScanRoot))
+    throw std::runtime_error(
+        "Tarvelo could not be restarted with administrator rights: pkexec is not available. "
+        "It goes on running without them.");
+  close();
+}
+
+void TfrmTarveloMain::NewInstance1Click() {
+  if (!StartNewInstance(Context.CmdLine)) throw std::runtime_error("Could not start a new instance of Tarvelo.");
+}
+
+void TfrmTarveloMain::Exit1Click() { close(); }
+
+void TfrmTarveloMain::cbDontShowWarningClick() { UpdateWarningPanel(); }
+
+void TfrmTarveloMain::UpdateWarningPanel() {
+  const bool explain = !Warning.cbDontShowWarning->isChecked();
+  Warning.lblWarning->setVisible(explain);
+  Warning.imWarning->setVisible(explain);
+  Warning.cbDontShowWarning->setVisible(explain);
+}
+
+void TfrmTarveloMain::moveEvent(QMoveEvent* event) {
+  SizeMoveTimer->start();
+  QMainWindow::moveEvent(event);
+}
+
+void TfrmTarveloMain::resizeEvent(QResizeEvent* event) {
+  SizeMoveTimer->start();
+  QMainWindow::resizeEvent(event);
+}
+
+void TfrmTarveloMain::WMExitSizeMove() {
+  // Once a move or resize has settled, the gradients of the top panel are drawn afresh.
+  panTop->repaint();
+}
+
+}  // namespace tarvelo

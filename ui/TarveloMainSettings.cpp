@@ -1,0 +1,60 @@
+// Reading the settings file at the first show and writing it when the window closes.
+#include "TarveloMain.h"
+
+#include "FormStorage.h"
+#include "SettingsFile.h"
+#include "WindowPlacement.h"
+
+#include <QCloseEvent>
+
+namespace tarvelo {
+
+QList<QObject*> TfrmTarveloMain::StoredProperties() const {
+  const TMainActions& a = *Actions;
+  return {a.actDisplayBytes, a.actDisplayDynamic, a.actDisplayGB, a.actDisplayKB,
+          a.actDisplayMB, a.actWindowsContextMenu, a.actRunAsAdmin, Warning.cbDontShowWarning,
+          Search.rbMatchFilename, Search.rbMatchPath};
+}
+
+void TfrmTarveloMain::RestoreSettings() {
+  // A layout version below ours would mean a file from an incompatible window: skip it.
+  if (appStoreINI.ReadInteger(SettingsSection, QStringLiteral("FormVersion"), 0) < 0) return;
+  ApplyWindowPlacement(this, ReadWindowPlacement(appStoreINI, logicalDpiY()));
+  RestoreCheckedStates(appStoreINI, StoredProperties());
+  PlacementRestored = true;
+  fstoreRestorePlacement();
+}
+
+void TfrmTarveloMain::fstoreRestorePlacement() {
+  RestoreColumns(appStoreINI, QStringLiteral("col"), vst);
+  RestoreColumns(appStoreINI, QStringLiteral("filescol"), vstFiles);
+  RestoreFileCapAndPage(appStoreINI, Search.cbMaxFiles, PageControl1);
+}
+
+void TfrmTarveloMain::fstoreBeforeSavePlacement() {
+  if (isMinimized()) showNormal();
+}
+
+void TfrmTarveloMain::fstoreSavePlacement() {
+  SaveColumns(appStoreINI, QStringLiteral("col"), vst);
+  SaveColumns(appStoreINI, QStringLiteral("filescol"), vstFiles);
+  SaveFileCapAndPage(appStoreINI, Search.cbMaxFiles, PageControl1);
+}
+
+void TfrmTarveloMain::SaveSettings() {
+  fstoreBeforeSavePlacement();
+  appStoreINI.WriteInteger(SettingsSection, QStringLiteral("FormVersion"), 0);
+  fstoreSavePlacement();
+  if (PlacementRestored) {
+    WriteWindowPlacement(appStoreINI, this, logicalDpiY());
+    SaveCheckedStates(appStoreINI, StoredProperties());
+  }
+  SettingsSaved = true;
+}
+
+void TfrmTarveloMain::closeEvent(QCloseEvent* event) {
+  SaveSettings();
+  QMainWindow::closeEvent(event);
+}
+
+}  // namespace tarvelo

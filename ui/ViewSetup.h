@@ -1,0 +1,16 @@
+#pragma once
+// Settings shared by both views: resizable and movable columns at their initial widths and
+// positions, the sort indicator on "Size" (descending), full-row multiple selection in grey.
+#include "ColumnTable.h"
+
+#include <QTreeView>
+
+namespace tarvelo {
+
+inline constexpr QRgb SelectionColour = 0xFFC8C8C8;  // RGB(200, 200, 200)
+
+void ConfigureView(QTreeView* view, std::span<const TColumnDef> columns);
+// Puts the columns (by index) into the display order that their wanted positions give.
+void ApplyColumnPositions(QTreeView* view, std::span<const int> positionByIndex);
+
+}  // namespace tarvelo
