@@ -84,7 +84,9 @@ TEST(ScanPipeline, BatchesAndProgressCalls) {
     for (auto& call : calls) percents.push_back(call.Percent);
     EXPECT_EQ(percents, c.Percents) << c.Records;
     EXPECT_EQ(calls[0].Entries, 0u);
-    if (calls.size() > 1) EXPECT_GT(calls.back().Entries, 0u);
+    if (calls.size() > 1) {
+      EXPECT_GT(calls.back().Entries, 0u);
+    }
     ASSERT_EQ(decoded.size(), c.Records);
     for (size_t i = 0; i < decoded.size(); ++i) ASSERT_EQ(decoded[i], i);
   }
