@@ -1,0 +1,280 @@
+// The window frame: actions, menus, views, panels and the window-level behaviour.
+#include "DriveCombo.h"
+#include "MaxFilesBox.h"
+#include "ViewSetup.h"
+#include "WindowFixture.h"
+
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tarvelo;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+  TWindowFixture Fixture;
+
+private slots:
+  void ActionTable_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QList<QKeySequence>>("shortcuts");
+    QTest::addColumn<bool>("checkable");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("enabled");
+    using L = QList<QKeySequence>;
+    const L none;
+    QTest::newRow("actCopyPath") << "Copy Path" << "" << L{QKeySequence("Ctrl+C")} << false << false << false;
+    QTest::newRow("actExplorerHere") << "Explore Folder" << "" << L{QKeySequence("Ctrl+E")} << false << false << false;
+    QTest::newRow("actCommandPromptHere") << "Command Prompt Here" << "" << L{QKeySequence("Ctrl+P")} << false << false << false;
+    QTest::newRow("actOpen") << "Open file or folder" << "" << L{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)} << false << false << true;
+    QTest::newRow("actDeleteRecycle") << "Delete (to Recycle Bin)" << "" << L{QKeySequence(Qt::Key_Delete)} << false << false << false;
+    QTest::newRow("actDeleteNoRecycle") << "Delete (No undelete possible)" << "" << L{QKeySequence(Qt::SHIFT | Qt::Key_Delete)} << false << false << false;
+    QTest::newRow("actProperties") << "Properties" << "" << none << false << false << true;
+    QTest::newRow("actScan") << "Scan" << "" << L{QKeySequence(Qt::Key_F5)} << false << false << true;
+    QTest::newRow("actDisplayBytes") << "Display Byte values" << "Options" << none << true << false << true;
+    QTest::newRow("actDisplayKB") << "Display KB values" << "Options" << none << true << false << true;
+    QTest::newRow("actDisplayMB") << "Display MB values" << "Options" << none << true << false << true;
+    QTest::newRow("actDisplayGB") << "Display GB values" << "Options" << none << true << false << true;
+    QTest::newRow("actDisplayDynamic") << "Display Dynamic values" << "Options" << none << true << true << true;
+    QTest::newRow("actWindowsContextMenu") << "Windows Explorer context menu" << "Options" << none << true << true << true;
+    QTest::newRow("actRunAsAdmin") << "Always Run as Administrator" << "Options" << none << true << true << true;
+    QTest::newRow("actRestartAsAdmin") << "Restart as Administrator" << "" << none << false << false << true;
+    QTest::newRow("NewInstance1") << "New Instance" << "" << L{QKeySequence("Ctrl+N")} << false << false << true;
+    QTest::newRow("DumpMFTFile1") << "Dump MFT File" << "" << none << false << false << true;
+    QTest::newRow("Exit1") << "Exit" << "" << L{QKeySequence("Alt+F4")} << false << false << true;
+  }
+  void ActionTable() {
+    QFETCH(QString, caption);
+    QFETCH(QString, category);
+    QFETCH(QList<QKeySequence>, shortcuts);
+    QFETCH(bool, checkable);
+    QFETCH(bool, checked);
+    QFETCH(bool, enabled);
+    auto window = Fixture.Make();
+    auto* action = window->findChild<QAction*>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(action);
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->property("category").toString(), category);
+    QCOMPARE(action->shortcuts(), shortcuts);
+    QCOMPARE(action->isCheckable(), checkable);
+    QCOMPARE(action->isChecked(), checked);
+    QCOMPARE(action->isEnabled(), enabled);
+  }
+
+  void DisplayActionsExcludeEachOther() {
+    auto window = Fixture.Make();
+    TMainActions& a = *window->Actions;
+    QCOMPARE(a.DisplayActions().size(), 5);
+    a.actDisplayKB->trigger();
+    for (QAction* other : a.DisplayActions()) QCOMPARE(other->isChecked(), other == a.actDisplayKB);
+    QCOMPARE(window->FormatSize(1536), QStringLiteral("1.5 KB"));
+    a.actDisplayKB->trigger();  // choosing the checked one keeps it checked
+    QVERIFY(a.actDisplayKB->isChecked());
+    a.actRunAsAdmin->trigger();  // an ungrouped option switches off
+    QVERIFY(!a.actRunAsAdmin->isChecked());
+    a.actDisplayKB->setChecked(false);  // as a settings file can: no unit checked means bytes
+    QCOMPARE(window->FormatSize(1536), QStringLiteral("1,536"));
+  }
+
+  void MenusInOrder() {
+    auto window = Fixture.Make();
+    const QList<QAction*> menus = window->menuBar()->actions();
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus[0]->text(), QStringLiteral("File"));
+    QCOMPARE(menus[1]->text(), QStringLiteral("Options"));
+    auto names = [](QMenu* menu) {
+      QStringList list;
+      for (QAction* item : menu->actions())
+        list << (item->isSeparator() ? QStringLiteral("-") : item->objectName());
+      return list;
+    };
+    QCOMPARE(names(menus[0]->menu()),
+             QStringList({"actScan", "NewInstance1", "SaveFileList1", "-", "actExplorerHere",
+                          "actCommandPromptHere", "actCopyPath", "-", "actDeleteRecycle",
+                          "actDeleteNoRecycle", "-", "DumpMFTFile1", "-", "Exit1"}));
+    QVERIFY(!window->Menu.SaveFileList1->isVisible());
+    QCOMPARE(names(menus[1]->menu()),
+             QStringList({"actDisplayDynamic", "actDisplayBytes", "actDisplayKB", "actDisplayMB",
+                          "actDisplayGB", "-", "actWindowsContextMenu", "actRunAsAdmin"}));
+  }
+
+  void ViewColumns() {
+    auto window = Fixture.Make();
+    auto check = [](QTreeView* view, std::span<const TColumnDef> columns) {
+      const QHeaderView* header = view->header();
+      QCOMPARE(header->count(), int(columns.size()));
+      for (int i = 0; i < header->count(); ++i) {
+        QCOMPARE(view->model()->headerData(i, Qt::Horizontal).toString(), QString::fromLatin1(columns[i].Text));
+        QCOMPARE(header->sectionSize(i), columns[i].Width);
+        QCOMPARE(header->visualIndex(i), columns[i].Position);
+        const auto align = view->model()->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
+        QCOMPARE(align & Qt::AlignHorizontal_Mask, columns[i].Alignment);
+      }
+      QCOMPARE(header->sortIndicatorSection(), 2);
+      QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+      QVERIFY(header->sectionsMovable());
+      QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
+      QCOMPARE(view->palette().color(QPalette::Inactive, QPalette::Highlight), QColor(200, 200, 200));
+    };
+    check(window->vst, TreeColumns);
+    check(window->vstFiles, FileColumns);
+    QStringList shown;  // left to right
+    for (int v = 0; v < 8; ++v)
+      shown << window->TreeModel->headerData(window->vst->header()->logicalIndex(v), Qt::Horizontal, Qt::DisplayRole).toString();
+    QCOMPARE(shown, QStringList({"Folder", "Percent of Parent", "Size", "Items", "Files", "Folders", "Modified", "Attributes"}));
+  }
+
+  void WindowAtCreation() {
+    auto window = Fixture.Make();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tarvelo v2.01"));
+    QCOMPARE(window->Product.lblTarvelo->text(), QStringLiteral("Tarvelo v2.01"));
+    QCOMPARE(window->About.lblTarvelo2->text(), QStringLiteral("Tarvelo v2.01"));
+    QCOMPARE(window->minimumSize(), QSize(865, 250));
+    QCOMPARE(window->PageControl1->currentWidget(), window->tsTree);
+    QCOMPARE(window->Scan.lblStatus->text(), QStringLiteral("Ready..."));
+    QVERIFY(window->Scan.btnCancel->isHidden());
+    QVERIFY(window->Search.rbMatchPath->isChecked());
+    QVERIFY(window->Search.lblTotFiles->isHidden());
+    QCOMPARE(window->timRefreshTree->interval(), 250);
+    QCOMPARE(window->timFilter->interval(), 500);
+    QVERIFY(!window->timRefreshTree->isActive() && !window->timFilter->isActive());
+    QCOMPARE(window->pImages.size(), 3);
+    window->resize(400, 100);  // smaller than allowed
+    QVERIFY(window->width() >= 865 && window->height() >= 250);
+  }
+
+  void MaxFilesEntriesUseThousandsSeparators() {
+    QComboBox box;
+    box.addItems({"ALL", "100", "1000", "10000", "100000", "many"});
+    PrepareMaxFilesEntries(&box, QLocale(QLocale::English, QLocale::UnitedStates));
+    QStringList texts;
+    QList<int> values;
+    for (int i = 0; i < box.count(); ++i) texts << box.itemText(i), values << box.itemData(i).toInt();
+    QCOMPARE(texts, QStringList({"ALL", "100", "1,000", "10,000", "100,000", "0"}));
+    QCOMPARE(values, QList<int>({0, 100, 1000, 10000, 100000, 0}));
+    SelectMaxFiles(&box, 5000);
+    QCOMPARE(MaxFilesValue(&box), 1000);
+    auto window = Fixture.Make();
+    QCOMPARE(MaxFilesValue(window->Search.cbMaxFiles), 1000);  // selected at first start
+  }
+
+  void DriveBoxEntries() {
+    auto window = Fixture.Make();
+    QComboBox* box = window->Scan.cbDrive;
+    QCOMPARE(box->count(), 5);
+    QCOMPARE(box->currentIndex(), 0);
+    QCOMPARE(box->itemText(1), QStringLiteral("[/mnt/win] Windows (NTFS, sdb2)"));
+    const QList<int> values = {0, 1, 0, 2, 0};
+    for (int i = 0; i < box->count(); ++i) QCOMPARE(DriveItemValue(box, i), values[i]);
+    QCOMPARE(box->itemText(3), QStringLiteral("<Select Directory...>"));
+    QCOMPARE(box->itemText(4), QStringLiteral("<MFT file>"));
+    QVERIFY(box->itemIcon(3).isNull() && box->itemIcon(4).isNull());
+    QCOMPARE(DriveItemAt(box, 1)->MountPoint, QStringLiteral("/mnt/win"));
+    QVERIFY(!DriveItemAt(box, 3));
+
+    QComboBox empty;
+    BuildDriveBox(&empty, {});
+    QCOMPARE(empty.count(), 2);
+    QCOMPARE(empty.currentIndex(), -1);
+  }
+
+  void SelectingADriveClicksScan() {
+    auto window = Fixture.Make();
+    QSignalSpy clicks(window->Scan.btnScan, &QPushButton::clicked);
+    window->Scan.cbDrive->setCurrentIndex(1);  // filled or set by code: no scan
+    QCOMPARE(clicks.count(), 0);
+    emit window->Scan.cbDrive->activated(1);  // the user's choice
+    QCOMPARE(clicks.count(), 1);
+  }
+
+  void WarningPanel() {
+    Fixture.Admin = true;
+    auto admin = Fixture.Make();
+    admin->show();
+    QVERIFY(admin->Warning.panWarning->isHidden());
+    Fixture.Admin = false;
+    auto window = Fixture.Make();
+    window->show();
+    QVERIFY(window->Warning.panWarning->isVisible());
+    QVERIFY(window->Warning.lblWarning->text().startsWith("Tarvelo requires \"Administrator\" rights"));
+    QTest::mouseClick(window->Warning.cbDontShowWarning, Qt::LeftButton);
+    QVERIFY(!window->Warning.lblWarning->isVisible());
+    QVERIFY(!window->Warning.imWarning->isVisible());
+    QVERIFY(!window->Warning.cbDontShowWarning->isVisible());
+    QVERIFY(window->Warning.btnRestart->isVisible());
+  }
+
+  void DeleteKeysEditTheSearchText() {
+    auto window = Fixture.Make();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    TMainActions& a = *window->Actions;
+    for (QAction* act : {a.actDeleteRecycle, a.actDeleteNoRecycle, a.actCopyPath}) act->setEnabled(true);
+    QSignalSpy recycle(a.actDeleteRecycle, &QAction::triggered);
+    QSignalSpy forGood(a.actDeleteNoRecycle, &QAction::triggered);
+    QSignalSpy open(a.actOpen, &QAction::triggered);
+    QSignalSpy copy(a.actCopyPath, &QAction::triggered);
+    QSignalSpy scan(a.actScan, &QAction::triggered);
+
+    window->PageControl1->setCurrentWidget(window->tsFiles);
+    QLineEdit* edit = window->Search.edFileSearch;
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->setText("abcd");
+    edit->setCursorPosition(1);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClick(edit, Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(recycle.count() + forGood.count(), 0);
+    QVERIFY(edit->text().size() < 4);  // the edit handled them
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_F5);
+    QCOMPARE(open.count(), 1);
+    QCOMPARE(copy.count(), 1);
+    QCOMPARE(scan.count(), 1);
+
+    window->vstFiles->setFocus();
+    QTRY_VERIFY(window->vstFiles->hasFocus());
+    QTest::keyClick(window->vstFiles, Qt::Key_Delete);
+    QTest::keyClick(window->vstFiles, Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(recycle.count(), 1);
+    QCOMPARE(forGood.count(), 1);
+  }
+
+  void ProgressShowsGrowthAtOnceAndTheRestOnceASecond() {
+    using namespace std::chrono_literals;
+    TProgressThrottle throttle;
+    const auto t0 = TProgressThrottle::TClock::now();
+    QVERIFY(throttle.Accept(5, 0, t0));
+    QVERIFY(throttle.Accept(6, 5, t0));        // growing: at once
+    QVERIFY(!throttle.Accept(6, 6, t0 + 500ms));  // same value within the second
+    QVERIFY(!throttle.Accept(0, 6, t0 + 1s));     // lower, exactly one second later
+    QVERIFY(throttle.Accept(0, 6, t0 + 1001ms));
+    QVERIFY(!throttle.Accept(3, 6, t0 + 1500ms));
+
+    auto window = Fixture.Make();
+    window->UpdateScanProgress(40, 0, 0);
+    QCOMPARE(window->Scan.ProgressBar1->value(), 40);
+    window->UpdateScanProgress(10, 0, 0);  // a new scan's start within the second waits
+    QCOMPARE(window->Scan.ProgressBar1->value(), 40);
+  }
+
+  void RestartWithoutPkexecKeepsTheWindowAndSaysWhy() {
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", emptyPath.path().toLocal8Bit());
+    auto window = Fixture.Make();
+    window->show();
+    Fixture.Errors.clear();
+    window->Warning.btnRestart->click();
+    qputenv("PATH", path);
+    QTRY_COMPARE(Fixture.Errors.size(), 1);
+    QVERIFY(Fixture.Errors[0].contains("pkexec"));
+    QVERIFY(window->isVisible());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,52 @@
+#pragma once
+// A main window on a settings file in a temporary folder, with a fixed drive list and
+// administrator test, so that tests do not depend on the machine.
+#include "ErrorReporting.h"
+#include "TarveloMain.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace tarvelo {
+
+inline std::vector<TDriveItem> SampleDrives() {
+  return {{"/", "/dev/nvme0n1p2", "ext4", "Local Disk", TDriveKind::dkFixed, DriveValueEnumerate},
+          {"/mnt/win", "/dev/sdb2", "NTFS", "Windows", TDriveKind::dkFixed, DriveValueMft},
+          {"/media/stick", "/dev/sdc1", "NTFS", "STICK", TDriveKind::dkRemovable, DriveValueEnumerate}};
+}
+
+class TWindowFixture {
+public:
+  QTemporaryDir Folder;
+  bool Admin = false;
+  QStringList Errors;  // messages the window showed to the user
+
+  TWindowFixture() {
+    SetErrorPresenter([this](QWidget*, const QString& message) { Errors.append(message); });
+  }
+  ~TWindowFixture() { SetErrorPresenter({}); }
+
+  QString IniFileName() const { return Folder.filePath(QStringLiteral("tarvelo.ini")); }
+
+  void WriteIni(const QByteArray& text) const {
+    QFile file(IniFileName());
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(text);
+  }
+
+  QString ReadIni() const {
+    QFile file(IniFileName());
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+  }
+
+  std::unique_ptr<TfrmTarveloMain> Make(QStringList args = {}) {
+    args.prepend(QStringLiteral("/opt/tarvelo/tarvelo"));
+    TStartupContext context{TCmdLine(args), IniFileName(), SampleDrives(),
+                            [this](bool) { return Admin; }, {}};
+    return std::make_unique<TfrmTarveloMain>(std::move(context));
+  }
+};
+
+}  // namespace tarvelo
