@@ -103,11 +103,11 @@ std::vector<uint8_t> FolderRecord(uint64_t parent, const std::u16string& name) {
 }
 
 std::vector<uint8_t> FileRecord(uint64_t parent, const std::u16string& name, uint32_t size) {
-  return TRecordBuilder(1)
-      .StandardInfo(SampleFileTime, 0x20)
-      .FileName(Ref(parent), name)
-      .ResidentData(size)
-      .Build();
+  TRecordBuilder b(1);
+  b.StandardInfo(SampleFileTime, 0x20).FileName(Ref(parent), name);
+  if (size <= 512) b.ResidentData(size);
+  else b.NonResidentData(size);
+  return b.Build();
 }
 
 std::vector<std::vector<uint8_t>> SystemRecords() {

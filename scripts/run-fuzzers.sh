@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs each fuzz target for a bounded time, seeded from the shared sample records and dumps.
+# Fails when a target finds a crash, a sanitizer report or a leak.
+# Usage: scripts/run-fuzzers.sh BUILD_DIR SECONDS
+set -euo pipefail
+build=$(cd "$1" && pwd)
+seconds=$2
+here="$(cd "$(dirname "$0")/.." && pwd)"
+shared="${TARVELO_SHARED_FIXTURES:-$here/../shared/fixtures}/real"
+work="$build/fuzz-work"
+mkdir -p "$work/DecodeRecordFuzzer" "$work/ScanDumpFuzzer"
+
+# Seeds: single records with a layout byte in front, and the start of each real dump.
+i=0
+for f in "$shared"/mft-crate-records/entry_* ; do
+  [ -f "$f" ] || continue
+  { printf '\030'; cat "$f"; } > "$work/DecodeRecordFuzzer/seed-$i"; i=$((i + 1))
+done
+for f in "$shared"/museum-mft/*.MFT; do
+  [ -f "$f" ] || continue
+  for r in 0 5 34 485 432; do
+    { printf '\030'; dd if="$f" bs=1024 skip=$r count=1 status=none; } > "$work/DecodeRecordFuzzer/seed-$i"; i=$((i + 1))
+  done
+  head -c 65536 "$f" > "$work/ScanDumpFuzzer/seed-$(basename "$f")"
+done
+
+status=0
+pids=()
+for target in DecodeRecordFuzzer ScanDumpFuzzer; do
+  max_len=4097
+  [ "$target" = ScanDumpFuzzer ] && max_len=65536
+  ( cd "$work" && ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/$target" \
+      -max_total_time="$seconds" -max_len="$max_len" -timeout=20 -rss_limit_mb=2048 \
+      -print_final_stats=1 "$target" >"$target.log" 2>&1 ) &
+  pids+=($!)
+done
+for idx in "${!pids[@]}"; do
+  target=$([ "$idx" = 0 ] && echo DecodeRecordFuzzer || echo ScanDumpFuzzer)
+  if wait "${pids[$idx]}"; then
+    echo "$target: no findings ($(grep -m1 -o 'stat::number_of_executed_units: [0-9]*' "$work/$target.log" || true))"
+  else
+    echo "$target: FINDING, see $work/$target.log"; tail -n 40 "$work/$target.log"; status=1
+  fi
+done
+exit $status
