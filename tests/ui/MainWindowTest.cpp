@@ -273,6 +273,28 @@ private slots:
     QTRY_COMPARE(Fixture.Errors.size(), 1);
     QVERIFY(Fixture.Errors[0].contains("pkexec"));
     QVERIFY(window->isVisible());
+
+    // Turning "Always Run as Administrator" on without rights asks for the restart too;
+    // turning it off does nothing else.
+    qputenv("PATH", emptyPath.path().toLocal8Bit());
+    window->Actions->actRunAsAdmin->trigger();
+    QVERIFY(!window->Actions->actRunAsAdmin->isChecked());
+    window->Actions->actRunAsAdmin->trigger();
+    qputenv("PATH", path);
+    QTRY_COMPARE(Fixture.Errors.size(), 2);
+    QVERIFY(window->isVisible());
+  }
+
+  void LinkLabelsUnderlineWhileHovered() {
+    auto window = Fixture.Make();
+    TLinkLabel* link = window->Product.lblWebSite;
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(link, &enter);
+    QVERIFY(link->font().underline());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(link, &leave);
+    QVERIFY(!link->font().underline());
   }
 };
 
