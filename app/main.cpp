@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   TStartupContext context{cmd, iniFileName, ListLogicalDrives(), {}, {}};
   // Ending without the relaunch would leave the user with nothing at all.
   if (decision == TStartUp::OpenWindowWithoutRights)
-    context.StartupNote = QStringLiteral("Running without administrator rights: pkexec is not available.");
+    context.StartupNote = QStringLiteral("pkexec is missing: no administrator rights");
   TfrmTarveloMain window(std::move(context));
   window.show();
   return app.exec();
