@@ -9,13 +9,16 @@
 # bench/work/results-<date>.md and to standard output.
 #
 # Usage: bench/run.sh [--runs N] [--warmup N] [--rss-runs N] [--only A|B|C[,...]]
-#                     [--cli PATH | --no-build]
+#                     [--cli PATH | --no-build] [--fresh-mount]
 #   --runs N      timed runs per command (default 5)
 #   --warmup N    warm-up runs per command before timing (default 1)
 #   --rss-runs N  /usr/bin/time -v runs per command, median peak RSS (default 1)
 #   --only LIST   sections to run, e.g. --only A or --only B,C (default A,B,C)
 #   --cli PATH    measure this tarvelo-cli instead of building one
 #   --no-build    use build-bench/cli/tarvelo-cli as it is
+#   --fresh-mount (B) mount the image afresh before every du/gdu run (bench/remount.sh), so
+#                 that each scan starts with empty kernel caches for the mount; by default
+#                 the image is mounted once and the warm-up run fills those caches
 # BENCH_WORK=DIR reads the corpus from DIR instead of bench/work.
 set -euo pipefail
 
@@ -28,8 +31,10 @@ rss_runs=1
 only="A,B,C"
 cli=""
 build=1
+fresh_mount=0
+prepare=()
 
-usage() { sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
+usage() { sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift ;;
@@ -38,6 +43,7 @@ while [ $# -gt 0 ]; do
     --only) only="$(echo "$2" | tr 'abc' 'ABC')"; shift ;;
     --cli) cli="$2"; build=0; shift ;;
     --no-build) build=0 ;;
+    --fresh-mount) fresh_mount=1 ;;
     -h|--help) usage 0 ;;
     *) echo "run.sh: unknown option $1" >&2; usage 2 >&2 ;;
   esac
@@ -65,7 +71,10 @@ mnt=""
 ntfs_pid=""
 cleanup() {
   if [ -n "$mnt" ]; then
-    if mountpoint -q "$mnt"; then umount "$mnt" 2>/dev/null || umount -l "$mnt" 2>/dev/null || true; fi
+    if mountpoint -q "$mnt"; then
+      ntfs_pid="$(find_ntfs_pid "$img" "$mnt" || true)"
+      umount "$mnt" 2>/dev/null || umount -l "$mnt" 2>/dev/null || true
+    fi
     wait_ntfs_exit || true
     rmdir "$mnt" 2>/dev/null || true
     mnt=""
@@ -118,29 +127,35 @@ measure() {  # section label command...   (the command's output is discarded)
     echo "   $label: skipped: $1 not found"
     row "$sec" "$label" "$cmd" "skipped: $1 not found"; return 0
   fi
-  printf '   %-8s %s\n' "$label" "$cmd"
+  local prep=() shown="$cmd"
+  if [ ${#prepare[@]} -gt 0 ]; then
+    prep=(--prepare "$(quote "${prepare[@]}")")
+    shown="$cmd   (each run after: $(quote "${prepare[@]}"))"
+  fi
+  printf '   %-8s %s\n' "$label" "$shown"
   local i status rss=() err="$tmp/err-$n.txt"
   for i in $(seq 1 "$rss_runs"); do
     status=0
+    if [ ${#prepare[@]} -gt 0 ]; then "${prepare[@]}" >/dev/null 2>&1 || true; fi
     /usr/bin/time -v -o "$tmp/time-$n.txt" "$@" >/dev/null 2>"$err" || status=$?
     if [ $status -ne 0 ]; then
       local msg; msg="$(grep -v '^Command exited with non-zero status' "$err" | head -n1 | cut -c1-160)"
       echo "            failed: exit $status${msg:+: $msg}"
-      row "$sec" "$label" "$cmd" "failed: exit $status${msg:+: $msg}"; return 0
+      row "$sec" "$label" "$shown" "failed: exit $status${msg:+: $msg}"; return 0
     fi
     rss+=("$(awk -F': ' '/Maximum resident set size/ {print $2}' "$tmp/time-$n.txt")")
   done
   local rss_med; rss_med="$(printf '%s\n' "${rss[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')"
-  if ! hyperfine -N --warmup "$warmup" --runs "$runs" --style basic \
+  if ! hyperfine -N --warmup "$warmup" --runs "$runs" --style basic "${prep[@]}" \
       --export-json "$tmp/hf-$n.json" -n "$label" "$cmd" >"$tmp/hf-$n.log" 2>&1; then
     echo "            failed: hyperfine ($(tail -n1 "$tmp/hf-$n.log"))"
-    row "$sec" "$label" "$cmd" "failed: hyperfine: $(tail -n1 "$tmp/hf-$n.log")"; return 0
+    row "$sec" "$label" "$shown" "failed: hyperfine: $(tail -n1 "$tmp/hf-$n.log")"; return 0
   fi
   python3 -c 'import json, statistics, sys
 t = json.load(open(sys.argv[1]))["results"][0]["times"]
 print("            median %.3f s, min %.3f s, max %.3f s; peak RSS %.1f MiB" % (
     statistics.median(t), min(t), max(t), int(sys.argv[2]) / 1024))' "$tmp/hf-$n.json" "$rss_med"
-  row "$sec" "$label" "$cmd" ok "$tmp/hf-$n.json" "$rss_med"
+  row "$sec" "$label" "$shown" ok "$tmp/hf-$n.json" "$rss_med"
 }
 
 # ---------------------------------------------------------------- tarvelo-cli
@@ -188,9 +203,9 @@ if want A && [ -n "$cli" ] && [ -f "$dump" ]; then
   fi
 fi
 python3 - "$tmp/meta.json" "$work/corpus.json" "$stamp" "$runs" "$warmup" "$rss_runs" "$repo" \
-  "${cli:-none ($cli_reason)}" "$entries" <<'EOF'
+  "${cli:-none ($cli_reason)}" "$entries" "$fresh_mount" <<'EOF'
 import json, os, platform, subprocess, sys
-out, corpus, stamp, runs, warmup, rss_runs, repo, cli, entries = sys.argv[1:]
+out, corpus, stamp, runs, warmup, rss_runs, repo, cli, entries, fresh = sys.argv[1:]
 def sh(*cmd):
     try:
         return subprocess.run(cmd, capture_output=True, text=True, timeout=20).stdout.strip().splitlines()[0]
@@ -206,7 +221,9 @@ dirty = sh("git", "-C", repo, "status", "--porcelain", "--untracked-files=no") n
 m = {"date": stamp, "runs": runs, "warmup": warmup, "rss_runs": rss_runs,
      "machine": "%s, %d CPUs, %d MiB, Linux %s" % (cpu, os.cpu_count(), mem, platform.release()),
      "tarvelo commit": head + (" (with uncommitted changes)" if dirty else ""), "tarvelo-cli": cli,
-     "hyperfine": sh("hyperfine", "--version"), "fls": sh("fls", "-V"), "gdu": sh("gdu", "--version"),
+     "hyperfine": sh("hyperfine", "--version"), "fls": sh("fls", "-V"), "gdu": " ".join(sh("gdu", "--version").split()),
+     "(B) mount": "mounted afresh before every run (cold mount caches)" if fresh == "1" else
+                  "mounted once, warm-up run first (warm mount caches)",
      "ncdu": sh("ncdu", "-v"), "du": sh("du", "--version"), "ntfs-3g": sh("dpkg-query", "-W", "-f=${Version}", "ntfs-3g")}
 if entries:
     m["entries (tarvelo-cli scan DUMP --depth -1 lines)"] = int(entries)
@@ -259,8 +276,11 @@ if want B; then
       if ntfs-3g -o ro "$img" "$mnt" 2>"$tmp/mount.err"; then
         ntfs_pid="$(find_ntfs_pid "$img" "$mnt" || true)"
         echo "   mounted read-only on $mnt (ntfs-3g pid ${ntfs_pid:-?})"
+        [ $fresh_mount -eq 1 ] && prepare=("$here/remount.sh" "$img" "$mnt")
         measure B du du -sb "$mnt"
         measure B gdu gdu --non-interactive --no-progress "$mnt"
+        prepare=()
+        ntfs_pid="$(find_ntfs_pid "$img" "$mnt" || true)"
         umount "$mnt"; wait_ntfs_exit || true; rmdir "$mnt"; mnt=""
       else
         why="ntfs-3g mount failed: $(head -n1 "$tmp/mount.err")"
