@@ -11,7 +11,7 @@ TSearchShortcutFilter::TSearchShortcutFilter(QLineEdit* edit, QList<QAction*> ac
 }
 
 bool TSearchShortcutFilter::IsShortCut(const QKeyEvent* key) const {
-  if (key->key() == Qt::Key_Delete) return false;
+  if (key->key() == Qt::Key_Delete) return false;  // with any modifier
   const QKeySequence pressed(key->keyCombination());
   for (const QPointer<QAction>& a : Actions)
     if (a && a->isEnabled())
@@ -23,12 +23,12 @@ bool TSearchShortcutFilter::IsShortCut(const QKeyEvent* key) const {
 bool TSearchShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
-  if (key->key() == Qt::Key_Delete) {
-    key->accept();  // the edit gets the key
-    return true;
-  }
   if (IsShortCut(key)) {
     key->ignore();  // the shortcut runs, not the edit's own use of the key
+    return true;
+  }
+  if (key->key() == Qt::Key_Delete) {
+    key->accept();  // the edit gets the key, whatever shortcut it would be elsewhere
     return true;
   }
   return QObject::eventFilter(watched, event);

@@ -6,12 +6,11 @@
 #include "MaxFilesBox.h"
 #include "Pictures.h"
 #include "ProductInfo.h"
+#include "AdminTest.h"
 #include "SettingsFile.h"
-#include "ShortcutFilter.h"
 #include "TreeDelegate.h"
 #include "ViewSetup.h"
 
-#include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -22,10 +21,6 @@ namespace {
 
 constexpr QSize DesignClientSize(991, 596);
 constexpr QSize MinimumWindowSize(865, 250);
-
-QString StoredAddress(const TIniStore& store, const char* key, const QString& fallback) {
-  return store.ReadString(SettingsSection, QLatin1String(key), fallback);
-}
 
 }  // namespace
 
@@ -101,7 +96,7 @@ QWidget* TfrmTarveloMain::BuildTopPanel() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   Scan = BuildScanPanel(panTop);
-  Product = BuildProductPanel(panTop, StoredAddress(appStoreINI, "MakerWebSite", DefaultMakerWebSite));
+  Product = BuildProductPanel(panTop, MakerWebSite());
   row->addWidget(Scan.Panel1, 1);
   row->addWidget(Product.Panel2);
   return panTop;
@@ -140,9 +135,17 @@ QWidget* TfrmTarveloMain::BuildPages() {
   filesPage->addWidget(Search.panSearch);
   filesPage->addWidget(vstFiles, 1);
 
-  About = BuildAboutPage(tsAbout, StoredAddress(appStoreINI, "MakerWebSite", DefaultMakerWebSite));
+  About = BuildAboutPage(tsAbout, MakerWebSite());
   pImages = FolderImages();
   return PageControl1;
+}
+
+QString TfrmTarveloMain::MakerWebSite() const {
+  return appStoreINI.ReadString(SettingsSection, QStringLiteral("MakerWebSite"), DefaultMakerWebSite);
+}
+
+QString TfrmTarveloMain::DonationWebSite() const {
+  return appStoreINI.ReadString(SettingsSection, QStringLiteral("DonationWebSite"), DefaultDonationWebSite);
 }
 
 void TfrmTarveloMain::showEvent(QShowEvent* event) {

@@ -2,7 +2,6 @@
 // The main window. It carries the handlers of its controls; the work is done by the
 // helpers they call.
 #include "AboutPage.h"
-#include "AdminTest.h"
 #include "CmdLine.h"
 #include "DriveList.h"
 #include "FileAssociationDetails.h"
@@ -92,6 +91,9 @@ private:
   void btnDonateClick();
   void lblWebSiteClick();
   void OpenWebPage(const QString& address);
+  // The maker's and the donation web pages; the settings file may name others.
+  QString MakerWebSite() const;
+  QString DonationWebSite() const;
   void actDisplayBytesExecute();
   void actRunAsAdminExecute();
   void actRestartAsAdminExecute();

@@ -3,9 +3,7 @@
 
 #include "ErrorReporting.h"
 #include "FormatSize.h"
-#include "ProductInfo.h"
 #include "Relaunch.h"
-#include "SettingsFile.h"
 #include "ShortcutFilter.h"
 
 #include <QCoreApplication>
@@ -66,13 +64,9 @@ void TfrmTarveloMain::OpenWebPage(const QString& address) {
     Scan.lblStatus->setText(QStringLiteral("Could not open the web page %1").arg(address));
 }
 
-void TfrmTarveloMain::btnDonateClick() {
-  OpenWebPage(appStoreINI.ReadString(SettingsSection, QStringLiteral("DonationWebSite"), DefaultDonationWebSite));
-}
+void TfrmTarveloMain::btnDonateClick() { OpenWebPage(DonationWebSite()); }
 
-void TfrmTarveloMain::lblWebSiteClick() {
-  OpenWebPage(appStoreINI.ReadString(SettingsSection, QStringLiteral("MakerWebSite"), DefaultMakerWebSite));
-}
+void TfrmTarveloMain::lblWebSiteClick() { OpenWebPage(MakerWebSite()); }
 
 void TfrmTarveloMain::actDisplayBytesExecute() {
   // Only the text changes: every visible size is formatted again when painted.
