@@ -87,7 +87,7 @@ void WriteScan(std::FILE* out, const TNTFS_FILES& engine, const TOptions& option
     line.clear();
     if (options.Format == TFormat::Tsv) {
       line += std::to_string(depth) + '\t' + (e->IsFolder() ? 'd' : 'f') + '\t' +
-              std::to_string(e->Size) + '\t' + std::to_string(e->TotalSize) + '\t' +
+              std::to_string(e->Size()) + '\t' + std::to_string(e->TotalSize) + '\t' +
               std::to_string(e->TotalFiles) + '\t' + std::to_string(e->TotalFolders) + '\t' +
               FormatIsoUtc(e->Modified) + '\t' + Hex(e->Attributes) + '\t';
       AppendEscapedPath(line, engine, e);
@@ -114,11 +114,11 @@ void WriteFiles(std::FILE* out, const TNTFS_FILES& engine, const TEntryList& fil
   for (const TFileEntry* e : files) {
     line.clear();
     if (options.Format == TFormat::Tsv) {
-      line += std::to_string(e->Size) + '\t' + FormatIsoUtc(e->Modified) + '\t' +
+      line += std::to_string(e->Size()) + '\t' + FormatIsoUtc(e->Modified) + '\t' +
               Hex(e->Attributes) + '\t';
     } else {
       char head[32];
-      std::snprintf(head, sizeof head, "%14s  ", FormatSizeText(e->Size, options.Units).c_str());
+      std::snprintf(head, sizeof head, "%14s  ", FormatSizeText(e->Size(), options.Units).c_str());
       line = head;
     }
     AppendEscapedPath(line, engine, e);

@@ -10,16 +10,17 @@ constexpr uint64_t RecordNumberMask = 0x0000FFFFFFFFFFFFull;  // low 48 bits of 
 constexpr uint8_t FlagInUse = 0x01;
 constexpr uint8_t FlagDirectory = 0x02;
 
-// Kept compact (88 bytes): tables of tens of millions of entries are normal. The name lives in
+// Kept compact (80 bytes): tables of tens of millions of entries are normal. The name lives in
 // the table's name arena; run lists and attribute lists only exist on TMFT_RECORD.
 struct TFileEntry {
   uint64_t RecordNumber = 0;  // 48 bits used
   uint64_t ParentRef = 0;     // low 48 bits: parent record number, high 16: its sequence number
-  uint64_t Size = 0;          // logical size of the unnamed data stream
+  // A file's own size is also its "files directly inside" sum, and a folder's own size is always
+  // 0: one word holds the size of a file and the direct files' size of a folder.
+  uint64_t SizeOrDirectFilesSize = 0;
   double Modified = 0;        // UTC, days since 1899-12-30
   TFileEntry* Parent = nullptr;
   const char16_t* Name = nullptr;  // zero-terminated UTF-16, no path; null when unnamed
-  uint64_t DirectFilesSize = 0;
   uint64_t TotalSize = 0;
   uint32_t DirectFiles = 0;
   uint32_t DirectFolders = 0;
@@ -32,6 +33,11 @@ struct TFileEntry {
 
   bool IsFolder() const { return Flags & FlagDirectory; }
   bool HasName() const { return NameLength != 0; }
+  // Logical size of the unnamed data stream; 0 for folders.
+  uint64_t Size() const { return IsFolder() ? 0 : SizeOrDirectFilesSize; }
+  void SetSize(uint64_t size) { SizeOrDirectFilesSize = size; }
+  // Summed size of the files directly in a folder; a file's own size.
+  uint64_t DirectFilesSize() const { return SizeOrDirectFilesSize; }
 };
 
 struct TDataRun {
@@ -93,6 +99,8 @@ struct TMFT_RECORD : TFileEntry {
     AttrList.clear();
   }
 };
+
+static_assert(sizeof(TFileEntry) == 80);
 
 inline bool IsUserRecord(uint64_t recordNumber) { return recordNumber >= 24 || recordNumber == 5; }
 

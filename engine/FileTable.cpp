@@ -26,7 +26,7 @@ TFileEntry* TNTFS_FILES::NewEntry(const TFileEntry& fields, uint64_t recordNumbe
   TFileEntry* e = Arena.New();
   e->RecordNumber = recordNumber;
   e->ParentRef = fields.ParentRef;
-  e->Size = fields.Size;
+  e->SizeOrDirectFilesSize = fields.IsFolder() ? 0 : fields.SizeOrDirectFilesSize;
   e->Modified = fields.Modified;
   e->Attributes = fields.Attributes;
   e->Flags = fields.Flags;
@@ -59,7 +59,8 @@ void TNTFS_FILES::ComputeTotals(bool reset) {
   if (reset) {
     for (TFileEntry* e : Entries) {
       e->DirectFiles = e->DirectFolders = e->TotalFiles = e->TotalFolders = 0;
-      e->DirectFilesSize = e->TotalSize = 0;
+      e->TotalSize = 0;
+      if (e->IsFolder()) e->SizeOrDirectFilesSize = 0;
     }
   }
   for (TFileEntry* e : Entries) {
@@ -71,15 +72,16 @@ void TNTFS_FILES::ComputeTotals(bool reset) {
       }
       continue;
     }
-    e->TotalSize = e->DirectFilesSize = e->Size;
+    const uint64_t size = e->Size();
+    e->TotalSize = size;
     if (e->Deleted) continue;
     TFileEntry* a = e->Parent;
     if (!a) continue;
     ++a->DirectFiles;
-    a->DirectFilesSize += e->Size;
+    if (a->IsFolder()) a->SizeOrDirectFilesSize += size;
     for (; a; a = a->Parent) {
       ++a->TotalFiles;
-      a->TotalSize += e->Size;
+      a->TotalSize += size;
       if (!(a->Modified > e->Modified)) a->Modified = e->Modified;
     }
   }

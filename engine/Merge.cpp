@@ -62,7 +62,7 @@ bool TNTFS_FILES::FolderToEntry(const TMFT_RECORD& r) {
     // its children keep pointing to it.
     if (!extension) {
       e->ParentRef = r.ParentRef;
-      e->Size = r.Size;
+      e->SizeOrDirectFilesSize = 0;  // a folder: no size of its own, no totals yet
       e->Modified = r.Modified;
       e->Attributes = r.Attributes;
       e->Flags = r.Flags;
@@ -90,7 +90,7 @@ bool TNTFS_FILES::FileToEntry(const TMFT_RECORD& r) {
   TFileEntry* e = PendingFiles.Find(key);
   const bool found = e != nullptr;
   if (found) {
-    if (e->Size == 0 && r.Size != 0) e->Size = r.Size;
+    if (e->Size() == 0 && r.Size() != 0) e->SetSize(r.Size());
     if (std::trunc(e->Modified) == 0) e->Modified = r.Modified;
     e->Attributes |= r.Attributes;
     if (e->HasName()) return false;
@@ -107,7 +107,7 @@ bool TNTFS_FILES::FileToEntry(const TMFT_RECORD& r) {
     LookupCache.Valid = false;
   }
   if (found) return false;
-  if (!e->HasName() || extension || e->Size == 0) PendingFiles.Insert(e->RecordNumber, e);
+  if (!e->HasName() || extension || e->Size() == 0) PendingFiles.Insert(e->RecordNumber, e);
   Entries.push_back(e);
   return true;
 }

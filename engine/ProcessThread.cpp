@@ -1,8 +1,12 @@
 #include "ProcessThread.h"
 
-#include "RecordDecoder.h"
+#include <sched.h>
 
 namespace tarvelo {
+
+namespace {
+constexpr int SpinRounds = 200;
+}
 
 TNTFS_ProcessThread::TNTFS_ProcessThread(TNTFS_FILES& engine)
     : Engine(engine),
@@ -15,39 +19,58 @@ TNTFS_ProcessThread::TNTFS_ProcessThread(TNTFS_FILES& engine)
 
 TNTFS_ProcessThread::~TNTFS_ProcessThread() { Stop(); }
 
-void TNTFS_ProcessThread::WaitIdle() {
-  while (!WorkerFailed() && Busy.load(std::memory_order_acquire)) Busy.wait(true);
+void TNTFS_ProcessThread::WaitChange(std::atomic<uint64_t>& counter, uint64_t seen) {
+  for (int i = 0; i < SpinRounds; ++i) {
+    if (counter.load(std::memory_order_acquire) != seen || WorkerFailed()) return;
+    sched_yield();
+  }
+  while (counter.load(std::memory_order_acquire) == seen && !WorkerFailed())
+    counter.wait(seen, std::memory_order_acquire);
+}
+
+void TNTFS_ProcessThread::WaitForFreeBuffer() {
+  // The next batch reuses the buffer of the batch two before it, which is done once the worker
+  // has taken the batch just before.
+  const uint64_t next = Submitted.load(std::memory_order_relaxed);
+  for (uint64_t taken; (taken = Taken.load(std::memory_order_acquire)) < next && !WorkerFailed();)
+    WaitChange(Taken, taken);
 }
 
 void TNTFS_ProcessThread::SubmitBatch(uint64_t count, uint8_t* buffer, uint64_t first,
                                       bool singleRecordMode) {
-  WaitIdle();
-  BatchStart = first;
-  BatchCount = count;
-  BatchBuffer = buffer;
-  BatchSingleRecordMode = singleRecordMode;
-  Busy.store(true, std::memory_order_release);
-  WakeEvent.fetch_add(1, std::memory_order_release);
-  WakeEvent.notify_one();
+  WaitForFreeBuffer();
+  const uint64_t index = Submitted.load(std::memory_order_relaxed);
+  Batches[index % 2] = {first, count, buffer, singleRecordMode};
+  Submitted.store(index + 1, std::memory_order_release);
+  Submitted.notify_one();
+}
+
+void TNTFS_ProcessThread::WaitIdle() {
+  const uint64_t all = Submitted.load(std::memory_order_relaxed);
+  for (uint64_t done; (done = Done.load(std::memory_order_acquire)) < all && !WorkerFailed();)
+    WaitChange(Done, done);
 }
 
 void TNTFS_ProcessThread::Stop() {
   if (!Thread.joinable()) return;
   WaitIdle();
-  Terminate = true;
-  WakeEvent.fetch_add(1, std::memory_order_release);
-  WakeEvent.notify_one();
+  // Every batch is done: one more count with Terminate set wakes the worker to end.
+  Terminate.store(true, std::memory_order_release);
+  Submitted.fetch_add(1, std::memory_order_release);
+  Submitted.notify_one();
   Thread.join();
 }
 
 void TNTFS_ProcessThread::Execute() {
-  uint32_t seen = 0;
-  for (;;) {
-    WakeEvent.wait(seen, std::memory_order_acquire);
-    seen = WakeEvent.load(std::memory_order_acquire);
-    if (Terminate) return;
+  for (uint64_t next = 0;; ++next) {
+    for (uint64_t submitted; (submitted = Submitted.load(std::memory_order_acquire)) <= next;)
+      WaitChange(Submitted, submitted);
+    if (Terminate.load(std::memory_order_acquire)) return;
+    const TBatch batch = Batches[next % 2];
+    Taken.store(next + 1, std::memory_order_release);
+    Taken.notify_one();
     try {
-      ProcessBatch();
+      ProcessBatch(batch);
     } catch (const std::exception& e) {
       Error = e.what();
       Failed.store(true, std::memory_order_release);
@@ -55,23 +78,31 @@ void TNTFS_ProcessThread::Execute() {
       Error = "Unknown error while processing MFT records";
       Failed.store(true, std::memory_order_release);
     }
-    Busy.store(false, std::memory_order_release);
-    Busy.notify_one();
-    if (WorkerFailed()) return;
+    if (WorkerFailed()) {
+      // Move both counters on, so that a reader waiting for either of them wakes and sees it.
+      Taken.store(UINT64_MAX, std::memory_order_release);
+      Done.store(UINT64_MAX, std::memory_order_release);
+      Taken.notify_all();
+      Done.notify_all();
+      return;
+    }
+    Done.store(next + 1, std::memory_order_release);
+    Done.notify_one();
   }
 }
 
-void TNTFS_ProcessThread::ProcessBatch() {
+void TNTFS_ProcessThread::ProcessBatch(TBatch batch) {
   const uint32_t size = Engine.VolumeData.BytesPerFileRecordSegment;
-  const TDecodeContext context{size, Engine.VolumeData.BytesPerSector, BatchSingleRecordMode};
-  for (uint64_t k = 0; k < BatchCount; ++k) {
-    if (Engine.WorkerRecordHook) Engine.WorkerRecordHook(BatchStart);
-    if (DecodeRecord(context, BatchBuffer + k * size, size, BatchStart, Record, false, false,
+  const TDecodeContext context{size, Engine.VolumeData.BytesPerSector, batch.SingleRecordMode};
+  uint64_t number = batch.Start;
+  for (uint64_t k = 0; k < batch.Count; ++k) {
+    if (Engine.WorkerRecordHook) Engine.WorkerRecordHook(number);
+    if (DecodeRecord(context, batch.Buffer + k * size, size, number, Record, false, false,
                      ExtraNames)) {
       Engine.RecordToEntry(Record);
       for (size_t i = 0; i < ExtraNames.Size(); ++i) Engine.RecordToEntry(ExtraNames[i]);
     }
-    if (++BatchStart >= RecordLimit) break;
+    if (++number >= RecordLimit) break;
   }
   Engine.ScanEntryCount.store(Engine.Entries.size(), std::memory_order_relaxed);
   Engine.ScanDirectoryCount.store(Engine.Directories.Size(), std::memory_order_relaxed);

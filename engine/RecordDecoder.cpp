@@ -141,15 +141,15 @@ bool DecodeData(const TBytes& rec, uint64_t attr, uint8_t nonResident, bool deco
     uint64_t dataSize;
     uint16_t runsOffset;
     if (!rec.Get(attr + 48, dataSize) || !rec.Get(attr + 32, runsOffset)) return false;
-    entry.Size = dataSize & RecordNumberMask;
+    entry.SetSize(dataSize & RecordNumberMask);
     if (decodeRuns && !DecodeRuns(rec, attr + runsOffset, entry.Runs)) return false;
   } else {
     uint32_t valueLength;
     if (!rec.Get(attr + 16, valueLength)) return false;
-    entry.Size = valueLength;
+    entry.SetSize(valueLength);
   }
   for (size_t i = 0; i < extra.Size(); ++i) {
-    extra[i].Size = entry.Size;
+    extra[i].SetSize(entry.Size());
     extra[i].Modified = entry.Modified;
   }
   return true;

@@ -1,9 +1,15 @@
 #include "RecordIndex.h"
 
+#include <algorithm>
+
 namespace tarvelo {
 
 void TRecordIndex::Insert(uint64_t key, TFileEntry* entry) {
   if ((Count + 1) * 2 > Slots.size()) Grow();
+  if (key < BitmapLimit) {
+    if (key / 64 >= Present.size()) Present.resize(std::max<size_t>(key / 64 + 1, Present.size() * 2));
+    Present[key / 64] |= uint64_t(1) << (key % 64);
+  }
   for (size_t i = Slot(key);; i = (i + 1) & Mask) {
     TSlot& s = Slots[i];
     if (!s.Entry) {
@@ -36,9 +42,11 @@ void TRecordIndex::Erase(uint64_t key) {
   }
   Slots[i] = {0, nullptr};
   --Count;
+  if (key < BitmapLimit) Present[key / 64] &= ~(uint64_t(1) << (key % 64));
 }
 
 void TRecordIndex::Clear() {
+  Present.clear();
   Slots.clear();
   Mask = 0;
   Shift = 64;

@@ -50,6 +50,7 @@ void TNTFS_FILES::ScanMft() {
         const uint64_t left = Source->PieceLeft(q, SingleRecordMode);
         uint64_t count = 1;
         uint8_t* buffer = buffers[current].data();
+        worker.WaitForFreeBuffer();
         if (SingleRecordMode || left == 0) {
           Source->ReadSingle(q, buffer);
         } else {

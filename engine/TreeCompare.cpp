@@ -99,7 +99,7 @@ int CompareTreeNames(const TFileEntry* a, const TFileEntry* b) {
 }
 
 int CompareBySize(const TFileEntry* a, const TFileEntry* b) {
-  if (a->Size != b->Size) return a->Size > b->Size ? -1 : 1;
+  if (a->Size() != b->Size()) return a->Size() > b->Size() ? -1 : 1;
   return CompareTreeNames(a, b);
 }
 

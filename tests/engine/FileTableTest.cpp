@@ -20,14 +20,14 @@ TEST(FileTable, ComputeTotalsSumsUpTheTree) {
   e.ComputeTotals(false);
   EXPECT_EQ(root->DirectFiles, 1u);
   EXPECT_EQ(root->DirectFolders, 1u);
-  EXPECT_EQ(root->DirectFilesSize, 100u);
+  EXPECT_EQ(root->DirectFilesSize(), 100u);
   EXPECT_EQ(root->TotalFiles, 3u);
   EXPECT_EQ(root->TotalFolders, 1u);
   EXPECT_EQ(root->TotalSize, 130u);
   EXPECT_EQ(sub->DirectFiles, 2u);
   EXPECT_EQ(sub->TotalFiles, 2u);
   EXPECT_EQ(sub->TotalSize, 30u);
-  EXPECT_EQ(sub->DirectFilesSize, 30u);
+  EXPECT_EQ(sub->DirectFilesSize(), 30u);
   // The newest file time rises to every ancestor; folders' own times do not propagate.
   EXPECT_EQ(sub->Modified, 9.0);
   EXPECT_EQ(root->Modified, 9.0);

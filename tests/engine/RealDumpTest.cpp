@@ -63,8 +63,8 @@ TComparison Compare(const TNTFS_FILES& engine, const std::map<uint64_t, TExpecte
       if (!named) ++c.Mismatches, c.Note("name of " + path);
     }
     const uint64_t size = r.HasData && !e->IsFolder() ? r.DataSize : 0;
-    if (e->Size != size)
-      ++c.Mismatches, c.Note("size of " + path + ": " + std::to_string(e->Size) + " vs " + std::to_string(size));
+    if (e->Size() != size)
+      ++c.Mismatches, c.Note("size of " + path + ": " + std::to_string(e->Size()) + " vs " + std::to_string(size));
     if (e->IsFolder() != r.IsFolder) ++c.Mismatches, c.Note("folder flag of " + path);
     if (r.HasStandardInfo && (e->Attributes != r.Attributes || FormatIsoUtc(e->Modified) != r.Modified) &&
         !e->IsFolder())
@@ -129,6 +129,6 @@ TEST(RealDumps, CompressedFileWithItsDataInTwoExtensionRecords) {
     if (e->RecordNumber == 398) found.push_back(e);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(Utf8Name(found[0]), "_REGISTRY_MACHINE_SOFTWARE");
-  EXPECT_EQ(found[0]->Size, 20344832u);
+  EXPECT_EQ(found[0]->Size(), 20344832u);
   EXPECT_EQ(found[0]->Attributes, 0x2820u);
 }

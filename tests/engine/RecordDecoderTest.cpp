@@ -74,7 +74,7 @@ TEST(RecordDecoder, FieldsOfAnOrdinaryFile) {
   EXPECT_EQ(d.Entry.Flags, 1);
   EXPECT_EQ(d.Entry.Attributes, 0x21u);
   EXPECT_EQ(NameOf(d.Entry), u"report.doc");
-  EXPECT_EQ(d.Entry.Size, 100u);  // the named stream counts nowhere
+  EXPECT_EQ(d.Entry.Size(), 100u);  // the named stream counts nowhere
   EXPECT_EQ(FormatIsoUtc(d.Entry.Modified), "2020-01-02T03:04:05.678Z");
   EXPECT_EQ(d.Extra.Size(), 0u);
 }
@@ -118,7 +118,7 @@ TEST(RecordDecoder, HardLinksInOtherFoldersBecomeCopies) {
   ASSERT_EQ(d.Extra.Size(), 1u);
   EXPECT_EQ(NameOf(d.Extra[0]), u"in A");
   EXPECT_EQ(d.Extra[0].ParentRef, Ref(40));
-  EXPECT_EQ(d.Extra[0].Size, 1000u);
+  EXPECT_EQ(d.Extra[0].Size(), 1000u);
   EXPECT_EQ(d.Extra[0].Modified, d.Entry.Modified);
 
   // Back in a folder that already has a name: that folder keeps its first name, and the entry
@@ -139,10 +139,10 @@ TEST(RecordDecoder, NonResidentSizeKeepsLow48Bits) {
   for (uint64_t size : {uint64_t(0), uint64_t(1), (uint64_t(1) << 48) - 1, uint64_t(5) << 40}) {
     auto d = Decode(TRecordBuilder(1).FileName(Ref(5), u"f").NonResidentData(size).Build());
     ASSERT_TRUE(d.Ok);
-    EXPECT_EQ(d.Entry.Size, size);
+    EXPECT_EQ(d.Entry.Size(), size);
   }
   auto top = Decode(TRecordBuilder(1).FileName(Ref(5), u"f").NonResidentData(0xFFFF000000001234ull).Build());
-  EXPECT_EQ(top.Entry.Size, 0x1234u);
+  EXPECT_EQ(top.Entry.Size(), 0x1234u);
 }
 
 TEST(RecordDecoder, RunListsOnRequest) {

@@ -55,7 +55,7 @@ TEST(ScanPipeline, SystemRecordsRootAndFiles) {
   for (auto& [path, e] : paths) got.push_back(path);
   // Record 26 is a user record without a name: it has no folder, so it is pruned.
   EXPECT_EQ(got, expected);
-  EXPECT_EQ(paths["C:\\$MFT"]->Size, 24u * 1024);
+  EXPECT_EQ(paths["C:\\$MFT"]->Size(), 24u * 1024);
   EXPECT_EQ(paths["C:\\"]->RecordNumber, 5u);
   EXPECT_EQ(engine->Directories.Find(5), paths["C:\\"]);
   EXPECT_TRUE(engine->PendingFiles.Size() == 0);
@@ -220,8 +220,8 @@ TEST(ScanPipeline, HardLinksGiveOneEntryPerFolder) {
   ASSERT_TRUE(paths.count("C:\\A\\one"));
   ASSERT_TRUE(paths.count("C:\\B\\two"));
   EXPECT_FALSE(paths.count("C:\\A\\one again"));
-  EXPECT_EQ(paths["C:\\A\\one"]->Size, 1000u);
-  EXPECT_EQ(paths["C:\\B\\two"]->Size, 1000u);
+  EXPECT_EQ(paths["C:\\A\\one"]->Size(), 1000u);
+  EXPECT_EQ(paths["C:\\B\\two"]->Size(), 1000u);
   EXPECT_EQ(paths["C:\\A\\one"]->RecordNumber, 26u);
   EXPECT_EQ(paths["C:\\B\\two"]->RecordNumber, 26u);
 }
@@ -240,7 +240,7 @@ TEST(ScanPipeline, FilesSpreadOverExtensionRecords) {
     ASSERT_TRUE(paths.count("C:\\split.bin")) << extension;
     const TFileEntry* e = paths["C:\\split.bin"];
     EXPECT_EQ(e->RecordNumber, 100u) << extension;
-    EXPECT_EQ(e->Size, 5000u) << extension;
+    EXPECT_EQ(e->Size(), 5000u) << extension;
     EXPECT_EQ(e->Attributes, 0x20u) << extension;
     EXPECT_GT(e->Modified, 1.0) << extension;
     EXPECT_EQ(engine->Entries.size(), 7u) << extension;

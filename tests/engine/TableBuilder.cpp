@@ -15,7 +15,7 @@ TFileEntry* TTable::Add(TFileEntry* parent, const std::u16string& name, bool fol
   fields.Flags = folder ? (FlagInUse | FlagDirectory) : FlagInUse;
   fields.Name = name.c_str();
   fields.NameLength = static_cast<uint16_t>(name.size());
-  fields.Size = size;
+  fields.SetSize(size);
   fields.Modified = modified;
   return Files->AddEntry(fields);
 }
