@@ -1,6 +1,8 @@
 #include "Output.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "DateTime.h"
@@ -27,19 +29,20 @@ void AppendEscapedName(std::string& out, std::u16string_view name) {
   }
 }
 
-// Digits with "," between thousands; value already rounded to `decimals`.
+// Digits with "," between thousands and `decimals` digits after the point, rounded half away
+// from zero.
 std::string GroupedNumber(double value, int decimals, bool grouped) {
-  const double scale = std::pow(10.0, decimals);
-  const double scaled = std::round(value * scale);  // halves away from zero
   char digits[64];
-  std::snprintf(digits, sizeof digits, "%.0f", scaled);
-  std::string text = digits;
-  while (text.size() <= static_cast<size_t>(decimals)) text.insert(text.begin(), '0');
-  std::string whole = text.substr(0, text.size() - decimals);
-  const std::string fraction = text.substr(text.size() - decimals);
-  if (grouped)
-    for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3) whole.insert(i, ",");
-  return decimals ? whole + "." + fraction : whole;
+  std::snprintf(digits, sizeof digits, "%.0f", std::round(value * std::pow(10.0, decimals)));
+  const std::string all = std::string(std::max<int>(0, decimals + 1 - int(std::strlen(digits))), '0') + digits;
+  const size_t whole = all.size() - decimals;
+  std::string text;
+  for (size_t i = 0; i < whole; ++i) {
+    if (grouped && i > 0 && (whole - i) % 3 == 0) text += ',';
+    text += all[i];
+  }
+  if (decimals) text.append(".").append(all, whole, std::string::npos);
+  return text;
 }
 
 void WriteLine(std::FILE* out, const std::string& line) {
@@ -69,21 +72,23 @@ std::string FormatSizeText(uint64_t bytes, TDisplayUnit unit) {
 void WriteScan(std::FILE* out, const TNTFS_FILES& engine, const TOptions& options) {
   struct TLevel {
     const TFileEntry* Entry;
-    uint64_t Shown;
-    bool Hidden;
+    uint64_t Shown;  // children met so far
   };
   std::vector<TLevel> path;
   std::string line;
-  for (const TFileEntry* e : engine.Entries) {
+  const TEntryList& entries = engine.Entries;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const TFileEntry* e = entries[i];
     while (!path.empty() && path.back().Entry != e->Parent) path.pop_back();
     const int depth = static_cast<int>(path.size());
     bool hidden = options.Depth >= 0 && depth > options.Depth;
-    if (!path.empty()) {
-      TLevel& parent = path.back();
-      hidden = hidden || parent.Hidden || (options.Top && ++parent.Shown > options.Top);
+    if (!path.empty()) hidden = hidden || (options.Top && ++path.back().Shown > options.Top);
+    if (hidden) {
+      // In tree order a folder's whole subtree follows it: skip it in one step.
+      if (e->IsFolder()) i += e->TotalFiles + e->TotalFolders;
+      continue;
     }
-    path.push_back({e, 0, hidden});
-    if (hidden) continue;
+    path.push_back({e, 0});
     line.clear();
     if (options.Format == TFormat::Tsv) {
       line += std::to_string(depth) + '\t' + (e->IsFolder() ? 'd' : 'f') + '\t' +

@@ -14,7 +14,7 @@ void AppendEscapedPath(std::string& out, const TNTFS_FILES& engine, const TFileE
 // A byte count as text in the given unit, "," between thousands and "." before decimals.
 std::string FormatSizeText(uint64_t bytes, TDisplayUnit unit);
 
-// engine.Entries must be in tree order.
+// engine.Entries must be in tree order, with totals computed.
 void WriteScan(std::FILE* out, const TNTFS_FILES& engine, const TOptions& options);
 void WriteFiles(std::FILE* out, const TNTFS_FILES& engine, const TEntryList& files,
                 const TOptions& options);

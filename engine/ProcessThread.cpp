@@ -5,8 +5,16 @@
 namespace tarvelo {
 
 namespace {
-constexpr int SpinRounds = 200;
+// A batch takes microseconds: spin that long before sleeping, politely.
+constexpr int SpinRounds = 2000;
+constexpr int YieldRounds = 20;
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
 }
+}  // namespace
 
 TNTFS_ProcessThread::TNTFS_ProcessThread(TNTFS_FILES& engine)
     : Engine(engine),
@@ -20,9 +28,10 @@ TNTFS_ProcessThread::TNTFS_ProcessThread(TNTFS_FILES& engine)
 TNTFS_ProcessThread::~TNTFS_ProcessThread() { Stop(); }
 
 void TNTFS_ProcessThread::WaitChange(std::atomic<uint64_t>& counter, uint64_t seen) {
-  for (int i = 0; i < SpinRounds; ++i) {
+  for (int i = 0; i < SpinRounds + YieldRounds; ++i) {
     if (counter.load(std::memory_order_acquire) != seen || WorkerFailed()) return;
-    sched_yield();
+    if (i < SpinRounds) CpuRelax();
+    else sched_yield();
   }
   while (counter.load(std::memory_order_acquire) == seen && !WorkerFailed())
     counter.wait(seen, std::memory_order_acquire);

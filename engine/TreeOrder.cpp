@@ -1,7 +1,6 @@
 #include "TreeOrder.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 namespace tarvelo {
@@ -10,59 +9,111 @@ namespace {
 
 using TSiblingCompare = int (*)(const TFileEntry*, const TFileEntry*);
 constexpr uint32_t RootGroup = 0;
-constexpr uint32_t Placed = 0x80000000u;
+constexpr uint32_t NoGroup = UINT32_MAX;
 
-// Moves entries[order[k]] to position k for every k, in place, following the permutation's
-// cycles (order's top bit marks what has been placed). Tables stay below 2^31 entries.
-void Permute(TEntryList& entries, std::vector<uint32_t>& order) {
-  for (uint32_t start = 0; start < order.size(); ++start) {
-    if (order[start] & Placed) continue;
-    TFileEntry* first = entries[start];
-    uint32_t k = start;
-    while (order[k] != start) {
-      const uint32_t from = order[k];
-      entries[k] = entries[from];
-      order[k] = from | Placed;
-      k = from;
-    }
-    entries[k] = first;
-    order[k] = start | Placed;
+// Parent entry to its group of children: open addressing on the pointer's bits.
+class TGroupMap {
+ public:
+  explicit TGroupMap(size_t expected) {
+    size_t size = 64;
+    while (size < 2 * expected) size *= 2;
+    Slots.assign(size, {nullptr, 0});
+    Mask = size - 1;
+    Shift = 64 - __builtin_ctzll(size);
   }
+  // The group of p, adding it with number `next` when new; `added` tells which happened.
+  uint32_t FindOrAdd(const TFileEntry* p, uint32_t next, bool& added) {
+    if (2 * (Count + 1) > Slots.size()) Grow();
+    for (size_t i = Hash(p);; i = (i + 1) & Mask) {
+      if (Slots[i].Key == p) return added = false, Slots[i].Group;
+      if (!Slots[i].Key) {
+        Slots[i] = {p, next};
+        ++Count;
+        return added = true, next;
+      }
+    }
+  }
+  uint32_t Find(const TFileEntry* p) const {
+    for (size_t i = Hash(p);; i = (i + 1) & Mask) {
+      if (Slots[i].Key == p) return Slots[i].Group;
+      if (!Slots[i].Key) return NoGroup;
+    }
+  }
+
+ private:
+  struct TSlot {
+    const TFileEntry* Key;
+    uint32_t Group;
+  };
+  size_t Hash(const TFileEntry* p) const {
+    return (reinterpret_cast<uintptr_t>(p) * 0x9E3779B97F4A7C15ull) >> Shift;
+  }
+  void Grow() {
+    std::vector<TSlot> old;
+    old.swap(Slots);
+    Slots.assign(old.size() * 2, {nullptr, 0});
+    Mask = Slots.size() - 1;
+    Shift = 64 - __builtin_ctzll(Slots.size());
+    Count = 0;
+    bool added;
+    for (const TSlot& s : old)
+      if (s.Key) FindOrAdd(s.Key, s.Group, added);
+  }
+  std::vector<TSlot> Slots;
+  size_t Mask = 0;
+  unsigned Shift = 64;
+  size_t Count = 0;
+};
+
+// Siblings sorted on a small key held next to each entry: folders first, then (by size)
+// larger first; only equal keys look at the entries' names.
+struct TSortItem {
+  uint32_t Rank;    // 0 folders, 1 files
+  uint64_t Weight;  // ~TotalSize when ordering by size, else 0
+  TFileEntry* Entry;
+};
+
+void SortSiblings(TFileEntry** first, TFileEntry** last, bool bySize, TSiblingCompare compare,
+                  std::vector<TSortItem>& items) {
+  items.clear();
+  for (TFileEntry** e = first; e != last; ++e)
+    items.push_back({(*e)->IsFolder() ? 0u : 1u, bySize ? ~(*e)->TotalSize : 0, *e});
+  std::sort(items.begin(), items.end(), [compare](const TSortItem& a, const TSortItem& b) {
+    if (a.Rank != b.Rank) return a.Rank < b.Rank;
+    if (a.Weight != b.Weight) return a.Weight < b.Weight;
+    return compare(a.Entry, b.Entry) < 0;
+  });
+  for (const TSortItem& item : items) *first++ = item.Entry;
 }
 
-void SortByTree(TEntryList& entries, TSiblingCompare compare) {
-  const uint32_t n = static_cast<uint32_t>(entries.size());
-  // Children grouped per parent, each group in list order; group 0 holds the roots. Positions
-  // are 32-bit indices into entries, so the extra memory stays at 8 bytes per entry.
-  std::unordered_map<const TFileEntry*, uint32_t> groupOf;
+void SortByTree(TEntryList& entries, bool bySize) {
+  const TSiblingCompare compare = bySize ? CompareSiblingsBySize : CompareSiblingsByName;
+  // Children grouped per parent, each group in list order; group 0 holds the roots. Two passes
+  // over the list (count, then place) keep the extra memory at one pointer per entry.
+  TGroupMap groupOf(1024);
   std::vector<uint32_t> start{0, 0};  // start[g + 1] first counts group g's members
-  std::vector<uint32_t> grouped(n);   // first each entry's group, then the grouped positions
-  for (uint32_t i = 0; i < n; ++i) {
+  for (const TFileEntry* e : entries) {
     uint32_t g = RootGroup;
-    if (const TFileEntry* p = entries[i]->Parent) {
-      auto [it, added] = groupOf.try_emplace(p, static_cast<uint32_t>(start.size() - 1));
+    if (e->Parent) {
+      bool added;
+      g = groupOf.FindOrAdd(e->Parent, static_cast<uint32_t>(start.size() - 1), added);
       if (added) start.push_back(0);
-      g = it->second;
     }
-    grouped[i] = g;
     ++start[g + 1];
   }
   const size_t groups = start.size() - 1;
   for (size_t g = 0; g < groups; ++g) start[g + 1] += start[g];
+  std::vector<TFileEntry*> grouped(entries.size());
   {
-    std::vector<uint32_t> groupOfIndex;
-    groupOfIndex.swap(grouped);
-    grouped.resize(n);
     std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-    for (uint32_t i = 0; i < n; ++i) grouped[fill[groupOfIndex[i]]++] = i;
+    for (TFileEntry* e : entries) grouped[fill[e->Parent ? groupOf.Find(e->Parent) : RootGroup]++] = e;
   }
-  auto less = [&](uint32_t a, uint32_t b) { return compare(entries[a], entries[b]) < 0; };
+  std::vector<TSortItem> items;
   for (size_t g = 0; g < groups; ++g)
-    std::sort(grouped.begin() + start[g], grouped.begin() + start[g + 1], less);
+    SortSiblings(grouped.data() + start[g], grouped.data() + start[g + 1], bySize, compare, items);
 
   // Depth first: each entry, then the subtrees of its children in sibling order.
-  std::vector<uint32_t> order;
-  order.reserve(n);
+  size_t out = 0;
   std::vector<bool> visited(groups, false);
   auto walk = [&](uint32_t first) {
     std::vector<std::pair<uint32_t, uint32_t>> stack{{start[first], start[first + 1]}};
@@ -73,12 +124,12 @@ void SortByTree(TEntryList& entries, TSiblingCompare compare) {
         stack.pop_back();
         continue;
       }
-      const uint32_t i = grouped[next++];
-      order.push_back(i);
-      auto it = groupOf.find(entries[i]);
-      if (it != groupOf.end() && !visited[it->second]) {
-        visited[it->second] = true;
-        stack.emplace_back(start[it->second], start[it->second + 1]);
+      TFileEntry* e = grouped[next++];
+      entries[out++] = e;
+      const uint32_t g = groupOf.Find(e);
+      if (g != NoGroup && !visited[g]) {
+        visited[g] = true;
+        stack.emplace_back(start[g], start[g + 1]);
       }
     }
   };
@@ -87,13 +138,11 @@ void SortByTree(TEntryList& entries, TSiblingCompare compare) {
   // they keep their place after everything else, so that nothing is lost.
   for (size_t g = 1; g < groups; ++g)
     if (!visited[g]) walk(static_cast<uint32_t>(g));
-  grouped = {};
-  Permute(entries, order);
 }
 
 }  // namespace
 
-void SortTreeOrder(TEntryList& entries) { SortByTree(entries, CompareSiblingsBySize); }
-void SortTreeNames(TEntryList& entries) { SortByTree(entries, CompareSiblingsByName); }
+void SortTreeOrder(TEntryList& entries) { SortByTree(entries, true); }
+void SortTreeNames(TEntryList& entries) { SortByTree(entries, false); }
 
 }  // namespace tarvelo

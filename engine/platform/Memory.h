@@ -1,0 +1,20 @@
+#pragma once
+// Large blocks for the file table's arenas: whole 2 MiB pages where the system offers them, so
+// that filling a table of millions of entries takes few page faults.
+#include <cstddef>
+#include <memory>
+
+namespace tarvelo {
+
+constexpr size_t LargeBlockBytes = size_t(2) << 20;
+
+// A zero-filled block of LargeBlockBytes; raises std::bad_alloc when none is left.
+void* AllocateLargeBlock();
+void FreeLargeBlock(void* block);
+
+struct TLargeBlockDeleter {
+  void operator()(void* block) const { FreeLargeBlock(block); }
+};
+using TLargeBlock = std::unique_ptr<void, TLargeBlockDeleter>;
+
+}  // namespace tarvelo

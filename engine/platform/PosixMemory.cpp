@@ -1,0 +1,29 @@
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <new>
+
+#include "Memory.h"
+
+namespace tarvelo {
+
+void* AllocateLargeBlock() {
+  // Map twice the size and trim it to an aligned block, so that it can be one huge page.
+  const size_t span = 2 * LargeBlockBytes;
+  void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t aligned = (start + LargeBlockBytes - 1) & ~uintptr_t(LargeBlockBytes - 1);
+  if (aligned > start) ::munmap(raw, aligned - start);
+  const uintptr_t end = aligned + LargeBlockBytes;
+  if (start + span > end) ::munmap(reinterpret_cast<void*>(end), start + span - end);
+  void* block = reinterpret_cast<void*>(aligned);
+  ::madvise(block, LargeBlockBytes, MADV_HUGEPAGE);
+  return block;
+}
+
+void FreeLargeBlock(void* block) {
+  if (block) ::munmap(block, LargeBlockBytes);
+}
+
+}  // namespace tarvelo
