@@ -45,6 +45,8 @@ class TNTFS_FILES {
  public:
   // An MFT dump file: 1024-byte records, 512-byte update sequence stride, root "C:".
   static std::unique_ptr<TNTFS_FILES> CreateForFile(const std::string& path);
+  // A folder scanned by listing directories; the root entry is named exactly `path`.
+  static std::unique_ptr<TNTFS_FILES> CreateForFolder(const std::u16string& path);
   ~TNTFS_FILES();
   TNTFS_FILES(const TNTFS_FILES&) = delete;
   TNTFS_FILES& operator=(const TNTFS_FILES&) = delete;
@@ -95,6 +97,7 @@ class TNTFS_FILES {
   TNTFS_FILES() = default;
 
   void ScanMft();
+  void StartFolderScan();  // FolderScan.cpp
   TFileEntry* NewEntry(const TFileEntry& fields, uint64_t recordNumber);
   TFileEntry* NewPlaceholder(uint64_t recordNumber);
   void GiveName(TFileEntry* entry, const TMFT_RECORD& record);

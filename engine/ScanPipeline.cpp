@@ -29,6 +29,10 @@ void TNTFS_FILES::Scan() {
   ClearTable();
   Failed = false;
   ErrorMessage.clear();
+  if (IsFolderScan) {
+    StartFolderScan();  // its errors are not caught: the caller reports them
+    return;
+  }
   ScanMft();
 }
 
