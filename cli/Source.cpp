@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "TextConv.h"
 #include "platform/File.h"
 
 namespace tarvelo::cli {
@@ -33,7 +34,7 @@ std::unique_ptr<TNTFS_FILES> CreateEngine(const std::string& source, TSourceKind
     case TSourceKind::Detect:
       break;
   }
-  throw TEngineError("Folders cannot be scanned yet: " + source);
+  return TNTFS_FILES::CreateForFolder(ToUtf16(source));
 }
 
 }  // namespace tarvelo::cli
