@@ -58,6 +58,7 @@ struct TMFT_RECORD : TFileEntry {
 
   uint64_t BaseRef = 0;  // base record reference from the header; 0 for a base record
   bool NameIsDirectory = false;  // the chosen file name marks a folder (its index is present)
+  bool HasAttributeList = false;  // attributes, names among them, may lie in extension records
   char16_t NameBuffer[MaxName + 1] = {};
   std::vector<TDataRun> Runs;          // only decoded on request
   std::vector<TAttrListEntry> AttrList;  // only decoded on request
@@ -69,6 +70,7 @@ struct TMFT_RECORD : TFileEntry {
     static_cast<TFileEntry&>(*this) = other;
     BaseRef = other.BaseRef;
     NameIsDirectory = other.NameIsDirectory;
+    HasAttributeList = other.HasAttributeList;
     Runs = other.Runs;
     AttrList = other.AttrList;
     SetName(other.Name, other.NameLength);
@@ -94,6 +96,7 @@ struct TMFT_RECORD : TFileEntry {
     static_cast<TFileEntry&>(*this) = TFileEntry{};
     BaseRef = 0;
     NameIsDirectory = false;
+    HasAttributeList = false;
     NameBuffer[0] = 0;
     Runs.clear();
     AttrList.clear();

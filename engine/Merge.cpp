@@ -113,7 +113,9 @@ bool TNTFS_FILES::FileToEntry(const TMFT_RECORD& r) {
 }
 
 bool TNTFS_FILES::RecordToEntry(const TMFT_RECORD& r) {
-  if (r.ParentRef == 0 && !IsUserRecord(r.RecordNumber)) return false;
+  // Nameless system records are dropped, unless their name lies in an extension record (as
+  // $MFT's does on a volume whose MFT has grown in pieces): they wait for it like user files.
+  if (r.ParentRef == 0 && !IsUserRecord(r.RecordNumber) && !r.HasAttributeList) return false;
   if (!(r.Flags & FlagInUse)) return false;
   // ntfs-3g writes folder extension records without the folder flag: such a record belongs to a
   // folder when its base record is already in Directories, or when its name says so.

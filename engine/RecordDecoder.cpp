@@ -178,6 +178,7 @@ bool DecodeAttribute(const TBytes& rec, uint64_t attr, uint32_t type, bool decod
       if (nonResident) return true;
       return DecodeFileName(rec, attr, entry, extra);
     case AttrAttributeList: {
+      entry.HasAttributeList = true;
       // Read in the resident layout: a non-resident list reads as length 0 there.
       uint32_t valueLength;
       uint16_t valueOffset;

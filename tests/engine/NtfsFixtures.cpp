@@ -1,0 +1,116 @@
+#include "NtfsFixtures.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "DateTime.h"
+#include "PathWalk.h"
+#include "TextConv.h"
+
+namespace tarvelo::test {
+
+namespace {
+
+// The path as names.tsv writes it: relative, "/" between names, special characters escaped.
+std::string RelativePath(const TFileEntry* entry) {
+  std::string path;
+  bool root = true;
+  WalkPath(
+      entry, u'/',
+      [&](std::u16string_view name) {
+        if (root) {
+          root = false;
+          return;
+        }
+        for (char c : ToUtf8(name)) {
+          switch (c) {
+            case '\\': path += "\\\\"; break;
+            case '\t': path += "\\t"; break;
+            case '\n': path += "\\n"; break;
+            case '\r': path += "\\r"; break;
+            default: path += c;
+          }
+        }
+      },
+      [&] {
+        if (!path.empty()) path += '/';
+      });
+  return path.empty() ? "." : path;
+}
+
+std::string ParentOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+size_t Depth(const std::string& path) {
+  return path == "." ? 0 : 1 + std::count(path.begin(), path.end(), '/');
+}
+
+}  // namespace
+
+std::vector<TExpectedName> ReadNamesTsv(const std::string& image) {
+  std::ifstream in(NtfsExpected + image + ".names.tsv");
+  std::vector<TExpectedName> names;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    TExpectedName n;
+    std::string kind;
+    std::getline(fields, kind, '\t');
+    n.Record = std::stoull(kind);
+    std::getline(fields, kind, '\t');
+    n.Folder = kind == "d";
+    std::string size;
+    std::getline(fields, size, '\t');
+    n.Size = std::stoull(size);
+    std::getline(fields, n.Modified, '\t');
+    std::getline(fields, n.Path);
+    names.push_back(n);
+  }
+  return names;
+}
+
+std::map<std::string, std::string> ReadRecordsTxt(const std::string& image) {
+  std::ifstream in(NtfsExpected + image + ".records.txt");
+  std::map<std::string, std::string> values;
+  for (std::string line; std::getline(in, line);) {
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return values;
+}
+
+std::vector<std::string> CompareWithNames(const TNTFS_FILES& engine,
+                                          const std::vector<TExpectedName>& names) {
+  std::vector<std::string> differences;
+  std::map<std::string, const TExpectedName*> byPath;
+  // (record, folder) -> the names of that record in that folder
+  std::map<std::pair<uint64_t, std::string>, std::set<std::string>> groups;
+  for (const TExpectedName& n : names) {
+    byPath[n.Path] = &n;
+    if (Depth(n.Path) <= 256) groups[{n.Record, ParentOf(n.Path)}].insert(n.Path);
+  }
+  std::set<std::pair<uint64_t, std::string>> found;
+  for (const TFileEntry* e : engine.Entries) {
+    const std::string path = RelativePath(e);
+    auto it = byPath.find(path);
+    if (it == byPath.end()) {
+      differences.push_back("unexpected " + path);
+      continue;
+    }
+    const TExpectedName& n = *it->second;
+    if (n.Record != e->RecordNumber || n.Folder != e->IsFolder() || n.Size != e->Size() ||
+        (n.Path != "." && n.Modified != FormatIsoUtc(e->Modified)))
+      differences.push_back("differs " + path + ": " + std::to_string(e->RecordNumber) + " " +
+                            (e->IsFolder() ? "d " : "f ") + std::to_string(e->Size()) + " " +
+                            FormatIsoUtc(e->Modified));
+    if (!found.insert({n.Record, ParentOf(n.Path)}).second)
+      differences.push_back("second name in one folder " + path);
+  }
+  for (const auto& [key, paths] : groups)
+    if (!found.count(key)) differences.push_back("missing " + *paths.begin());
+  return differences;
+}
+
+}  // namespace tarvelo::test
