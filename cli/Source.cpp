@@ -29,7 +29,7 @@ std::unique_ptr<TNTFS_FILES> CreateEngine(const std::string& source, TSourceKind
     case TSourceKind::Dump:
       return TNTFS_FILES::CreateForFile(source);
     case TSourceKind::Volume:
-      throw TEngineError("NTFS volumes and images cannot be scanned yet: " + source);
+      return TNTFS_FILES::CreateForDrive(source);
     case TSourceKind::Folder:
     case TSourceKind::Detect:
       break;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "DumpWriter.h"
 #include "Export.h"
 #include "FileList.h"
 #include "Options.h"
@@ -49,7 +50,10 @@ std::unique_ptr<TNTFS_FILES> RunScan(const TOptions& options) {
 }
 
 int Execute(const TOptions& options) {
-  if (options.Command == TCommand::DumpMft) return Fail("dump-mft is not available yet");
+  if (options.Command == TCommand::DumpMft) {
+    DumpMftFile(options.Source, options.Output);
+    return 0;
+  }
   auto engine = RunScan(options);
   switch (options.Command) {
     case TCommand::Scan:

@@ -57,6 +57,7 @@ struct TMFT_RECORD : TFileEntry {
   static constexpr int MaxName = 255;
 
   uint64_t BaseRef = 0;  // base record reference from the header; 0 for a base record
+  uint64_t ValidDataLength = 0;  // of non-resident unnamed data, when runs were decoded
   bool NameIsDirectory = false;  // the chosen file name marks a folder (its index is present)
   bool HasAttributeList = false;  // attributes, names among them, may lie in extension records
   char16_t NameBuffer[MaxName + 1] = {};
@@ -69,6 +70,7 @@ struct TMFT_RECORD : TFileEntry {
     if (this == &other) return *this;
     static_cast<TFileEntry&>(*this) = other;
     BaseRef = other.BaseRef;
+    ValidDataLength = other.ValidDataLength;
     NameIsDirectory = other.NameIsDirectory;
     HasAttributeList = other.HasAttributeList;
     Runs = other.Runs;
@@ -95,6 +97,7 @@ struct TMFT_RECORD : TFileEntry {
   void Reset() {
     static_cast<TFileEntry&>(*this) = TFileEntry{};
     BaseRef = 0;
+    ValidDataLength = 0;
     NameIsDirectory = false;
     HasAttributeList = false;
     NameBuffer[0] = 0;

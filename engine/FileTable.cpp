@@ -20,7 +20,10 @@ void TNTFS_FILES::ClearTable() {
   ScanDirectoryCount = 0;
 }
 
-void TNTFS_FILES::CloseSource() { Source.reset(); }
+void TNTFS_FILES::CloseSource() {
+  Volume = nullptr;
+  Source.reset();
+}
 
 TFileEntry* TNTFS_FILES::NewEntry(const TFileEntry& fields, uint64_t recordNumber) {
   TFileEntry* e = Arena.New();

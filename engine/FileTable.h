@@ -15,6 +15,8 @@
 
 namespace tarvelo {
 
+class TVolume;
+
 class TEngineError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -45,6 +47,8 @@ class TNTFS_FILES {
  public:
   // An MFT dump file: 1024-byte records, 512-byte update sequence stride, root "C:".
   static std::unique_ptr<TNTFS_FILES> CreateForFile(const std::string& path);
+  // An NTFS block device, image file or the mount point of a mounted NTFS volume.
+  static std::unique_ptr<TNTFS_FILES> CreateForDrive(const std::string& path);
   // A folder scanned by listing directories; the root entry is named exactly `path`.
   static std::unique_ptr<TNTFS_FILES> CreateForFolder(const std::u16string& path);
   ~TNTFS_FILES();
@@ -85,6 +89,9 @@ class TNTFS_FILES {
   bool Failed = false;
   std::string ErrorMessage;
 
+  // The open volume of a volume source until the scan closes it; null otherwise.
+  TVolume* OpenVolume() const { return Volume; }
+
   // Called on the worker thread before each decoded record is merged (tests inject failures).
   std::function<void(uint64_t recordNumber)> WorkerRecordHook;
 
@@ -109,6 +116,7 @@ class TNTFS_FILES {
   TEntryArena Arena;
   TNameArena Names;
   std::unique_ptr<TMftSource> Source;
+  TVolume* Volume = nullptr;  // inside Source
   struct {
     bool Valid = false;
     uint64_t Number = 0;

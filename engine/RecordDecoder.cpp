@@ -37,20 +37,6 @@ class TBytes {
   size_t Limit;
 };
 
-void ApplyFixups(uint8_t* raw, size_t size, uint16_t usaOffset, uint16_t usaCount,
-                 uint32_t sectorSize, bool& ok) {
-  for (uint32_t i = 1; i < usaCount; ++i) {
-    const uint64_t target = uint64_t(i) * sectorSize;
-    if (target < 2 || target > size) return;  // no sector beyond the record is patched
-    const uint64_t source = usaOffset + 2ull * i;
-    if (source + 2 > size) {
-      ok = false;
-      return;
-    }
-    std::memcpy(raw + target - 2, raw + source, 2);
-  }
-}
-
 // Mapping pairs: header byte, length field, signed offset field relative to the previous run.
 bool DecodeRuns(const TBytes& rec, uint64_t start, std::vector<TDataRun>& runs) {
   for (int pass = 0; pass < 2; ++pass) {
@@ -142,7 +128,10 @@ bool DecodeData(const TBytes& rec, uint64_t attr, uint8_t nonResident, bool deco
     uint16_t runsOffset;
     if (!rec.Get(attr + 48, dataSize) || !rec.Get(attr + 32, runsOffset)) return false;
     entry.SetSize(dataSize & RecordNumberMask);
-    if (decodeRuns && !DecodeRuns(rec, attr + runsOffset, entry.Runs)) return false;
+    if (decodeRuns) {
+      if (!rec.Get(attr + 56, entry.ValidDataLength)) return false;
+      if (!DecodeRuns(rec, attr + runsOffset, entry.Runs)) return false;
+    }
   } else {
     uint32_t valueLength;
     if (!rec.Get(attr + 16, valueLength)) return false;
@@ -194,6 +183,46 @@ bool DecodeAttribute(const TBytes& rec, uint64_t attr, uint32_t type, bool decod
 
 }  // namespace
 
+bool ApplyUpdateSequence(uint8_t* raw, size_t size, uint32_t sectorSize) {
+  const TBytes rec(raw, size);
+  uint16_t usaOffset, usaCount;
+  if (!rec.Get(4, usaOffset) || !rec.Get(6, usaCount)) return false;
+  for (uint32_t i = 1; i < usaCount; ++i) {
+    const uint64_t target = uint64_t(i) * sectorSize;
+    if (target < 2 || target > size) break;  // no sector beyond the record is patched
+    const uint64_t source = usaOffset + 2ull * i;
+    if (source + 2 > size) return false;
+    std::memcpy(raw + target - 2, raw + source, 2);
+  }
+  return true;
+}
+
+uint64_t FindAttribute(const uint8_t* raw, size_t size, uint32_t wanted) {
+  const TBytes rec(raw, size);
+  uint16_t first;
+  if (!rec.Get(20, first)) return 0;
+  for (uint64_t pos = first;;) {
+    uint32_t type, length;
+    uint8_t nameLength;
+    if (!rec.Get(pos, type) || type == AttrEnd || !rec.Get(pos + 4, length) || length == 0 ||
+        pos + length >= size || !rec.Get(pos + 9, nameLength))
+      return 0;
+    if (type == wanted && nameLength == 0) return pos;
+    pos += length;
+  }
+}
+
+bool DecodeAttributeRuns(const uint8_t* raw, size_t size, uint64_t attribute,
+                         std::vector<TDataRun>& runs) {
+  const TBytes rec(raw, size);
+  uint16_t runsOffset;
+  return rec.Get(attribute + 32, runsOffset) && DecodeRuns(rec, attribute + runsOffset, runs);
+}
+
+bool DecodeAttributeListValue(const uint8_t* data, size_t size, std::vector<TAttrListEntry>& list) {
+  return DecodeAttrList(TBytes(data, size), 0, size, list);
+}
+
 bool TExtraNames::HasParent(uint64_t parent) const {
   for (size_t i = 0; i < Count; ++i)
     if ((Items[i].ParentRef & RecordNumberMask) == parent) return true;
@@ -216,13 +245,8 @@ bool DecodeRecord(const TDecodeContext& context, uint8_t* raw, size_t size, uint
   const TBytes rec(raw, size);
   if (size < 4 || std::memcmp(raw, "FILE", 4) != 0) return false;
 
-  if (!context.SingleRecordMode) {
-    uint16_t usaOffset, usaCount;
-    if (!rec.Get(4, usaOffset) || !rec.Get(6, usaCount)) return false;
-    bool ok = true;
-    ApplyFixups(raw, size, usaOffset, usaCount, context.SectorSize, ok);
-    if (!ok) return false;
-  }
+  if (!context.SingleRecordMode && !ApplyUpdateSequence(raw, size, context.SectorSize))
+    return false;
 
   uint16_t firstAttribute, flags;
   uint64_t baseRef;

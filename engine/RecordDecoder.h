@@ -36,4 +36,16 @@ class TExtraNames {
 bool DecodeRecord(const TDecodeContext& context, uint8_t* raw, size_t size, uint64_t recordNumber,
                   TMFT_RECORD& entry, bool decodeRuns, bool decodeAttrList, TExtraNames& extraNames);
 
+// Pieces of the decoder for reading $MFT's own structures when a volume is opened.
+
+// Applies the update sequence fixups in place; false when the array lies outside the record.
+bool ApplyUpdateSequence(uint8_t* raw, size_t size, uint32_t sectorSize);
+// Offset of the first unnamed attribute of `type` in a corrected record, or 0.
+uint64_t FindAttribute(const uint8_t* raw, size_t size, uint32_t type);
+// The mapping pairs of the non-resident attribute at `attribute`.
+bool DecodeAttributeRuns(const uint8_t* raw, size_t size, uint64_t attribute,
+                         std::vector<TDataRun>& runs);
+// The entries of an attribute list held in `data`.
+bool DecodeAttributeListValue(const uint8_t* data, size_t size, std::vector<TAttrListEntry>& list);
+
 }  // namespace tarvelo

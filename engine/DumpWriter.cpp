@@ -1,0 +1,68 @@
+#include "DumpWriter.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "RunList.h"
+#include "Volume.h"
+#include "platform/File.h"
+
+namespace tarvelo {
+
+namespace {
+constexpr size_t ChunkBytes = 16384;
+}
+
+void DumpMftData(TNTFS_FILES& engine, std::FILE* out) {
+  TVolume* volume = engine.OpenVolume();
+  if (!volume) throw TEngineError("Not an open NTFS volume");
+  const uint64_t size = engine.MftRecord.Size();
+  const uint64_t clusterSize = volume->ClusterSize();
+  // The complete run list: the MFT's runs may go on in extension records the scan does not
+  // follow, and a dump must hold all of it.
+  const std::vector<TDataRun>& runs = volume->FullMftRuns();
+  std::vector<uint8_t> buffer(ChunkBytes);
+  uint64_t written = 0;
+  for (uint64_t c = 0; written < size;) {
+    const TRunPosition at = ClusterOffset(runs, c, clusterSize);
+    if (!at.Covered) break;
+    uint64_t n = at.Left * clusterSize;
+    if (written + n > size) n = size - written;
+    for (uint64_t done = 0; done < n;) {
+      const size_t want = static_cast<size_t>(std::min<uint64_t>(ChunkBytes, n - done));
+      const size_t got = volume->ReadAt(at.Offset + done, buffer.data(), want);
+      if (got > 0 && std::fwrite(buffer.data(), 1, got, out) != got)
+        throw TEngineError("Could not write the MFT dump: " + SystemErrorText(errno));
+      if (got < want)
+        throw TEngineError("Could not read the MFT at byte " + std::to_string(at.Offset + done + got) +
+                           " of the volume" +
+                           (volume->LastError().empty() ? std::string() : ": " + volume->LastError()));
+      done += got;
+    }
+    written += n;
+    c += at.Left;
+  }
+  if (written < size)
+    throw TEngineError("The MFT's runs end after " + std::to_string(written) + " of " +
+                       std::to_string(size) + " bytes");
+}
+
+void DumpMftFile(const std::string& volumePath, const std::string& target) {
+  std::FILE* out = std::fopen(target.c_str(), "wb");
+  if (!out) throw TEngineError("Cannot create " + target + ": " + SystemErrorText(errno));
+  try {
+    auto engine = TNTFS_FILES::CreateForDrive(volumePath);
+    DumpMftData(*engine, out);
+    if (std::fclose(out) != 0) {
+      out = nullptr;
+      throw TEngineError("Could not write the MFT dump: " + SystemErrorText(errno));
+    }
+  } catch (...) {
+    if (out) std::fclose(out);
+    std::remove(target.c_str());
+    throw;
+  }
+}
+
+}  // namespace tarvelo

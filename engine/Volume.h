@@ -1,0 +1,50 @@
+#pragma once
+// An NTFS volume opened for reading: a block device or an image file. Knows the geometry from
+// the boot sector and $MFT's complete run list, and reads records and attribute data by runs.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FileTable.h"
+#include "platform/File.h"
+
+namespace tarvelo {
+
+// The boot sector's geometry as volume data, or false when it is not an NTFS boot sector.
+bool ParseNtfsBootSector(const uint8_t* sector, size_t size, TVolumeData& data);
+
+class TVolume {
+ public:
+  // Opens the volume, reads $MFT (record 0) with its runs and loads the volume's $UpCase into
+  // UpcaseTable; raises the open errors. `name` is what the messages call the volume.
+  TVolume(const std::string& path, const std::string& name, TVolumeData& data,
+          TMFT_RECORD& mftRecord);
+
+  uint32_t ClusterSize() const { return Data.BytesPerCluster; }
+  uint32_t RecordSize() const { return Data.BytesPerFileRecordSegment; }
+  // $MFT's runs from record 0 and every one of its extension records.
+  const std::vector<TDataRun>& FullMftRuns() const { return FullRuns; }
+
+  // Reads up to count bytes at a volume offset; the bytes read.
+  size_t ReadAt(uint64_t offset, void* dest, size_t count) { return File.ReadAt(offset, dest, count); }
+  const std::string& LastError() const { return File.Error(); }
+  // Record n through the complete run list, fixups applied; false when it cannot be read.
+  bool ReadRecordViaFs(uint64_t n, uint8_t* dest);
+  // The attribute data that record's runs describe, up to limit bytes or its Size.
+  void ReadDataRange(const TMFT_RECORD& record, uint8_t* dest, uint64_t limit);
+
+ private:
+  void ReadFirstRecords(TMFT_RECORD& mftRecord);
+  void CollectFullRuns(const std::vector<TDataRun>& baseRuns, std::vector<TAttrListEntry> list,
+                       const uint8_t* record0, uint32_t size);
+  void LoadUpcase(const std::vector<uint8_t>& firstRecords, const TMFT_RECORD& mftRecord);
+  // count bytes from `position` of the data the runs describe; false when not all were read.
+  bool ReadRunsData(const std::vector<TDataRun>& runs, uint64_t position, uint8_t* dest,
+                    uint64_t count);
+
+  TReadOnlyFile File;
+  TVolumeData& Data;
+  std::vector<TDataRun> FullRuns;
+};
+
+}  // namespace tarvelo

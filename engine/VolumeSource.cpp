@@ -1,0 +1,109 @@
+// NTFS volumes as scan sources: a block device, an NTFS image file or the mount point of a
+// mounted NTFS volume. Batches are read where $MFT's runs place them; records the runs do not
+// hold whole are fetched one by one through the complete run list.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "RunList.h"
+#include "TextConv.h"
+#include "Volume.h"
+#include "platform/MountTable.h"
+
+namespace tarvelo {
+
+namespace {
+
+std::string RealPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) ? resolved : path;
+}
+
+struct TVolumeLocation {
+  std::string Device;      // what to open
+  std::string MountPoint;  // where it is mounted, or empty
+};
+
+// A folder must be the mount point of an NTFS volume; a device or image may be mounted.
+TVolumeLocation LocateVolume(const std::string& path) {
+  struct stat st {};
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  const std::string real = RealPath(path);
+  TVolumeLocation location{path, {}};
+  for (const TMountPoint& m : ReadMountTable()) {
+    if (!IsNtfsMountType(m.FsType)) continue;
+    const bool isThis =
+        S_ISDIR(st.st_mode) ? m.MountPoint == real
+                            : (RealPath(m.Source) == real ||
+                               (S_ISBLK(st.st_mode) && unsigned(m.Major) == major(st.st_rdev) &&
+                                unsigned(m.Minor) == minor(st.st_rdev) && m.Major != 0));
+    if (!isThis) continue;
+    location.MountPoint = m.MountPoint;
+    if (S_ISDIR(st.st_mode)) location.Device = m.Source;
+  }
+  if (exists && S_ISDIR(st.st_mode) && location.MountPoint.empty())
+    throw TEngineError("Could not get volume data for " + path +
+                       ", Error: not the mount point of an NTFS volume");
+  return location;
+}
+
+class TVolumeMftSource final : public TMftSource {
+ public:
+  TVolumeMftSource(const std::string& device, const std::string& name, TVolumeData& data,
+                   TMFT_RECORD& mft)
+      : Volume(device, name, data, mft), Mft(mft) {}
+
+  TVolume& OpenVolume() { return Volume; }
+
+  uint64_t PieceLeft(uint64_t q, bool& singleRecordMode) override {
+    if (singleRecordMode) return 0;
+    const TRunPosition at = RecordOffset(Mft.Runs, q, Volume.ClusterSize(), Volume.RecordSize());
+    if (!at.Covered) {
+      singleRecordMode = true;  // for the rest of the scan
+      return 0;
+    }
+    PieceAt = at.Offset;
+    return at.Left;
+  }
+  void ReadPiece(uint64_t, uint64_t count, uint8_t* dest) override {
+    const size_t bytes = count * Volume.RecordSize();
+    const size_t got = Volume.ReadAt(PieceAt, dest, bytes);
+    // What was not read must not be taken for records: the buffer still holds the batch before.
+    if (got < bytes) std::memset(dest + got, 0, bytes - got);
+  }
+  void ReadSingle(uint64_t q, uint8_t* dest) override {
+    if (!Volume.ReadRecordViaFs(q, dest)) throw TEngineError("ReadMFTRecord failed!");
+  }
+
+ private:
+  TVolume Volume;
+  const TMFT_RECORD& Mft;
+  uint64_t PieceAt = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForDrive(const std::string& path) {
+  std::unique_ptr<TNTFS_FILES> engine(new TNTFS_FILES());
+  const TVolumeLocation location = LocateVolume(path);
+  engine->SourcePath = path;
+  engine->DriveLetter = 'C';
+  if (location.MountPoint.empty()) {
+    engine->RootName = u"C:";
+    engine->PathSeparator = u'\\';
+  } else {
+    // Mounted: paths are those of the local file system, so they reach the files.
+    engine->RootName = ToUtf16(location.MountPoint);
+    engine->PathSeparator = u'/';
+  }
+  auto source = std::make_unique<TVolumeMftSource>(location.Device, path, engine->VolumeData,
+                                                   engine->MftRecord);
+  engine->Volume = &source->OpenVolume();
+  engine->Source = std::move(source);
+  return engine;
+}
+
+}  // namespace tarvelo
