@@ -27,14 +27,15 @@ struct TVolumeLocation {
   std::string MountPoint;  // where it is mounted, or empty
 };
 
-// A folder must be the mount point of an NTFS volume; a device or image may be mounted.
+// A folder must be a mount point; a device or image may be mounted somewhere.
 TVolumeLocation LocateVolume(const std::string& path) {
   struct stat st {};
   const bool exists = ::stat(path.c_str(), &st) == 0;
   const std::string real = RealPath(path);
   TVolumeLocation location{path, {}};
+  // Any file system type: ntfs-3g mounts an image as "fuse", a device as "fuseblk", and the
+  // boot sector decides anyway whether it is NTFS.
   for (const TMountPoint& m : ReadMountTable()) {
-    if (!IsNtfsMountType(m.FsType)) continue;
     const bool isThis =
         S_ISDIR(st.st_mode) ? m.MountPoint == real
                             : (RealPath(m.Source) == real ||
@@ -46,7 +47,7 @@ TVolumeLocation LocateVolume(const std::string& path) {
   }
   if (exists && S_ISDIR(st.st_mode) && location.MountPoint.empty())
     throw TEngineError("Could not get volume data for " + path +
-                       ", Error: not the mount point of an NTFS volume");
+                       ", Error: not the mount point of a volume");
   return location;
 }
 
