@@ -10,10 +10,10 @@ namespace {
 
 constexpr double MsPerDay = 86400000.0;
 
-const QDateTime& Epoch(Qt::TimeSpec spec) {
+const QDateTime& Epoch(Qt::TimeSpec timeSpec) {
   static const QDateTime utc(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
   static const QDateTime local(QDate(1899, 12, 30), QTime(0, 0), Qt::LocalTime);
-  return spec == Qt::UTC ? utc : local;
+  return timeSpec == Qt::UTC ? utc : local;
 }
 
 QString TimeFormatWithoutZone(const QLocale& locale) {
@@ -32,13 +32,13 @@ QString TimeFormatWithoutZone(const QLocale& locale) {
 
 }  // namespace
 
-QDateTime DateTimeToQt(double days, Qt::TimeSpec spec) {
+QDateTime DateTimeToQt(double days, Qt::TimeSpec timeSpec) {
   const double whole = std::trunc(days);
   const double ms = std::round(std::fabs(days - whole) * MsPerDay);
   // Day and time separately: adding a local time as milliseconds would shift it by a
   // change of offset in between.
-  const QDate date = Epoch(spec).date().addDays(static_cast<qint64>(whole));
-  return QDateTime(date, QTime(0, 0).addMSecs(static_cast<int>(std::min(ms, MsPerDay - 1))), spec);
+  const QDate date = Epoch(timeSpec).date().addDays(static_cast<qint64>(whole));
+  return QDateTime(date, QTime(0, 0).addMSecs(static_cast<int>(std::min(ms, MsPerDay - 1))), timeSpec);
 }
 
 double QtToDateTime(const QDateTime& value) {

@@ -7,7 +7,7 @@
 
 namespace tarvelo {
 
-QDateTime DateTimeToQt(double days, Qt::TimeSpec spec);
+QDateTime DateTimeToQt(double days, Qt::TimeSpec timeSpec);
 double QtToDateTime(const QDateTime& value);
 
 // The local time of a UTC value, with the time-zone rules that apply on that date (a summer

@@ -107,6 +107,20 @@ TEST(Cli, ExportLines) {
   EXPECT_EQ(Cli("export " + Quote(OddDump())).Out, text);  // the same to standard output
 }
 
+TEST(Cli, SourceKindDetectionAndOverride) {
+  const std::string image = "'" TARVELO_NTFS_FIXTURES_DIR "/c512.img'";
+  const std::string dump = "'" TARVELO_NTFS_FIXTURES_DIR "/c512.mft'";
+  const TRun asVolume = Cli("scan " + image + " --depth 0 --format tsv");
+  const TRun asDump = Cli("scan " + dump + " --depth 0 --format tsv");
+  ASSERT_EQ(asVolume.Status, 0) << asVolume.Out;
+  EXPECT_EQ(asVolume.Out, asDump.Out);  // an image is read as a volume, with the same results
+  // Forced to be a dump, the image is read from its first byte as records: no volume's root.
+  const TRun forced = Cli("scan " + image + " --source-kind dump --depth 0 --format tsv");
+  EXPECT_EQ(forced.Status, 0);
+  EXPECT_EQ(forced.Out.find("C:\\"), std::string::npos) << forced.Out;
+  EXPECT_EQ(Cli("scan " + dump + " --source-kind volume").Status, 1);
+}
+
 TEST(Cli, ErrorsAndUsage) {
   EXPECT_EQ(Cli("").Status, 2);
   EXPECT_EQ(Cli("scan").Status, 2);

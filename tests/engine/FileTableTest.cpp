@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "FileTable.h"
+#include "RecordBuilder.h"
 #include "TableBuilder.h"
 #include "Upcase.h"
 
@@ -150,6 +154,39 @@ TEST(FileTable, NoCommonAncestorIsAnError) {
   loop1->Parent = loop2;  // a cycle that never meets the other chain
   EXPECT_THROW(CompareTreeOrder(aChild, loop2), TEngineError);
   loop1->Parent = a;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UpcaseTable, LoadsOnlyAFileOfExactlyTheTableSize) {
+  const auto folder = tarvelo::test::TempDir() / "upcase";
+  std::filesystem::create_directories(folder);
+  const auto write = [&](size_t bytes) {
+    std::vector<unsigned char> table(bytes, 0);
+    for (size_t i = 0; i + 1 < bytes; i += 2) {
+      const unsigned unit = i / 2 == 0xE9 ? 0xC9 : unsigned(i / 2);  // é folds to É
+      table[i] = static_cast<unsigned char>(unit & 0xFF);
+      table[i + 1] = static_cast<unsigned char>(unit >> 8);
+    }
+    std::ofstream(folder / "upcase.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(table.data()), static_cast<std::streamsize>(table.size()));
+  };
+  for (size_t bytes : {UpcaseTableBytes - 1, UpcaseTableBytes + 1}) {
+    write(bytes);
+    InitUpcaseTable(folder.string());
+    EXPECT_NE(CompareNames(u"\u00e9", u"\u00c9"), 0) << bytes;
+    EXPECT_EQ(CompareNames(u"a", u"A"), 0) << bytes;
+  }
+  write(UpcaseTableBytes);
+  InitUpcaseTable(folder.string());
+  EXPECT_EQ(CompareNames(u"\u00e9", u"\u00c9"), 0);
+  EXPECT_NE(CompareNames(u"a", u"A"), 0);  // this table folds nothing else
+  std::filesystem::remove(folder / "upcase.dat");
+  InitUpcaseTable(folder.string());
+  EXPECT_EQ(CompareNames(u"a", u"A"), 0);
+  EXPECT_NE(CompareNames(u"\u00e9", u"\u00c9"), 0);
 }
 
 }  // namespace
