@@ -35,26 +35,26 @@ bool IsRemoteFileSystem(const QString& type) {
   return remote.contains(type);
 }
 
-TDriveKind KindOf(const TMountEntry& m, const TBlockDeviceInfo& info) {
-  if (m.FsType == QLatin1String("tmpfs") || m.FsType == QLatin1String("ramfs"))
+TDriveKind KindOf(const QString& type, const QString& source, const TBlockDeviceInfo& info) {
+  if (type == QLatin1String("tmpfs") || type == QLatin1String("ramfs"))
     return TDriveKind::dkRamDisk;
-  if (IsRemoteFileSystem(m.FsType)) return TDriveKind::dkRemote;
-  if (m.Source.startsWith(QLatin1String("/dev/"))) {
-    if (m.Source.startsWith(QLatin1String("/dev/sr"))) return TDriveKind::dkCDROM;
+  if (IsRemoteFileSystem(type)) return TDriveKind::dkRemote;
+  if (source.startsWith(QLatin1String("/dev/"))) {
+    if (source.startsWith(QLatin1String("/dev/sr"))) return TDriveKind::dkCDROM;
     return info.Removable ? TDriveKind::dkRemovable : TDriveKind::dkFixed;
   }
-  if (m.FsType == QLatin1String("zfs")) return TDriveKind::dkFixed;
+  if (type == QLatin1String("zfs")) return TDriveKind::dkFixed;
   return TDriveKind::dkUnknown;
 }
 
-QString FileSystemName(const TMountEntry& m, const TBlockDeviceInfo& info) {
-  if (m.FsType == QLatin1String("ntfs") || m.FsType == QLatin1String("ntfs3"))
+QString FileSystemName(const QString& type, const TBlockDeviceInfo& info) {
+  if (type == QLatin1String("ntfs") || type == QLatin1String("ntfs3"))
     return QStringLiteral("NTFS");
   // ntfs-3g mounts as "fuseblk", as do a few other FUSE drivers; udev tells them apart.
-  if (m.FsType == QLatin1String("fuseblk"))
+  if (type == QLatin1String("fuseblk"))
     return info.FsType.isEmpty() || info.FsType == QLatin1String("ntfs") ? QStringLiteral("NTFS")
                                                                           : info.FsType;
-  return m.FsType;
+  return type;
 }
 
 QString KindName(TDriveKind kind) {
@@ -68,16 +68,18 @@ QString KindName(TDriveKind kind) {
   }
 }
 
-TDriveItem MakeItem(const TMountEntry& m, const TBlockDeviceProbe& probe) {
-  const bool block = m.Source.startsWith(QLatin1String("/dev/"));
-  const TBlockDeviceInfo info = block && probe ? probe(m.Source) : TBlockDeviceInfo();
+TDriveItem MakeItem(const TMountPoint& m, const TBlockDeviceProbe& probe) {
+  const QString source = QString::fromStdString(m.Source);
+  const QString type = QString::fromStdString(m.FsType);
+  const bool block = source.startsWith(QLatin1String("/dev/"));
+  const TBlockDeviceInfo info = block && probe ? probe(source) : TBlockDeviceInfo();
   TDriveItem item;
-  item.MountPoint = m.MountPoint;
-  item.Device = m.Source;
-  item.Kind = KindOf(m, info);
-  item.FileSystem = FileSystemName(m, info);
+  item.MountPoint = QString::fromStdString(m.MountPoint);
+  item.Device = source;
+  item.Kind = KindOf(type, source, info);
+  item.FileSystem = FileSystemName(type, info);
   item.DisplayName = info.Label.isEmpty() ? KindName(item.Kind) : info.Label;
-  const bool wholeVolume = m.Root == QLatin1String("/");
+  const bool wholeVolume = m.Root == "/";
   if (item.Kind == TDriveKind::dkFixed && item.FileSystem == QLatin1String("NTFS") && wholeVolume)
     item.DriveItemValue = DriveValueMft;
   return item;
@@ -94,20 +96,22 @@ QString TDriveItem::Caption() const {
   return QStringLiteral("[%1] %2 (%3)").arg(MountPoint, DisplayName, details);
 }
 
-std::vector<TDriveItem> BuildDriveList(const std::vector<TMountEntry>& mounts,
+std::vector<TDriveItem> BuildDriveList(const std::vector<TMountPoint>& mounts,
                                        const TBlockDeviceProbe& probe) {
   // Later lines of the table are mounted over earlier ones at the same place.
-  std::map<QString, const TMountEntry*> topmost;
-  for (const TMountEntry& m : mounts)
-    if (!IsPseudoFileSystem(m.FsType) && !IsSystemMountPoint(m.MountPoint))
-      topmost[m.MountPoint] = &m;
+  std::map<QString, const TMountPoint*> topmost;
+  for (const TMountPoint& m : mounts) {
+    const QString mountPoint = QString::fromStdString(m.MountPoint);
+    if (!IsPseudoFileSystem(QString::fromStdString(m.FsType)) && !IsSystemMountPoint(mountPoint))
+      topmost[mountPoint] = &m;
+  }
   std::vector<TDriveItem> items;
   for (const auto& [mountPoint, entry] : topmost) items.push_back(MakeItem(*entry, probe));
   return items;
 }
 
 std::vector<TDriveItem> ListLogicalDrives() {
-  return BuildDriveList(ReadMountInfo(), ProbeBlockDevice);
+  return BuildDriveList(ReadMountTable(), ProbeBlockDevice);
 }
 
 }  // namespace tarvelo

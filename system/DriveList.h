@@ -2,7 +2,7 @@
 // The drives the user can pick as scan source. On Linux a "drive" is a mount point of the
 // mount table; pseudo file systems and the system's own mounts under /proc, /sys, /dev and
 // /run are left out. Items are structured: the caption is for display only.
-#include "MountInfo.h"
+#include "platform/MountTable.h"
 
 #include <QString>
 #include <functional>
@@ -41,7 +41,7 @@ using TBlockDeviceProbe = std::function<TBlockDeviceInfo(const QString& devicePa
 // One item per mount point (the topmost mount wins), sorted by mount point. Value 1 exactly
 // for a fixed NTFS volume mounted from its root folder (a bind mount of a sub-folder is an
 // alias, like a SUBST drive, and gets 0).
-std::vector<TDriveItem> BuildDriveList(const std::vector<TMountEntry>& mounts,
+std::vector<TDriveItem> BuildDriveList(const std::vector<TMountPoint>& mounts,
                                        const TBlockDeviceProbe& probe);
 // The drives of this system, from /proc/self/mountinfo, /sys and the udev database.
 std::vector<TDriveItem> ListLogicalDrives();

@@ -1,6 +1,5 @@
 #include "BlockDeviceProbe.h"
 #include "DriveList.h"
-#include "MountInfo.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -49,9 +48,9 @@ TBlockDeviceInfo FakeProbe(const QString& device) {
 }  // namespace
 
 TEST(MountInfo, ParsesFieldsAndEscapes) {
-  const std::vector<TMountEntry> mounts = ParseMountInfo(SampleMountInfo);
+  const std::vector<TMountPoint> mounts = ParseMountTable(SampleMountInfo);
   ASSERT_EQ(mounts.size(), 21u);  // the malformed line is skipped
-  const TMountEntry& data = mounts[8];
+  const TMountPoint& data = mounts[8];
   EXPECT_EQ(data.MountId, 42);
   EXPECT_EQ(data.ParentId, 28);
   EXPECT_EQ(data.Major, 8);
@@ -65,7 +64,7 @@ TEST(MountInfo, ParsesFieldsAndEscapes) {
 }
 
 TEST(DriveList, KindsValuesAndOrder) {
-  const std::vector<TDriveItem> drives = BuildDriveList(ParseMountInfo(SampleMountInfo), FakeProbe);
+  const std::vector<TDriveItem> drives = BuildDriveList(ParseMountTable(SampleMountInfo), FakeProbe);
   struct Expected {
     const char* MountPoint;
     TDriveKind Kind;
@@ -102,14 +101,14 @@ TEST(DriveList, KindsValuesAndOrder) {
 
 TEST(DriveList, FuseblkWithoutUdevFactsCountsAsNtfs) {
   const auto drives = BuildDriveList(
-      ParseMountInfo("42 28 8:19 / /mnt/d rw - fuseblk /dev/sdx9 rw,user_id=0\n"), nullptr);
+      ParseMountTable("42 28 8:19 / /mnt/d rw - fuseblk /dev/sdx9 rw,user_id=0\n"), nullptr);
   ASSERT_EQ(drives.size(), 1u);
   EXPECT_EQ(drives[0].FileSystem, "NTFS");
   EXPECT_EQ(drives[0].DriveItemValue, 1);
 }
 
 TEST(DriveList, EmptyTableGivesNoDrives) {
-  EXPECT_TRUE(BuildDriveList(ParseMountInfo(""), FakeProbe).empty());
+  EXPECT_TRUE(BuildDriveList(ParseMountTable(""), FakeProbe).empty());
 }
 
 TEST(BlockDeviceProbe, DecodesUdevEscapesAndIgnoresNonDevices) {
