@@ -50,12 +50,12 @@ size_t Depth(const std::string& path) {
 
 }  // namespace
 
-std::vector<TExpectedName> ReadNamesTsv(const std::string& image) {
+std::vector<TListedName> ReadNamesTsv(const std::string& image) {
   std::ifstream in(NtfsExpected + image + ".names.tsv");
-  std::vector<TExpectedName> names;
+  std::vector<TListedName> names;
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line);
-    TExpectedName n;
+    TListedName n;
     std::string kind;
     std::getline(fields, kind, '\t');
     n.Record = std::stoull(kind);
@@ -82,12 +82,12 @@ std::map<std::string, std::string> ReadRecordsTxt(const std::string& image) {
 }
 
 std::vector<std::string> CompareWithNames(const TNTFS_FILES& engine,
-                                          const std::vector<TExpectedName>& names) {
+                                          const std::vector<TListedName>& names) {
   std::vector<std::string> differences;
-  std::map<std::string, const TExpectedName*> byPath;
+  std::map<std::string, const TListedName*> byPath;
   // (record, folder) -> the names of that record in that folder
   std::map<std::pair<uint64_t, std::string>, std::set<std::string>> groups;
-  for (const TExpectedName& n : names) {
+  for (const TListedName& n : names) {
     byPath[n.Path] = &n;
     if (Depth(n.Path) <= 256) groups[{n.Record, ParentOf(n.Path)}].insert(n.Path);
   }
@@ -99,7 +99,7 @@ std::vector<std::string> CompareWithNames(const TNTFS_FILES& engine,
       differences.push_back("unexpected " + path);
       continue;
     }
-    const TExpectedName& n = *it->second;
+    const TListedName& n = *it->second;
     if (n.Record != e->RecordNumber || n.Folder != e->IsFolder() || n.Size != e->Size() ||
         (n.Path != "." && n.Modified != FormatIsoUtc(e->Modified)))
       differences.push_back("differs " + path + ": " + std::to_string(e->RecordNumber) + " " +

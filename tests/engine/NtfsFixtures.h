@@ -13,7 +13,7 @@ namespace tarvelo::test {
 const std::string NtfsImages = TARVELO_NTFS_FIXTURES_DIR "/";
 const std::string NtfsExpected = TARVELO_NTFS_EXPECTED_DIR "/";
 
-struct TExpectedName {
+struct TListedName {
   uint64_t Record = 0;
   bool Folder = false;
   uint64_t Size = 0;
@@ -21,13 +21,13 @@ struct TExpectedName {
   std::string Path;  // relative, "/" between names, escaped; "." for the root
 };
 
-std::vector<TExpectedName> ReadNamesTsv(const std::string& image);
+std::vector<TListedName> ReadNamesTsv(const std::string& image);
 std::map<std::string, std::string> ReadRecordsTxt(const std::string& image);
 
 // A scanned table against the expected names, by the table's rules: one entry per folder for
 // the names of a record in that folder, nothing deeper than 256 levels below the root.
 // Returns the differences, empty when none.
 std::vector<std::string> CompareWithNames(const TNTFS_FILES& engine,
-                                          const std::vector<TExpectedName>& names);
+                                          const std::vector<TListedName>& names);
 
 }  // namespace tarvelo::test
