@@ -105,6 +105,7 @@ class TNTFS_FILES {
 
   void ScanMft();
   void StartFolderScan();  // FolderScan.cpp
+  void ScanFolderTree(TFileEntry* folder, const std::string& path, double share);
   TFileEntry* NewEntry(const TFileEntry& fields, uint64_t recordNumber);
   TFileEntry* NewPlaceholder(uint64_t recordNumber);
   void GiveName(TFileEntry* entry, const TMFT_RECORD& record);

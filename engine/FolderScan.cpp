@@ -1,17 +1,146 @@
-// Folder scans by directory listing.
+// Folder scans by directory listing. The tree is walked depth first in listing order, every
+// folder listed completely before any of its subfolders is entered; record numbers are handed
+// out in that order. Helper threads list ahead of the walk without changing its order.
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 #include "FileTable.h"
+#include "FolderLookAhead.h"
+#include "TextConv.h"
 
 namespace tarvelo {
+
+namespace {
+constexpr uint64_t RootRecord = 5;
+constexpr uint64_t FirstRecord = 24;
+constexpr unsigned MaxHelpers = 8;
+
+unsigned HelperCount() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 1 ? std::min(cores - 1, MaxHelpers) : 0;
+}
+
+struct TSubfolder {
+  TFileEntry* Entry;
+  TFolderNode* Node;
+};
+
+// A listed folder whose subfolders are being walked. Frames are reused from one folder to the
+// next, so their lists keep their storage.
+struct TFrame {
+  TFolderNode* Node = nullptr;
+  double Share = 0;
+  std::vector<TSubfolder> Subfolders;
+  size_t Next = 0;
+};
+
+// The walk with an explicit stack, so that no depth of folders exhausts the thread's stack.
+class TFolderWalk {
+ public:
+  TFolderWalk(TNTFS_FILES& files, const std::string& path)
+      : Files(files), LookAhead(path, HelperCount()) {}
+  void Run(TFileEntry* folder, double share);
+
+ private:
+  void Enter(TFileEntry* folder, TFolderNode* node, double share);
+  void Leave();
+  TFileEntry* AddItem(TFileEntry* folder, const TFolderListing& listing, const TListedItem& item);
+  void Report() {
+    if (Files.OnProgress) Files.OnProgress(static_cast<int>(100 * Progress), FilesSeen, FoldersSeen);
+  }
+
+  TNTFS_FILES& Files;
+  TFolderLookAhead LookAhead;
+  std::vector<TFrame> Frames;
+  size_t Depth = 0;
+  uint64_t NextRecord = FirstRecord;
+  double Progress = 0;  // summed shares of the finished folders without subfolders
+  uint64_t FinishedSubfolders = 0;
+  uint64_t FilesSeen = 0;
+  uint64_t FoldersSeen = 0;
+};
+
+void TFolderWalk::Run(TFileEntry* folder, double share) {
+  if (Files.Cancelled) return;
+  Enter(folder, LookAhead.Root(), share);
+  while (Depth > 0) {
+    TFrame& top = Frames[Depth - 1];
+    if (top.Next < top.Subfolders.size() && !Files.Cancelled) {
+      const TSubfolder next = top.Subfolders[top.Next++];
+      Enter(next.Entry, next.Node, top.Share / top.Subfolders.size());
+      continue;
+    }
+    if (top.Subfolders.empty()) {
+      Progress += top.Share;
+      Report();
+    }
+    Leave();
+    if (Depth > 0) {
+      ++FinishedSubfolders;
+      Report();
+    }
+  }
+}
+
+void TFolderWalk::Enter(TFileEntry* folder, TFolderNode* node, double share) {
+  const TFolderListing& listing = LookAhead.Take(node);
+  if (Depth == Frames.size()) Frames.emplace_back();
+  TFrame& frame = Frames[Depth++];
+  frame.Node = node;
+  frame.Share = share;
+  frame.Subfolders.clear();
+  frame.Next = 0;
+  size_t entered = 0;
+  for (const TListedItem& item : listing.Items) {
+    TFileEntry* entry = AddItem(folder, listing, item);
+    if (item.Enter) frame.Subfolders.push_back({entry, listing.Subfolders[entered++]});
+  }
+}
+
+void TFolderWalk::Leave() {
+  // After a cancel the helpers may still be listing below this folder: stop them first.
+  if (Files.Cancelled) LookAhead.Stop();
+  LookAhead.Leave(Frames[--Depth].Node);
+}
+
+TFileEntry* TFolderWalk::AddItem(TFileEntry* folder, const TFolderListing& listing,
+                                 const TListedItem& item) {
+  TFileEntry fields;
+  fields.RecordNumber = NextRecord++;
+  fields.ParentRef = folder->RecordNumber;
+  fields.Parent = folder;
+  fields.Flags = item.IsFolder ? FlagDirectory : 0;
+  fields.Attributes = item.Attributes;
+  fields.SetSize(item.Size);
+  fields.Modified = item.Modified;
+  fields.Name = listing.Names.data() + item.NameStart;
+  fields.NameLength = item.NameLength;
+  ++(item.IsFolder ? FoldersSeen : FilesSeen);
+  return Files.AddEntry(fields);
+}
+}  // namespace
 
 std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForFolder(const std::u16string& path) {
   std::unique_ptr<TNTFS_FILES> engine(new TNTFS_FILES());
   engine->IsFolderScan = true;
-  engine->SourcePath.clear();
+  engine->SourcePath = ToUtf8(path);
   engine->RootName = path;
   engine->PathSeparator = u'/';
   return engine;
 }
 
-void TNTFS_FILES::StartFolderScan() { throw TEngineError("Folder scans are not built yet"); }
+void TNTFS_FILES::StartFolderScan() {
+  TFileEntry root;
+  root.RecordNumber = RootRecord;
+  root.Flags = FlagDirectory;
+  root.Name = RootName.data();
+  root.NameLength = static_cast<uint16_t>(RootName.size());
+  ScanFolderTree(AddEntry(root), SourcePath, 1.0);
+}
+
+void TNTFS_FILES::ScanFolderTree(TFileEntry* folder, const std::string& path, double share) {
+  TFolderWalk(*this, path).Run(folder, share);
+}
 
 }  // namespace tarvelo

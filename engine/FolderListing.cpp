@@ -1,0 +1,56 @@
+#include "FolderListing.h"
+
+#include "DateTime.h"
+#include "TextConv.h"
+#include "platform/PosixListing.h"
+
+namespace tarvelo {
+
+namespace {
+class TListingFiller final : public TListingSink {
+ public:
+  explicit TListingFiller(TFolderListing& listing) : Listing(listing) {}
+
+  void Add(const TListingEntry& e) override {
+    TListedItem item;
+    item.Size = e.Size;
+    item.Modified = FileTimeToDateTime(e.FileTime);
+    item.Attributes = e.Attributes;
+    item.NameStart = static_cast<uint32_t>(Listing.Names.size());
+    AppendUtf16(Listing.Names, e.Name);
+    item.NameLength = static_cast<uint16_t>(Listing.Names.size() - item.NameStart);
+    item.IsFolder = e.IsFolder;
+    item.Enter = e.IsFolder && !e.IsLink;
+    if (item.Enter) Listing.EnterNames.append(e.Name).push_back('\0');
+    Listing.Items.push_back(item);
+  }
+
+ private:
+  TFolderListing& Listing;
+};
+}  // namespace
+
+void TFolderListing::Clear() {
+  Items.clear();
+  Names.clear();
+  EnterNames.clear();
+  Subfolders.clear();
+  Error = 0;
+}
+
+size_t TFolderListing::Bytes() const {
+  return Items.capacity() * sizeof(TListedItem) + Names.capacity() * sizeof(char16_t) +
+         EnterNames.capacity() + Subfolders.capacity() * sizeof(TFolderNode*);
+}
+
+void ReadFolderListing(int fd, int openError, TFolderListing& listing) {
+  listing.Clear();
+  int error = openError;
+  if (fd >= 0) {
+    TListingFiller filler(listing);
+    error = ListFolder(fd, filler);
+  }
+  if (IsResourceError(error)) listing.Error = error;
+}
+
+}  // namespace tarvelo

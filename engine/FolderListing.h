@@ -1,0 +1,38 @@
+#pragma once
+// One folder's listing in the form the folder scan takes into the table: the items in listing
+// order with UTF-16 names, and the subfolders that the scan enters. Listings are read on helper
+// threads and handed to the scan, so they own all their data.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvelo {
+
+struct TFolderNode;
+
+struct TListedItem {
+  uint64_t Size = 0;
+  double Modified = 0;
+  uint32_t Attributes = 0;
+  uint32_t NameStart = 0;  // in TFolderListing::Names
+  uint16_t NameLength = 0;
+  bool IsFolder = false;
+  bool Enter = false;  // a folder that is not a link: its contents are listed too
+};
+
+struct TFolderListing {
+  std::vector<TListedItem> Items;
+  std::u16string Names;
+  std::string EnterNames;  // the bytes of the entered folders' names, each followed by a 0
+  std::vector<TFolderNode*> Subfolders;  // the entered folders, in listing order
+  int Error = 0;  // the errno of a resource error that left the listing incomplete
+
+  void Clear();
+  size_t Bytes() const;  // the memory it holds
+};
+
+// Reads the folder open as fd into listing. A folder that cannot be listed (fd < 0) yields no
+// items; only running out of a resource is kept as an error.
+void ReadFolderListing(int fd, int openError, TFolderListing& listing);
+
+}  // namespace tarvelo

@@ -1,0 +1,305 @@
+#include "FolderLookAhead.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "FileTable.h"
+#include "platform/File.h"
+#include "platform/PosixListing.h"
+
+namespace tarvelo {
+
+namespace {
+// Bounds of the look-ahead. Many small listings may wait while the walk waits for a large one,
+// so the count is generous; the memory they hold is what is bounded tightly.
+constexpr size_t MaxAheadFolders = 4096;
+constexpr size_t MaxAheadBytes = size_t(4) << 20;
+// Helpers held back by a full look-ahead start again once the walk has taken half of it, so
+// that they are woken once per many listings rather than for every one.
+constexpr size_t ResumeAheadFolders = MaxAheadFolders / 2;
+constexpr size_t ResumeAheadBytes = MaxAheadBytes / 2;
+// Listing buffers kept for reuse, in all; a buffer that a huge folder made large is freed.
+constexpr size_t MaxFreeBytes = size_t(1) << 20;
+// A listing that is nearly done is waited for without going to sleep.
+constexpr int SpinsBeforeSleep = 2000;
+
+// True when the depth-first walk reaches a before b.
+bool ReachedBefore(const TFolderNode* a, const TFolderNode* b) {
+  const TFolderNode* x = a;
+  const TFolderNode* y = b;
+  while (x->Depth > y->Depth) x = x->Parent;
+  while (y->Depth > x->Depth) y = y->Parent;
+  if (x == y) return a->Depth < b->Depth;  // one lies below the other
+  while (x->Parent != y->Parent) x = x->Parent, y = y->Parent;
+  return x->Index < y->Index;
+}
+
+// Heap order for std::push_heap and friends: the node reached first comes to the front.
+bool ReachedLater(const TFolderNode* a, const TFolderNode* b) { return ReachedBefore(b, a); }
+
+std::string NodePath(const TFolderNode* node) {
+  std::string path = node->Name;
+  for (const TFolderNode* a = node->Parent; a; a = a->Parent) path = a->Name + "/" + path;
+  return path;
+}
+}  // namespace
+
+TFolderLookAhead::TFolderLookAhead(const std::string& rootPath, unsigned helpers)
+    : FdBudget(FolderDescriptorBudget()) {
+  RootNode = NewNode(nullptr, 0, rootPath.c_str());
+  Waiting.push_back(RootNode);
+  for (unsigned i = 0; i < helpers; ++i) Helpers.emplace_back([this] { HelperLoop(); });
+}
+
+TFolderLookAhead::~TFolderLookAhead() {
+  Stop();
+  for (TFolderNode& node : Nodes) CloseFolder(node.Fd);
+}
+
+void TFolderLookAhead::Stop() {
+  {
+    std::lock_guard guard(Lock);
+    if (Stopping) return;
+    Stopping = true;
+  }
+  WorkReady.notify_all();
+  for (std::thread& helper : Helpers) helper.join();
+  Helpers.clear();
+}
+
+void TFolderLookAhead::HelperLoop() {
+  std::unique_lock lock(Lock);
+  while (!Stopping) {
+    if (TFolderNode* node = ClaimNext()) {
+      ++AheadCount;
+      ListNode(node, lock, true);
+      continue;
+    }
+    if (!Waiting.empty()) HelpersHeldBack = true;
+    ++IdleHelpers;
+    WorkReady.wait(lock);
+    --IdleHelpers;
+  }
+}
+
+bool TFolderLookAhead::HasRoom() const {
+  return AheadCount < MaxAheadFolders && AheadBytes < MaxAheadBytes;
+}
+
+TFolderNode* TFolderLookAhead::ClaimNext() {
+  if (Waiting.empty() || !HasRoom()) return nullptr;
+  std::pop_heap(Waiting.begin(), Waiting.end(), ReachedLater);
+  TFolderNode* node = Waiting.back();
+  Waiting.pop_back();
+  Claim(node);
+  return node;
+}
+
+// Marks node as being listed and pins the descriptor that it will be opened from.
+void TFolderLookAhead::Claim(TFolderNode* node) {
+  node->State = TFolderNode::TState::Listing;
+  if (!node->Parent) return;
+  TFolderNode* anchor = node->Parent;
+  while (anchor->Fd < 0) anchor = anchor->Parent;  // the root keeps its descriptor
+  if (anchor != node->Parent) ++anchor->FdUsers;  // the parent counts its subfolders already
+  node->Anchor = anchor;
+}
+
+void TFolderLookAhead::RemoveWaiting(TFolderNode* node) {
+  // The walk always needs the waiting node that it reaches first, which is the heap's front.
+  if (Waiting.front() == node) {
+    std::pop_heap(Waiting.begin(), Waiting.end(), ReachedLater);
+    Waiting.pop_back();
+    return;
+  }
+  Waiting.erase(std::find(Waiting.begin(), Waiting.end(), node));
+  std::make_heap(Waiting.begin(), Waiting.end(), ReachedLater);
+}
+
+const TFolderListing& TFolderLookAhead::Take(TFolderNode* node) {
+  std::unique_lock lock(Lock);
+  RecycleTaken();
+  if (node->State == TFolderNode::TState::Waiting) {
+    RemoveWaiting(node);
+    Claim(node);
+    ListNode(node, lock, false);
+  } else {
+    WaitUntilListed(lock, node);
+    --AheadCount;
+    AheadBytes -= node->Listing->Bytes();
+    if (HelpersHeldBack && AheadCount <= ResumeAheadFolders && AheadBytes <= ResumeAheadBytes) {
+      HelpersHeldBack = false;
+      WorkReady.notify_all();
+    }
+  }
+  node->State = TFolderNode::TState::Taken;
+  Taken = std::move(node->Listing);
+  if (node->Error) std::rethrow_exception(node->Error);
+  if (Taken->Error)
+    throw TEngineError("Could not list " + NodePath(node) + ": " + SystemErrorText(Taken->Error));
+  return *Taken;
+}
+
+void TFolderLookAhead::WaitUntilListed(std::unique_lock<std::mutex>& lock, TFolderNode* node) {
+  auto listed = [node] { return node->State == TFolderNode::TState::Listed; };
+  if (listed()) return;
+  lock.unlock();
+  for (int i = 0; i < SpinsBeforeSleep && !listed(); ++i) std::this_thread::yield();
+  lock.lock();
+  WalkWaitsFor = node;
+  ListingReady.wait(lock, listed);
+  WalkWaitsFor = nullptr;
+}
+
+// The walk's last listing and the nodes it has left go back for reuse.
+void TFolderLookAhead::RecycleTaken() {
+  if (Taken && FreeBytes + Taken->Bytes() <= MaxFreeBytes) {
+    Taken->Clear();
+    FreeBytes += Taken->Bytes();
+    FreeListings.push_back(std::move(Taken));
+  }
+  Taken.reset();
+  for (TFolderNode* node : LeftNodes) {
+    if (node->Fd >= 0) {  // the root, or after a cancel: subfolders that were never opened
+      CloseFolder(node->Fd);
+      node->Fd = -1;
+      --KeptFds;
+    }
+    FreeNodes.push_back(node);
+  }
+  LeftNodes.clear();
+}
+
+// Called and returns with the lock held; lists without it. Never throws: a failure is kept in
+// node->Error for the walk, which raises it when it takes the node.
+void TFolderLookAhead::ListNode(TFolderNode* node, std::unique_lock<std::mutex>& lock,
+                                bool byHelper) {
+  std::unique_ptr<TFolderListing> listing = NewListing();
+  lock.unlock();
+  int error = 0;
+  int fd = -1;
+  try {
+    fd = OpenNode(node, error);
+    ReadFolderListing(fd, error, *listing);
+  } catch (...) {
+    node->Error = std::current_exception();
+  }
+  if (listing->EnterNames.empty()) {  // nothing will be opened through it
+    CloseFolder(fd);
+    fd = -1;
+  }
+  lock.lock();
+  const TToClose toClose = Publish(node, fd, std::move(listing), byHelper);
+  if (toClose.Fds[0] < 0 && toClose.Fds[1] < 0) return;
+  lock.unlock();
+  for (int f : toClose.Fds) CloseFolder(f);
+  lock.lock();
+}
+
+// Opens node from its anchor one name at a time, so that neither the length of the path nor a
+// link swapped in on the way matters.
+int TFolderLookAhead::OpenNode(const TFolderNode* node, int& error) {
+  if (!node->Parent) {
+    const int fd = OpenFolder(node->Name);
+    error = fd < 0 ? errno : 0;
+    return fd;
+  }
+  thread_local std::vector<const TFolderNode*> chain;
+  chain.clear();
+  for (const TFolderNode* n = node; n != node->Anchor; n = n->Parent) chain.push_back(n);
+  const int anchorFd = node->Anchor->Fd;
+  int fd = anchorFd;
+  for (size_t i = chain.size(); i-- > 0;) {
+    const int next = OpenSubfolder(fd, chain[i]->Name.c_str());
+    error = next < 0 ? errno : 0;
+    if (fd != anchorFd) CloseFolder(fd);
+    if (next < 0) return -1;
+    fd = next;
+  }
+  return fd;
+}
+
+// With the lock held: the listing becomes the walk's to take, its subfolders wait to be listed.
+// Returns the descriptors that are no longer needed, to be closed without the lock.
+TFolderLookAhead::TToClose TFolderLookAhead::Publish(TFolderNode* node, int fd,
+                                                     std::unique_ptr<TFolderListing> listing,
+                                                     bool byHelper) {
+  TToClose toClose;
+  if (node->Anchor) toClose.Fds[0] = Unpin(node->Anchor);
+  node->Anchor = nullptr;
+  try {
+    AddSubfolders(node, *listing);
+  } catch (...) {
+    node->Error = std::current_exception();
+  }
+  // A folder keeps its descriptor for its subfolders while the budget allows; the root always
+  // does, so that every folder has an ancestor to be opened from.
+  const size_t subfolders = listing->Subfolders.size();
+  const bool isRoot = !node->Parent;
+  if (fd >= 0 && subfolders > 0 && (KeptFds < FdBudget || isRoot)) {
+    node->Fd = fd;
+    node->FdUsers = static_cast<uint32_t>(subfolders) + (isRoot ? 1 : 0);
+    ++KeptFds;
+  } else {
+    toClose.Fds[1] = fd;
+  }
+  if (byHelper) AheadBytes += listing->Bytes();
+  node->Listing = std::move(listing);
+  node->State = TFolderNode::TState::Listed;
+  if (node == WalkWaitsFor) ListingReady.notify_one();
+  return toClose;
+}
+
+int TFolderLookAhead::Unpin(TFolderNode* anchor) {
+  if (--anchor->FdUsers > 0) return -1;
+  const int fd = anchor->Fd;
+  anchor->Fd = -1;
+  --KeptFds;
+  return fd;
+}
+
+void TFolderLookAhead::AddSubfolders(TFolderNode* node, TFolderListing& listing) {
+  const char* name = listing.EnterNames.data();
+  const char* end = name + listing.EnterNames.size();
+  for (uint32_t index = 0; name < end; ++index, name += std::strlen(name) + 1) {
+    TFolderNode* child = NewNode(node, index, name);
+    listing.Subfolders.push_back(child);
+    Waiting.push_back(child);
+    std::push_heap(Waiting.begin(), Waiting.end(), ReachedLater);
+  }
+  if (!HasRoom()) return;
+  for (size_t i = std::min<size_t>(listing.Subfolders.size(), IdleHelpers); i > 0; --i)
+    WorkReady.notify_one();
+}
+
+TFolderNode* TFolderLookAhead::NewNode(TFolderNode* parent, uint32_t index, const char* name) {
+  TFolderNode* node;
+  if (FreeNodes.empty()) {
+    node = &Nodes.emplace_back();
+  } else {
+    node = FreeNodes.back();
+    FreeNodes.pop_back();
+  }
+  node->Parent = parent;
+  node->Depth = parent ? parent->Depth + 1 : 0;
+  node->Index = index;
+  node->Name.assign(name);
+  node->Fd = -1;
+  node->FdUsers = 0;
+  node->Anchor = nullptr;
+  node->State = TFolderNode::TState::Waiting;
+  node->Listing.reset();
+  node->Error = nullptr;
+  return node;
+}
+
+std::unique_ptr<TFolderListing> TFolderLookAhead::NewListing() {
+  if (FreeListings.empty()) return std::make_unique<TFolderListing>();
+  std::unique_ptr<TFolderListing> listing = std::move(FreeListings.back());
+  FreeListings.pop_back();
+  FreeBytes -= listing->Bytes();
+  return listing;
+}
+
+}  // namespace tarvelo

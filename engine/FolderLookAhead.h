@@ -1,0 +1,101 @@
+#pragma once
+// Lists folders ahead of the folder scan on helper threads. The scan walks the tree depth first
+// and takes every folder's listing in its own order, so the table comes out exactly as a walk
+// on one thread makes it. The helpers always list the waiting folder that the walk reaches
+// first, and pause while a bounded number of listings waits to be taken, so that memory stays
+// small however large the tree is.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FolderListing.h"
+
+namespace tarvelo {
+
+struct TFolderNode {
+  enum class TState : uint8_t { Waiting, Listing, Listed, Taken };
+
+  TFolderNode* Parent = nullptr;
+  uint32_t Depth = 0;
+  uint32_t Index = 0;  // among the parent's entered subfolders
+  std::string Name;    // the name's bytes; the root's is its path
+  // Kept open while subfolders remain to be opened through it. A folder whose parent did not
+  // keep its descriptor is opened name by name from the nearest ancestor that did.
+  int Fd = -1;
+  uint32_t FdUsers = 0;  // subfolders still to be opened through Fd, and opens under way
+  TFolderNode* Anchor = nullptr;  // while it is listed: the ancestor it is opened from
+  std::atomic<TState> State = TState::Waiting;
+  std::unique_ptr<TFolderListing> Listing;  // from being listed until taken
+  std::exception_ptr Error;
+};
+
+class TFolderLookAhead {
+ public:
+  TFolderLookAhead(const std::string& rootPath, unsigned helpers);
+  ~TFolderLookAhead();
+  TFolderLookAhead(const TFolderLookAhead&) = delete;
+  TFolderLookAhead& operator=(const TFolderLookAhead&) = delete;
+
+  TFolderNode* Root() const { return RootNode; }
+  // The listing of node, from a helper or read on the spot. The walk takes each node once, after
+  // its parent; the listing stays valid until the next Take.
+  const TFolderListing& Take(TFolderNode* node);
+  // The walk has left node and everything below it.
+  void Leave(TFolderNode* node) { LeftNodes.push_back(node); }
+  // Ends the helpers; nodes not taken yet are not listed any more.
+  void Stop();
+
+ private:
+  struct TToClose {
+    int Fds[2] = {-1, -1};
+  };
+
+  void HelperLoop();
+  bool HasRoom() const;
+  TFolderNode* ClaimNext();
+  void Claim(TFolderNode* node);
+  void RemoveWaiting(TFolderNode* node);
+  void WaitUntilListed(std::unique_lock<std::mutex>& lock, TFolderNode* node);
+  void RecycleTaken();
+  void ListNode(TFolderNode* node, std::unique_lock<std::mutex>& lock, bool byHelper);
+  static int OpenNode(const TFolderNode* node, int& error);
+  TToClose Publish(TFolderNode* node, int fd, std::unique_ptr<TFolderListing> listing,
+                   bool byHelper);
+  void AddSubfolders(TFolderNode* node, TFolderListing& listing);
+  int Unpin(TFolderNode* anchor);
+  TFolderNode* NewNode(TFolderNode* parent, uint32_t index, const char* name);
+  std::unique_ptr<TFolderListing> NewListing();
+
+  std::mutex Lock;
+  std::condition_variable WorkReady;     // helpers: a node waits and there is room ahead
+  std::condition_variable ListingReady;  // the walk: the node it waits for is listed
+  std::vector<std::thread> Helpers;
+  unsigned IdleHelpers = 0;
+  bool HelpersHeldBack = false;  // a helper sleeps because the look-ahead is full
+  bool Stopping = false;
+
+  std::deque<TFolderNode> Nodes;
+  std::vector<TFolderNode*> FreeNodes;
+  TFolderNode* RootNode = nullptr;
+  std::vector<TFolderNode*> Waiting;  // a heap: the node the walk reaches first in front
+  TFolderNode* WalkWaitsFor = nullptr;
+  std::vector<TFolderNode*> LeftNodes;   // the walk's, recycled at its next Take
+  std::unique_ptr<TFolderListing> Taken;  // the walk's last listing, recycled at its next Take
+
+  std::vector<std::unique_ptr<TFolderListing>> FreeListings;
+  size_t FreeBytes = 0;   // their capacity
+  size_t AheadCount = 0;  // listed or being listed by helpers, not taken yet
+  size_t AheadBytes = 0;  // the capacity of the listings that helpers have listed
+
+  unsigned KeptFds = 0;
+  unsigned FdBudget = 0;
+};
+
+}  // namespace tarvelo
