@@ -21,8 +21,6 @@ constexpr size_t ResumeAheadFolders = MaxAheadFolders / 2;
 constexpr size_t ResumeAheadBytes = MaxAheadBytes / 2;
 // Listing buffers kept for reuse, in all; a buffer that a huge folder made large is freed.
 constexpr size_t MaxFreeBytes = size_t(1) << 20;
-// A listing that is nearly done is waited for without going to sleep.
-constexpr int SpinsBeforeSleep = 2000;
 
 // True when the depth-first walk reaches a before b.
 bool ReachedBefore(const TFolderNode* a, const TFolderNode* b) {
@@ -141,15 +139,18 @@ const TFolderListing& TFolderLookAhead::Take(TFolderNode* node) {
   return *Taken;
 }
 
+// Rather than sit idle, the walk lists ahead itself; it sleeps only when there is nothing to list.
 void TFolderLookAhead::WaitUntilListed(std::unique_lock<std::mutex>& lock, TFolderNode* node) {
-  auto listed = [node] { return node->State == TFolderNode::TState::Listed; };
-  if (listed()) return;
-  lock.unlock();
-  for (int i = 0; i < SpinsBeforeSleep && !listed(); ++i) std::this_thread::yield();
-  lock.lock();
-  WalkWaitsFor = node;
-  ListingReady.wait(lock, listed);
-  WalkWaitsFor = nullptr;
+  while (node->State != TFolderNode::TState::Listed) {
+    if (TFolderNode* other = ClaimNext()) {
+      ++AheadCount;
+      ListNode(other, lock, true);
+      continue;
+    }
+    WalkWaitsFor = node;
+    ListingReady.wait(lock);
+    WalkWaitsFor = nullptr;
+  }
 }
 
 // The walk's last listing and the nodes it has left go back for reuse.

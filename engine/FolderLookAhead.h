@@ -4,7 +4,6 @@
 // on one thread makes it. The helpers always list the waiting folder that the walk reaches
 // first, and pause while a bounded number of listings waits to be taken, so that memory stays
 // small however large the tree is.
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -19,6 +18,8 @@
 
 namespace tarvelo {
 
+// A folder known to the scan. Parent, Depth, Index and Name are fixed when it is made; the rest
+// changes under the look-ahead's lock only.
 struct TFolderNode {
   enum class TState : uint8_t { Waiting, Listing, Listed, Taken };
 
@@ -31,7 +32,7 @@ struct TFolderNode {
   int Fd = -1;
   uint32_t FdUsers = 0;  // subfolders still to be opened through Fd, and opens under way
   TFolderNode* Anchor = nullptr;  // while it is listed: the ancestor it is opened from
-  std::atomic<TState> State = TState::Waiting;
+  TState State = TState::Waiting;
   std::unique_ptr<TFolderListing> Listing;  // from being listed until taken
   std::exception_ptr Error;
 };

@@ -56,7 +56,6 @@ class TFolderWalk {
   size_t Depth = 0;
   uint64_t NextRecord = FirstRecord;
   double Progress = 0;  // summed shares of the finished folders without subfolders
-  uint64_t FinishedSubfolders = 0;
   uint64_t FilesSeen = 0;
   uint64_t FoldersSeen = 0;
 };
@@ -76,10 +75,7 @@ void TFolderWalk::Run(TFileEntry* folder, double share) {
       Report();
     }
     Leave();
-    if (Depth > 0) {
-      ++FinishedSubfolders;
-      Report();
-    }
+    if (Depth > 0) Report();  // the parent, after each subfolder
   }
 }
 
