@@ -24,6 +24,7 @@
 #include "FileTable.h"
 #include "FolderLookAhead.h"
 #include "TextConv.h"
+#include "platform/PosixListing.h"
 
 namespace fs = std::filesystem;
 using namespace tarvelo;
@@ -215,6 +216,30 @@ TEST(FolderScan, NamesComeBackToTheSameFile) {
   // An invalid byte stands for itself as a lone surrogate in the UTF-16 name.
   const TFileEntry* bad = ByPath(*engine).at("bad\xff\xfe.bin");
   EXPECT_EQ(std::u16string(bad->Name, bad->NameLength), u"bad\xDCFF\xDCFE.bin");
+}
+
+// The listing reads names in batches and the status of each name after: names whose files are
+// gone by then are left out, and the listing goes on.
+TEST(FolderScan, EntriesThatVanishWhileListedAreLeftOut) {
+  TTempTree tree;
+  for (const char* name : {"a", "b", "c", "d"}) tree.File(name, "x");
+  tree.Folder("e");
+  struct TRemovingSink final : TListingSink {
+    fs::path Folder;
+    std::vector<std::string> Seen;
+    void Add(const TListingEntry& entry) override {
+      if (Seen.empty())
+        for (const std::string& name : Listed(Folder))
+          if (name != entry.Name) fs::remove(Folder / name);
+      Seen.emplace_back(entry.Name);
+    }
+  } sink;
+  sink.Folder = tree.Root;
+  const std::string first = Listed(tree.Root).front();
+  const int fd = OpenFolder(tree.Root.string());
+  EXPECT_EQ(ListFolder(fd, sink), 0);
+  CloseFolder(fd);
+  EXPECT_EQ(sink.Seen, std::vector<std::string>{first});
 }
 
 struct TExpectedEntry {
