@@ -1,0 +1,94 @@
+// A fixture image mounted with ntfs-3g: the MFT scan through its mount point and the folder
+// scan of the same mount must agree. Needs root, /dev/fuse and ntfs-3g; skipped otherwise.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <algorithm>
+#include <map>
+
+#include "NtfsFixtures.h"
+#include "RecordBuilder.h"
+#include "TextConv.h"
+#include "Upcase.h"
+
+using namespace tarvelo;
+using namespace tarvelo::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TMount {
+ public:
+  explicit TMount(const std::string& image) : Point(TempDir() / "mnt") {
+    fs::create_directories(Point);
+    const std::string command = "ntfs-3g -o ro '" + image + "' '" + Point.string() + "' 2>/dev/null";
+    Mounted = std::system(command.c_str()) == 0;
+  }
+  ~TMount() {
+    if (Mounted) std::system(("umount '" + Point.string() + "'").c_str());
+  }
+  bool Mounted = false;
+  fs::path Point;
+};
+
+bool CanMount() {
+  return ::geteuid() == 0 && fs::exists("/dev/fuse") && std::system("command -v ntfs-3g >/dev/null") == 0;
+}
+
+// Ordinary files by path relative to the mount point, escaped as the fixture lists write them.
+std::map<std::string, uint64_t> Files(const TNTFS_FILES& engine) {
+  std::map<std::string, uint64_t> files;
+  const TFileEntry* root = engine.Directories.Find(5);
+  const size_t skip = ToUtf8(engine.FullPath(root)).size() + 1;
+  for (const TFileEntry* e : engine.Entries) {
+    if (e->IsFolder()) continue;
+    std::string path;
+    for (char c : ToUtf8(engine.FullPath(e)).substr(skip)) {
+      switch (c) {
+        case '\\': path += "\\\\"; break;
+        case '\t': path += "\\t"; break;
+        case '\n': path += "\\n"; break;
+        case '\r': path += "\\r"; break;
+        default: path += c;
+      }
+    }
+    files[path] = e->Size();
+  }
+  return files;
+}
+
+TEST(Mount, MftScanAndFolderScanOfAMountAgree) {
+  if (!CanMount()) GTEST_SKIP() << "needs root, /dev/fuse and ntfs-3g";
+  const TMount mount(NtfsImages + "basic.img");
+  ASSERT_TRUE(mount.Mounted);
+
+  auto volume = TNTFS_FILES::CreateForDrive(mount.Point.string());
+  SetDefaultUpcaseTable();
+  volume->Scan();
+  ASSERT_FALSE(volume->Failed) << volume->ErrorMessage;
+  // A mounted volume's paths are those of the local file system.
+  EXPECT_EQ(volume->FullPath(volume->Directories.Find(5)), ToUtf16(mount.Point.string()));
+  auto folder = TNTFS_FILES::CreateForFolder(ToUtf16(mount.Point.string()));
+  folder->Scan();
+
+  // Ordinary files: one name only, not one of NTFS's own files, within 256 levels.
+  std::map<uint64_t, int> names;
+  for (const TListedName& n : ReadNamesTsv("basic")) ++names[n.Record];
+  std::map<std::string, uint64_t> ordinary;
+  for (const TListedName& n : ReadNamesTsv("basic"))
+    if (!n.Folder && names[n.Record] == 1 && n.Path[0] != '$' &&
+        std::count(n.Path.begin(), n.Path.end(), '/') < 256)
+      ordinary[n.Path] = n.Size;
+  const auto fromMft = Files(*volume), fromFolders = Files(*folder);
+  for (const auto& [path, size] : ordinary) {
+    ASSERT_TRUE(fromMft.count(path)) << path;
+    ASSERT_TRUE(fromFolders.count(path)) << path;
+    EXPECT_EQ(fromMft.at(path), size) << path;
+    EXPECT_EQ(fromFolders.at(path), size) << path;
+  }
+  EXPECT_GT(ordinary.size(), 3000u);
+}
+
+}  // namespace
