@@ -1,7 +1,6 @@
 #include "FolderLookAhead.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "FileTable.h"
@@ -43,8 +42,7 @@ std::string NodePath(const TFolderNode* node) {
 }
 }  // namespace
 
-TFolderLookAhead::TFolderLookAhead(const std::string& rootPath, unsigned helpers)
-    : FdBudget(FolderDescriptorBudget()) {
+TFolderLookAhead::TFolderLookAhead(const std::string& rootPath, unsigned helpers) {
   RootNode = NewNode(nullptr, 0, rootPath.c_str());
   Waiting.push_back(RootNode);
   for (unsigned i = 0; i < helpers; ++i) Helpers.emplace_back([this] { HelperLoop(); });
@@ -94,14 +92,9 @@ TFolderNode* TFolderLookAhead::ClaimNext() {
   return node;
 }
 
-// Marks node as being listed and pins the descriptor that it will be opened from.
 void TFolderLookAhead::Claim(TFolderNode* node) {
   node->State = TFolderNode::TState::Listing;
-  if (!node->Parent) return;
-  TFolderNode* anchor = node->Parent;
-  while (anchor->Fd < 0) anchor = anchor->Parent;  // the root keeps its descriptor
-  if (anchor != node->Parent) ++anchor->FdUsers;  // the parent counts its subfolders already
-  node->Anchor = anchor;
+  Descriptors.Pin(node);
 }
 
 void TFolderLookAhead::RemoveWaiting(TFolderNode* node) {
@@ -162,11 +155,7 @@ void TFolderLookAhead::RecycleTaken() {
   }
   Taken.reset();
   for (TFolderNode* node : LeftNodes) {
-    if (node->Fd >= 0) {  // the root, or after a cancel: subfolders that were never opened
-      CloseFolder(node->Fd);
-      node->Fd = -1;
-      --KeptFds;
-    }
+    CloseFolder(Descriptors.Forget(node));  // the root's, or subfolders left after a cancel
     FreeNodes.push_back(node);
   }
   LeftNodes.clear();
@@ -181,7 +170,7 @@ void TFolderLookAhead::ListNode(TFolderNode* node, std::unique_lock<std::mutex>&
   int error = 0;
   int fd = -1;
   try {
-    fd = OpenNode(node, error);
+    fd = TFolderDescriptors::Open(node, error);
     ReadFolderListing(fd, error, *listing);
   } catch (...) {
     node->Error = std::current_exception();
@@ -191,73 +180,29 @@ void TFolderLookAhead::ListNode(TFolderNode* node, std::unique_lock<std::mutex>&
     fd = -1;
   }
   lock.lock();
-  const TToClose toClose = Publish(node, fd, std::move(listing), byHelper);
+  const auto toClose = Publish(node, fd, std::move(listing), byHelper);
   if (toClose.Fds[0] < 0 && toClose.Fds[1] < 0) return;
   lock.unlock();
   for (int f : toClose.Fds) CloseFolder(f);
   lock.lock();
 }
 
-// Opens node from its anchor one name at a time, so that neither the length of the path nor a
-// link swapped in on the way matters.
-int TFolderLookAhead::OpenNode(const TFolderNode* node, int& error) {
-  if (!node->Parent) {
-    const int fd = OpenFolder(node->Name);
-    error = fd < 0 ? errno : 0;
-    return fd;
-  }
-  thread_local std::vector<const TFolderNode*> chain;
-  chain.clear();
-  for (const TFolderNode* n = node; n != node->Anchor; n = n->Parent) chain.push_back(n);
-  const int anchorFd = node->Anchor->Fd;
-  int fd = anchorFd;
-  for (size_t i = chain.size(); i-- > 0;) {
-    const int next = OpenSubfolder(fd, chain[i]->Name.c_str());
-    error = next < 0 ? errno : 0;
-    if (fd != anchorFd) CloseFolder(fd);
-    if (next < 0) return -1;
-    fd = next;
-  }
-  return fd;
-}
-
 // With the lock held: the listing becomes the walk's to take, its subfolders wait to be listed.
 // Returns the descriptors that are no longer needed, to be closed without the lock.
-TFolderLookAhead::TToClose TFolderLookAhead::Publish(TFolderNode* node, int fd,
-                                                     std::unique_ptr<TFolderListing> listing,
-                                                     bool byHelper) {
-  TToClose toClose;
-  if (node->Anchor) toClose.Fds[0] = Unpin(node->Anchor);
-  node->Anchor = nullptr;
+TFolderDescriptors::TToClose TFolderLookAhead::Publish(TFolderNode* node, int fd,
+                                                       std::unique_ptr<TFolderListing> listing,
+                                                       bool byHelper) {
   try {
     AddSubfolders(node, *listing);
   } catch (...) {
     node->Error = std::current_exception();
   }
-  // A folder keeps its descriptor for its subfolders while the budget allows; the root always
-  // does, so that every folder has an ancestor to be opened from.
-  const size_t subfolders = listing->Subfolders.size();
-  const bool isRoot = !node->Parent;
-  if (fd >= 0 && subfolders > 0 && (KeptFds < FdBudget || isRoot)) {
-    node->Fd = fd;
-    node->FdUsers = static_cast<uint32_t>(subfolders) + (isRoot ? 1 : 0);
-    ++KeptFds;
-  } else {
-    toClose.Fds[1] = fd;
-  }
+  const auto toClose = Descriptors.Listed(node, fd, listing->Subfolders.size());
   if (byHelper) AheadBytes += listing->Bytes();
   node->Listing = std::move(listing);
   node->State = TFolderNode::TState::Listed;
   if (node == WalkWaitsFor) ListingReady.notify_one();
   return toClose;
-}
-
-int TFolderLookAhead::Unpin(TFolderNode* anchor) {
-  if (--anchor->FdUsers > 0) return -1;
-  const int fd = anchor->Fd;
-  anchor->Fd = -1;
-  --KeptFds;
-  return fd;
 }
 
 void TFolderLookAhead::AddSubfolders(TFolderNode* node, TFolderListing& listing) {

@@ -5,37 +5,18 @@
 // first, and pause while a bounded number of listings waits to be taken, so that memory stays
 // small however large the tree is.
 #include <condition_variable>
-#include <cstdint>
 #include <deque>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "FolderDescriptors.h"
 #include "FolderListing.h"
+#include "FolderNode.h"
 
 namespace tarvelo {
-
-// A folder known to the scan. Parent, Depth, Index and Name are fixed when it is made; the rest
-// changes under the look-ahead's lock only.
-struct TFolderNode {
-  enum class TState : uint8_t { Waiting, Listing, Listed, Taken };
-
-  TFolderNode* Parent = nullptr;
-  uint32_t Depth = 0;
-  uint32_t Index = 0;  // among the parent's entered subfolders
-  std::string Name;    // the name's bytes; the root's is its path
-  // Kept open while subfolders remain to be opened through it. A folder whose parent did not
-  // keep its descriptor is opened name by name from the nearest ancestor that did.
-  int Fd = -1;
-  uint32_t FdUsers = 0;  // subfolders still to be opened through Fd, and opens under way
-  TFolderNode* Anchor = nullptr;  // while it is listed: the ancestor it is opened from
-  TState State = TState::Waiting;
-  std::unique_ptr<TFolderListing> Listing;  // from being listed until taken
-  std::exception_ptr Error;
-};
 
 class TFolderLookAhead {
  public:
@@ -54,10 +35,6 @@ class TFolderLookAhead {
   void Stop();
 
  private:
-  struct TToClose {
-    int Fds[2] = {-1, -1};
-  };
-
   void HelperLoop();
   bool HasRoom() const;
   TFolderNode* ClaimNext();
@@ -66,11 +43,9 @@ class TFolderLookAhead {
   void WaitUntilListed(std::unique_lock<std::mutex>& lock, TFolderNode* node);
   void RecycleTaken();
   void ListNode(TFolderNode* node, std::unique_lock<std::mutex>& lock, bool byHelper);
-  static int OpenNode(const TFolderNode* node, int& error);
-  TToClose Publish(TFolderNode* node, int fd, std::unique_ptr<TFolderListing> listing,
-                   bool byHelper);
+  TFolderDescriptors::TToClose Publish(TFolderNode* node, int fd,
+                                       std::unique_ptr<TFolderListing> listing, bool byHelper);
   void AddSubfolders(TFolderNode* node, TFolderListing& listing);
-  int Unpin(TFolderNode* anchor);
   TFolderNode* NewNode(TFolderNode* parent, uint32_t index, const char* name);
   std::unique_ptr<TFolderListing> NewListing();
 
@@ -95,8 +70,7 @@ class TFolderLookAhead {
   size_t AheadCount = 0;  // listed or being listed by helpers, not taken yet
   size_t AheadBytes = 0;  // the capacity of the listings that helpers have listed
 
-  unsigned KeptFds = 0;
-  unsigned FdBudget = 0;
+  TFolderDescriptors Descriptors;
 };
 
 }  // namespace tarvelo
