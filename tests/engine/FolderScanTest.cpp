@@ -342,7 +342,7 @@ std::vector<std::string> ScanWithoutRights(const fs::path& path, bool& skipped) 
     const auto engine = ScanFolder(path.string());
     for (const auto& [p, e] : ByPath(*engine))
       out << p << '\t' << (e->IsFolder() ? 'd' : 'f') << '\t' << e->Attributes << '\t' << e->Size()
-          << '\t' << FormatIsoUtc(e->Modified) << (engine->Failed ? "\tFAILED" : "") << '\n';
+          << '\t' << FormatIsoUtc(e->Modified) << '\n';
     return out.str();
   };
   std::string text;
@@ -400,10 +400,10 @@ TEST(FolderScan, UnreadableFoldersAreEmptyAndTheScanGoesOn) {
     EXPECT_EQ(lines[i].substr(0, expected[i].size()), expected[i]);
 }
 
-// Takes every listing of the tree through the look-ahead alone, depth first; returns the number
-// of items listed.
-size_t WalkListings(const std::string& root, unsigned helpers) {
-  TFolderLookAhead ahead(root, helpers);
+// Takes every listing of the tree through the look-ahead without helpers, depth first; returns
+// the number of items listed.
+size_t WalkListings(const std::string& root) {
+  TFolderLookAhead ahead(root, 0);
   size_t items = 0;
   std::function<void(TFolderNode*)> walk = [&](TFolderNode* node) {
     const TFolderListing& listing = ahead.Take(node);
@@ -418,8 +418,9 @@ size_t WalkListings(const std::string& root, unsigned helpers) {
 
 TEST(FolderScan, ChainDeeperThanPathMaxWithFewDescriptors) {
   TTempTree tree;
-  // Every level holds the next one, four empty folders and a file; the next level comes first
-  // in most listings, so many levels wait with subfolders still to be opened.
+  // Every level holds the next one, four empty folders and a file. In most listings the next
+  // level comes before one of the empty folders, so that level waits with a subfolder still to
+  // be opened while the walk goes down the chain.
   constexpr int Levels = 150;
   const std::string name(30, 'd');
   int fd = ::open(tree.Root.c_str(), O_RDONLY | O_DIRECTORY);
@@ -446,10 +447,10 @@ TEST(FolderScan, ChainDeeperThanPathMaxWithFewDescriptors) {
   ::setrlimit(RLIMIT_NOFILE, &low);
   std::unique_ptr<TNTFS_FILES> engine;
   EXPECT_NO_THROW(engine = ScanFolder(tree.Root.string()));
-  // Without helpers the walk goes down the chain before any level's other subfolders are
-  // opened, so most levels cannot keep their descriptor and are opened from an ancestor's.
+  // Without helpers the chain is listed before the levels' other subfolders: once the budget
+  // of kept descriptors is used up, deeper levels are opened name by name from an ancestor.
   size_t walked = 0;
-  EXPECT_NO_THROW(walked = WalkListings(tree.Root.string(), 0));
+  EXPECT_NO_THROW(walked = WalkListings(tree.Root.string()));
   ::setrlimit(RLIMIT_NOFILE, &saved);
   ASSERT_TRUE(engine);
   EXPECT_EQ(walked, entries);
