@@ -31,8 +31,9 @@ struct TFolderListing {
   size_t Bytes() const;  // the memory it holds
 };
 
-// Reads the folder open as fd into listing. A folder that cannot be listed (fd < 0) yields no
-// items; only running out of a resource is kept as an error.
+// Reads the folder open as fd into listing; fd < 0 is a folder that could not be opened, with
+// openError the errno. Such a folder yields no items; only running out of a resource is kept
+// as an error.
 void ReadFolderListing(int fd, int openError, TFolderListing& listing);
 
 }  // namespace tarvelo
