@@ -27,7 +27,11 @@ TRun Cli(const std::string& arguments) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string Quote(const std::filesystem::path& p) {
+  std::string quoted = "'";
+  quoted.append(p.string()).append("'");
+  return quoted;
+}
 
 // Root, a folder "Odd\name" holding files with a tab, a newline and a carriage return in
 // their names, and two files of equal size in the root.
