@@ -12,8 +12,6 @@
 
 namespace tarvelo::cli {
 
-namespace {
-
 void AppendEscapedName(std::string& out, std::u16string_view name) {
   thread_local std::string utf8;
   utf8.clear();
@@ -28,6 +26,8 @@ void AppendEscapedName(std::string& out, std::u16string_view name) {
     }
   }
 }
+
+namespace {
 
 // Digits with "," between thousands and `decimals` digits after the point, rounded half away
 // from zero.

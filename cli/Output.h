@@ -8,6 +8,9 @@
 
 namespace tarvelo::cli {
 
+// A name in UTF-8 with a backslash, a tab, a line feed and a carriage return written as \\, \t,
+// \n and \r.
+void AppendEscapedName(std::string& out, std::u16string_view name);
 // The full path with a backslash inside a name, a tab, a line feed and a carriage return
 // written as \\, \t, \n and \r; the separator itself stays as it is.
 void AppendEscapedPath(std::string& out, const TNTFS_FILES& engine, const TFileEntry* entry);

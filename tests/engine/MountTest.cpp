@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <map>
 
 #include "NtfsFixtures.h"
@@ -37,25 +37,11 @@ bool CanMount() {
   return ::geteuid() == 0 && fs::exists("/dev/fuse") && std::system("command -v ntfs-3g >/dev/null") == 0;
 }
 
-// Ordinary files by path relative to the mount point, escaped as the fixture lists write them.
+// Files by path relative to the root, escaped as the fixture lists write them.
 std::map<std::string, uint64_t> Files(const TNTFS_FILES& engine) {
   std::map<std::string, uint64_t> files;
-  const TFileEntry* root = engine.Directories.Find(5);
-  const size_t skip = ToUtf8(engine.FullPath(root)).size() + 1;
-  for (const TFileEntry* e : engine.Entries) {
-    if (e->IsFolder()) continue;
-    std::string path;
-    for (char c : ToUtf8(engine.FullPath(e)).substr(skip)) {
-      switch (c) {
-        case '\\': path += "\\\\"; break;
-        case '\t': path += "\\t"; break;
-        case '\n': path += "\\n"; break;
-        case '\r': path += "\\r"; break;
-        default: path += c;
-      }
-    }
-    files[path] = e->Size();
-  }
+  for (const TFileEntry* e : engine.Entries)
+    if (!e->IsFolder()) files[RelativePath(e)] = e->Size();
   return files;
 }
 

@@ -5,12 +5,24 @@
 #include <sstream>
 
 #include "DateTime.h"
+#include "Output.h"
 #include "PathWalk.h"
 #include "TextConv.h"
 
 namespace tarvelo::test {
 
 namespace {
+
+std::string ParentOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+size_t Depth(const std::string& path) {
+  return path == "." ? 0 : 1 + std::count(path.begin(), path.end(), '/');
+}
+
+}  // namespace
 
 // The path as names.tsv writes it: relative, "/" between names, special characters escaped.
 std::string RelativePath(const TFileEntry* entry) {
@@ -23,32 +35,13 @@ std::string RelativePath(const TFileEntry* entry) {
           root = false;
           return;
         }
-        for (char c : ToUtf8(name)) {
-          switch (c) {
-            case '\\': path += "\\\\"; break;
-            case '\t': path += "\\t"; break;
-            case '\n': path += "\\n"; break;
-            case '\r': path += "\\r"; break;
-            default: path += c;
-          }
-        }
+        cli::AppendEscapedName(path, name);
       },
       [&] {
         if (!path.empty()) path += '/';
       });
   return path.empty() ? "." : path;
 }
-
-std::string ParentOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-size_t Depth(const std::string& path) {
-  return path == "." ? 0 : 1 + std::count(path.begin(), path.end(), '/');
-}
-
-}  // namespace
 
 std::vector<TListedName> ReadNamesTsv(const std::string& image) {
   std::ifstream in(NtfsExpected + image + ".names.tsv");

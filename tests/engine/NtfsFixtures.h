@@ -22,6 +22,8 @@ struct TListedName {
 };
 
 std::vector<TListedName> ReadNamesTsv(const std::string& image);
+// An entry's path as those lists write it: relative to the root, "/" between names, escaped.
+std::string RelativePath(const TFileEntry* entry);
 std::map<std::string, std::string> ReadRecordsTxt(const std::string& image);
 
 // A scanned table against the expected names, by the table's rules: one entry per folder for
