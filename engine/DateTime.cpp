@@ -23,8 +23,8 @@ void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
   m = mp < 10 ? mp + 3 : mp - 9;
   if (m <= 2) ++y;
 }
-}  // namespace
 
+// Milliseconds since 1601-01-01 to a date-time value and back.
 double Ms1601ToDateTime(int64_t ms) {
   const int64_t rel = ms - Days1601To1899 * MsPerDay;  // ms since 1899-12-30
   const int64_t day = rel >= 0 ? rel / MsPerDay : -((-rel + MsPerDay - 1) / MsPerDay);
@@ -38,6 +38,8 @@ int64_t DateTimeToMs1601(double dateTime) {
   const int64_t ms = static_cast<int64_t>(day) * MsPerDay + std::llround(time * MsPerDay);
   return ms + Days1601To1899 * MsPerDay;
 }
+
+}  // namespace
 
 double FileTimeToDateTime(uint64_t fileTime) {
   if (fileTime >= (1ull << 63)) return DateTime1601;

@@ -12,10 +12,6 @@ constexpr double DateTime1601 = -109205.0;  // 1601-01-01 00:00, the value of un
 // Values of 2^63 and above, or dates after the year 9999, give 1601-01-01.
 double FileTimeToDateTime(uint64_t fileTime);
 
-// Milliseconds since 1601-01-01 of a date-time value (negative before that day).
-int64_t DateTimeToMs1601(double dateTime);
-double Ms1601ToDateTime(int64_t ms);
-
 // "YYYY-MM-DDTHH:MM:SS.mmmZ".
 std::string FormatIsoUtc(double dateTime);
 

@@ -27,12 +27,6 @@ class TRecordIndex {
   void Clear();
   size_t Size() const { return Count; }
 
-  template <class F>
-  void ForEach(F&& f) const {
-    for (const TSlot& s : Slots)
-      if (s.Entry) f(s.Key, s.Entry);
-  }
-
  private:
   struct TSlot {
     uint64_t Key;

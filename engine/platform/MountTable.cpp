@@ -70,8 +70,4 @@ std::vector<TMountPoint> ReadMountTable() {
   return ParseMountTable(text.str());
 }
 
-bool IsNtfsMountType(std::string_view fsType) {
-  return fsType == "ntfs" || fsType == "ntfs3" || fsType == "fuseblk";
-}
-
 }  // namespace tarvelo

@@ -22,7 +22,4 @@ std::vector<TMountPoint> ParseMountTable(std::string_view text);
 // The current process's table; empty when it cannot be read.
 std::vector<TMountPoint> ReadMountTable();
 
-// The file system types that hold NTFS: the kernel's ntfs3 and ntfs, and ntfs-3g's fuseblk.
-bool IsNtfsMountType(std::string_view fsType);
-
 }  // namespace tarvelo
