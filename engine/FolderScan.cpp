@@ -8,6 +8,7 @@
 #include "FileTable.h"
 #include "FolderLookAhead.h"
 #include "TextConv.h"
+#include "platform/Cpu.h"
 
 namespace tarvelo {
 
@@ -17,7 +18,7 @@ constexpr uint64_t FirstRecord = 24;
 constexpr unsigned MaxHelpers = 8;
 
 unsigned HelperCount() {
-  const unsigned cores = std::thread::hardware_concurrency();
+  const unsigned cores = AvailableCpus();
   return cores > 1 ? std::min(cores - 1, MaxHelpers) : 0;
 }
 

@@ -2,11 +2,15 @@
 
 #include <sched.h>
 
+#include "platform/Cpu.h"
+
 namespace tarvelo {
 
 namespace {
-// A batch takes microseconds: spin that long before sleeping, politely.
-constexpr int SpinRounds = 2000;
+// A batch takes microseconds, a sleeping thread far longer to wake: with a processor each, the
+// waiting side spins for up to about a millisecond before it sleeps. Alone on one processor
+// spinning would only hold up the other side, so there it yields at once.
+const int SpinRounds = AvailableCpus() > 1 ? 100000 : 0;
 constexpr int YieldRounds = 20;
 
 inline void CpuRelax() {
