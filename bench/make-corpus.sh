@@ -64,38 +64,14 @@ ntfs_pid=""
 cleanup() {
   if [ -n "$mnt" ]; then
     if mountpoint -q "$mnt"; then umount "$mnt" 2>/dev/null || umount -l "$mnt" 2>/dev/null || true; fi
-    wait_ntfs_exit
+    wait_ntfs_exit 120
     rmdir "$mnt" 2>/dev/null || true
   fi
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# The pid of the ntfs-3g process serving this image on this mount point (found by its exact
-# arguments), so that we can wait for it to write everything back after umount.
-find_ntfs_pid() {
-  local image="$1" dir="$2" p args
-  for p in /proc/[0-9]*; do
-    args="$( { tr '\0' '\n' <"$p/cmdline"; } 2>/dev/null )" || continue
-    [ "$(printf '%s\n' "$args" | head -n1)" = ntfs-3g ] || [[ "$(printf '%s\n' "$args" | head -n1)" == */ntfs-3g ]] || continue
-    if printf '%s\n' "$args" | grep -qxF "$image" && printf '%s\n' "$args" | grep -qxF "$dir"; then
-      echo "${p#/proc/}"
-      return 0
-    fi
-  done
-  return 1
-}
-wait_ntfs_exit() {
-  [ -n "$ntfs_pid" ] || return 0
-  local i state
-  for i in $(seq 1 1200); do
-    state="$(awk '{print $3}' "/proc/$ntfs_pid/stat" 2>/dev/null || true)"
-    if [ -z "$state" ] || [ "$state" = Z ]; then ntfs_pid=""; return 0; fi
-    sleep 0.1
-  done
-  echo "make-corpus.sh: ntfs-3g ($ntfs_pid) still running 120 s after umount" >&2
-  return 1
-}
+. "$here/ntfs-mount.sh"
 
 step_start() { step_t0=$(date +%s.%N); echo "== $1"; }
 since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'; }
@@ -124,7 +100,7 @@ if want image; then
       --stats "$stats.part" --manifest "$work/bench-manifest.tsv"
     sync -f "$mnt" 2>/dev/null || true
     umount "$mnt"
-    wait_ntfs_exit
+    wait_ntfs_exit 120
     rmdir "$mnt"; mnt=""
     mv -f "$part" "$img"
     python3 - "$stats" "$stats.part" "$img" <<'EOF'

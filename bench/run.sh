@@ -75,7 +75,7 @@ cleanup() {
       ntfs_pid="$(find_ntfs_pid "$img" "$mnt" || true)"
       umount "$mnt" 2>/dev/null || umount -l "$mnt" 2>/dev/null || true
     fi
-    wait_ntfs_exit || true
+    wait_ntfs_exit 60 || true
     rmdir "$mnt" 2>/dev/null || true
     mnt=""
   fi
@@ -84,29 +84,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-find_ntfs_pid() {  # the ntfs-3g process serving image $1 on mount point $2, by its arguments
-  local p args first
-  for p in /proc/[0-9]*; do
-    args="$( { tr '\0' '\n' <"$p/cmdline"; } 2>/dev/null )" || continue
-    first="$(printf '%s\n' "$args" | head -n1)"
-    [ "${first##*/}" = ntfs-3g ] || continue
-    if printf '%s\n' "$args" | grep -qxF "$1" && printf '%s\n' "$args" | grep -qxF "$2"; then
-      echo "${p#/proc/}"; return 0
-    fi
-  done
-  return 1
-}
-wait_ntfs_exit() {
-  [ -n "$ntfs_pid" ] || return 0
-  local i state
-  for i in $(seq 1 600); do
-    state="$(awk '{print $3}' "/proc/$ntfs_pid/stat" 2>/dev/null || true)"
-    if [ -z "$state" ] || [ "$state" = Z ]; then ntfs_pid=""; return 0; fi
-    sleep 0.1
-  done
-  echo "run.sh: ntfs-3g ($ntfs_pid) still running 60 s after umount" >&2
-  return 1
-}
+. "$here/ntfs-mount.sh"
 
 row() {  # section label command status [hyperfine-json] [rss-kb]
   python3 -c 'import json, sys
@@ -281,7 +259,7 @@ if want B; then
         measure B gdu gdu --non-interactive --no-progress "$mnt"
         prepare=()
         ntfs_pid="$(find_ntfs_pid "$img" "$mnt" || true)"
-        umount "$mnt"; wait_ntfs_exit || true; rmdir "$mnt"; mnt=""
+        umount "$mnt"; wait_ntfs_exit 60 || true; rmdir "$mnt"; mnt=""
       else
         why="ntfs-3g mount failed: $(head -n1 "$tmp/mount.err")"
         rmdir "$mnt"; mnt=""
