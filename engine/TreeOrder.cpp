@@ -1,6 +1,9 @@
 #include "TreeOrder.h"
 
+#include "platform/Cpu.h"
+
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace tarvelo {
@@ -10,6 +13,8 @@ namespace {
 using TSiblingCompare = int (*)(const TFileEntry*, const TFileEntry*);
 constexpr uint32_t RootGroup = 0;
 constexpr uint32_t NoGroup = UINT32_MAX;
+constexpr size_t ParallelFrom = 100000;  // smaller tables sort on one thread
+constexpr size_t MaxSortThreads = 4;
 
 // Parent entry to its group of children: open addressing on the pointer's bits.
 class TGroupMap {
@@ -86,6 +91,30 @@ void SortSiblings(TFileEntry** first, TFileEntry** last, bool bySize, TSiblingCo
   for (const TSortItem& item : items) *first++ = item.Entry;
 }
 
+// Every group's siblings; the groups are independent, so a few threads share them, each taking
+// a run of groups that holds about an equal part of the entries.
+void SortAllSiblings(std::vector<TFileEntry*>& grouped, const std::vector<uint32_t>& start,
+                     bool bySize, TSiblingCompare compare) {
+  const size_t groups = start.size() - 1;
+  const size_t n = grouped.size();
+  const size_t parts = n < ParallelFrom ? 1 : std::min<size_t>(MaxSortThreads, AvailableCpus());
+  auto sortGroups = [&](size_t from, size_t to) {
+    std::vector<TSortItem> items;
+    for (size_t g = from; g < to; ++g)
+      SortSiblings(grouped.data() + start[g], grouped.data() + start[g + 1], bySize, compare, items);
+  };
+  std::vector<std::thread> threads;
+  size_t from = 0;
+  for (size_t part = 1; part < parts; ++part) {
+    size_t to = from;
+    while (to < groups && start[to] < n * part / parts) ++to;
+    threads.emplace_back(sortGroups, from, to);
+    from = to;
+  }
+  sortGroups(from, groups);
+  for (std::thread& t : threads) t.join();
+}
+
 void SortByTree(TEntryList& entries, bool bySize) {
   const TSiblingCompare compare = bySize ? CompareSiblingsBySize : CompareSiblingsByName;
   // Children grouped per parent, each group in list order; group 0 holds the roots. Two passes
@@ -108,9 +137,7 @@ void SortByTree(TEntryList& entries, bool bySize) {
     std::vector<uint32_t> fill(start.begin(), start.end() - 1);
     for (TFileEntry* e : entries) grouped[fill[e->Parent ? groupOf.Find(e->Parent) : RootGroup]++] = e;
   }
-  std::vector<TSortItem> items;
-  for (size_t g = 0; g < groups; ++g)
-    SortSiblings(grouped.data() + start[g], grouped.data() + start[g + 1], bySize, compare, items);
+  SortAllSiblings(grouped, start, bySize, compare);
 
   // Depth first: each entry, then the subtrees of its children in sibling order.
   size_t out = 0;

@@ -41,9 +41,10 @@ void ExpectSameOrder(TEntryList fast, TEntryList reference, TCompare compare, un
 }
 
 TEST(TreeOrder, EqualsSortingWithTheComparators) {
-  for (unsigned seed = 1; seed <= 6; ++seed) {
+  // The last table is large enough for the siblings to be sorted on several threads.
+  for (unsigned seed = 1; seed <= 7; ++seed) {
     TTable t;
-    BuildRandomTable(t, seed, 4000);
+    BuildRandomTable(t, seed, seed == 7 ? 120000 : 4000);
     TNTFS_FILES& e = t.Engine();
     e.ComputeTotals(false);
     const TEntryList shuffled = e.Entries;
