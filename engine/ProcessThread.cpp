@@ -12,6 +12,7 @@ namespace {
 // spinning would only hold up the other side, so there it yields at once.
 const int SpinRounds = AvailableCpus() > 1 ? 100000 : 0;
 constexpr int YieldRounds = 20;
+constexpr int YieldEvery = 1000;
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -34,7 +35,9 @@ TNTFS_ProcessThread::~TNTFS_ProcessThread() { Stop(); }
 void TNTFS_ProcessThread::WaitChange(std::atomic<uint64_t>& counter, uint64_t seen) {
   for (int i = 0; i < SpinRounds + YieldRounds; ++i) {
     if (counter.load(std::memory_order_acquire) != seen || WorkerFailed()) return;
-    if (i < SpinRounds) CpuRelax();
+    // Yield now and then while spinning: on a busy machine the other side may be waiting for
+    // this very processor.
+    if (i < SpinRounds && i % YieldEvery != YieldEvery - 1) CpuRelax();
     else sched_yield();
   }
   while (counter.load(std::memory_order_acquire) == seen && !WorkerFailed())
