@@ -19,10 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Mounts a private copy of the image: other tests scan the fixture itself, and a mounted
+// image is named after its mount point.
 class TMount {
  public:
-  explicit TMount(const std::string& image) : Point(TempDir() / "mnt") {
+  explicit TMount(const std::string& fixture) : Point(TempDir() / "mnt") {
     fs::create_directories(Point);
+    const std::string image = (TempDir() / "mounted.img").string();
+    fs::copy_file(fixture, image, fs::copy_options::overwrite_existing);
     const std::string command = "ntfs-3g -o ro '" + image + "' '" + Point.string() + "' 2>/dev/null";
     Mounted = std::system(command.c_str()) == 0;
   }
