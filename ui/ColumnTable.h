@@ -1,6 +1,8 @@
 #pragma once
 // The columns of both views, by index: caption, initial width (pixels at 96 dpi), alignment
 // and initial display position.
+#include <QString>
+#include <QVariant>
 #include <Qt>
 #include <array>
 #include <span>
@@ -34,5 +36,20 @@ inline constexpr std::array<TColumnDef, 5> FileColumns{{
     {"Modified", 140, Qt::AlignLeft, 3},
     {"Attributes", 60, Qt::AlignLeft, 4},
 }};
+
+// What both views' models answer from their column table: each cell's alignment, and the
+// header's captions and alignments.
+inline QVariant ColumnCellData(std::span<const TColumnDef> columns, int column, int role) {
+  if (role == Qt::TextAlignmentRole && column >= 0 && column < int(columns.size()))
+    return QVariant::fromValue(columns[column].Alignment | Qt::AlignVCenter);
+  return {};
+}
+
+inline QVariant ColumnHeaderData(std::span<const TColumnDef> columns, int section,
+                                 Qt::Orientation orientation, int role) {
+  if (orientation != Qt::Horizontal || section < 0 || section >= int(columns.size())) return {};
+  if (role == Qt::DisplayRole) return QString::fromLatin1(columns[section].Text);
+  return ColumnCellData(columns, section, role);
+}
 
 }  // namespace tarvelo

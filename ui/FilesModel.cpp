@@ -11,17 +11,11 @@ int TFilesModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TFilesModel::data(const QModelIndex& index, int role) const {
-  if (role == Qt::TextAlignmentRole && index.isValid())
-    return QVariant::fromValue(FileColumns[index.column()].Alignment | Qt::AlignVCenter);
-  return {};
+  return index.isValid() ? ColumnCellData(FileColumns, index.column(), role) : QVariant();
 }
 
 QVariant TFilesModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
-  if (role == Qt::DisplayRole) return QString::fromLatin1(FileColumns[section].Text);
-  if (role == Qt::TextAlignmentRole)
-    return QVariant::fromValue(FileColumns[section].Alignment | Qt::AlignVCenter);
-  return {};
+  return ColumnHeaderData(FileColumns, section, orientation, role);
 }
 
 }  // namespace tarvelo
