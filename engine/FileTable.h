@@ -72,6 +72,9 @@ class TNTFS_FILES {
   TFileEntry* AddEntry(const TFileEntry& fields);
 
   bool IsFolderScan = false;
+  // The table's paths name files that exist on this machine now (a folder scan, a volume read
+  // at its mount point): only then can its items be opened, deleted or looked up on disk.
+  bool HasLiveFiles = false;
   std::string SourcePath;
   char DriveLetter = 'C';
   std::u16string RootName = u"C:";  // the root folder's name after an MFT scan

@@ -121,6 +121,7 @@ TFileEntry* TFolderWalk::AddItem(TFileEntry* folder, const TFolderListing& listi
 std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForFolder(const std::u16string& path) {
   std::unique_ptr<TNTFS_FILES> engine(new TNTFS_FILES());
   engine->IsFolderScan = true;
+  engine->HasLiveFiles = true;
   engine->SourcePath = ToUtf8(path);
   engine->RootName = path;
   engine->PathSeparator = u'/';

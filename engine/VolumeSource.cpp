@@ -99,6 +99,7 @@ std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForDrive(const std::string& path
     // Mounted: paths are those of the local file system, so they reach the files.
     engine->RootName = ToUtf16(location.MountPoint);
     engine->PathSeparator = u'/';
+    engine->HasLiveFiles = true;
   }
   auto source = std::make_unique<TVolumeMftSource>(location.Device, path, engine->VolumeData,
                                                    engine->MftRecord);

@@ -123,6 +123,7 @@ TEST(FolderScan, EntriesCarryTheListedStatus) {
   ASSERT_EQ(::mkfifo((tree.Root / "fifo").c_str(), 0644), 0);
 
   const auto engine = ScanFolder(tree.Root.string());
+  EXPECT_TRUE(engine->HasLiveFiles);
   EXPECT_FALSE(engine->Failed);
   const auto paths = ByPath(*engine);
   struct TCase {

@@ -60,7 +60,9 @@ TEST(Mount, MftScanAndFolderScanOfAMountAgree) {
   ASSERT_FALSE(volume->Failed) << volume->ErrorMessage;
   // A mounted volume's paths are those of the local file system.
   EXPECT_EQ(volume->FullPath(volume->Directories.Find(5)), ToUtf16(mount.Point.string()));
+  EXPECT_TRUE(volume->HasLiveFiles);
   auto folder = TNTFS_FILES::CreateForFolder(ToUtf16(mount.Point.string()));
+  EXPECT_TRUE(folder->HasLiveFiles);
   folder->Scan();
 
   // Ordinary files: one name only, not one of NTFS's own files, within 256 levels.

@@ -93,10 +93,12 @@ TEST(Volume, ImagesAgreeWithTheirDumpsAndTheIndependentReader) {
     const auto differences = CompareWithNames(*volume, ReadNamesTsv(image));
     EXPECT_TRUE(differences.empty()) << image << "\n" << Join(differences);
     EXPECT_EQ(volume->FullPath(volume->Directories.Find(5)), u"C:\\");
+    EXPECT_FALSE(volume->HasLiveFiles);  // an image's paths lead nowhere on this machine
 
     auto dump = TNTFS_FILES::CreateForFile(NtfsImages + image + ".mft");
     dump->Scan();
     EXPECT_EQ(dump->Entries.size(), volume->Entries.size()) << image;
+    EXPECT_FALSE(dump->HasLiveFiles);
   }
   SetDefaultUpcaseTable();
 }
