@@ -16,6 +16,7 @@ void TNTFS_FILES::ClearTable() {
   Arena.Clear();
   Names.Clear();
   LookupCache = {};
+  UnreadableFolders = 0;
   ScanEntryCount = 0;
   ScanDirectoryCount = 0;
 }

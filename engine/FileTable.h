@@ -1,44 +1,34 @@
 #pragma once
 // The scan engine of one source and owner of its file table.
+//
+// Where the members are implemented:
+//   FileTable.cpp     the table itself: ClearTable, CloseSource, AddEntry, NewEntry,
+//                     LookupDirectory, ComputeTotals, FullPath, destruction
+//   DumpSource.cpp    CreateForFile (an MFT dump as the source)
+//   VolumeSource.cpp  CreateForDrive (an NTFS volume, image or mount point as the source)
+//   FolderScan.cpp    CreateForFolder, StartFolderScan, ScanFolderTree (listing folders)
+//   ScanPipeline.cpp  Scan, ScanMft, RecordCount, RemoveOrphans (reading the MFT in batches)
+//   Merge.cpp         RecordToEntry and its helpers (decoded records into the table)
+//   ProcessThread.cpp the worker that decodes the batches (TNTFS_ProcessThread)
+//   TreeCompare.cpp   the comparators declared in TreeCompare.h
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "EngineError.h"
 #include "EntryStore.h"
 #include "FileEntry.h"
 #include "MftSource.h"
 #include "RecordIndex.h"
+#include "TreeCompare.h"
+#include "VolumeData.h"
 
 namespace tarvelo {
 
 class TVolume;
-
-class TEngineError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The NTFS volume data record (the layout of the file system's volume data reply).
-struct TVolumeData {
-  uint64_t VolumeSerialNumber = 0;
-  uint64_t NumberSectors = 0;
-  uint64_t TotalClusters = 0;
-  uint64_t FreeClusters = 0;
-  uint64_t TotalReserved = 0;
-  uint32_t BytesPerSector = 0;
-  uint32_t BytesPerCluster = 0;
-  uint32_t BytesPerFileRecordSegment = 0;
-  uint32_t ClustersPerFileRecordSegment = 0;
-  uint64_t MftValidDataLength = 0;
-  uint64_t MftStartLcn = 0;
-  uint64_t Mft2StartLcn = 0;
-  uint64_t MftZoneStart = 0;
-  uint64_t MftZoneEnd = 0;
-};
 
 using TProgressEvent = std::function<void(int percent, uint64_t count1, uint64_t count2)>;
 using TEntryList = std::vector<TFileEntry*>;
@@ -87,10 +77,14 @@ class TNTFS_FILES {
   TRecordIndex Directories;   // folders and placeholders by record number; the root is 5
   TRecordIndex PendingFiles;  // files that later records may still complete (during a scan)
 
-  bool Cancelled = false;
+  // Set by Cancel, possibly from another thread than the scan's; stays set after the scan.
+  std::atomic<bool> Cancelled{false};
   TProgressEvent OnProgress;
   bool Failed = false;
   std::string ErrorMessage;
+  // Folder scans: folders below the root that could not be listed (they stay in the table,
+  // without contents). The root itself failing is an error of the scan.
+  uint64_t UnreadableFolders = 0;
 
   // The open volume of a volume source until the scan closes it; null otherwise.
   TVolume* OpenVolume() const { return Volume; }
@@ -127,13 +121,5 @@ class TNTFS_FILES {
     TFileEntry* Result = nullptr;
   } LookupCache;
 };
-
-// Comparisons shared by the engine and the views.
-bool IsAncestor(const TFileEntry* a, const TFileEntry* b);
-bool FindSiblingAncestors(const TFileEntry* a, const TFileEntry* b, const TFileEntry*& a2,
-                          const TFileEntry*& b2);
-int CompareTreeOrder(const TFileEntry* a, const TFileEntry* b);
-int CompareTreeNames(const TFileEntry* a, const TFileEntry* b);
-int CompareBySize(const TFileEntry* a, const TFileEntry* b);
 
 }  // namespace tarvelo

@@ -1,71 +1,61 @@
 #include "FolderDescriptors.h"
 
-#include <cerrno>
 #include <vector>
-
-#include "platform/PosixListing.h"
 
 namespace tarvelo {
 
-TFolderDescriptors::TFolderDescriptors() : Budget(FolderDescriptorBudget()) {}
+TFolderDescriptors::TFolderDescriptors() : Budget(FolderHandleBudget()) {}
 
 void TFolderDescriptors::Pin(TFolderNode* node) {
   if (!node->Parent) return;
   TFolderNode* anchor = node->Parent;
-  while (anchor->Fd < 0) anchor = anchor->Parent;  // the root keeps its descriptor
-  if (anchor != node->Parent) ++anchor->FdUsers;  // the parent counts its subfolders already
+  while (!anchor->Handle.IsOpen()) anchor = anchor->Parent;  // the root keeps its handle
+  if (anchor != node->Parent) ++anchor->HandleUsers;  // the parent counts its subfolders already
   node->Anchor = anchor;
 }
 
-int TFolderDescriptors::Open(const TFolderNode* node, int& error) {
-  if (!node->Parent) {
-    const int fd = OpenFolder(node->Name);
-    error = fd < 0 ? errno : 0;
-    return fd;
-  }
+TFolderHandle TFolderDescriptors::Open(const TFolderNode* node, TOsError& error) {
+  if (!node->Parent) return OpenFolder(node->Name, error);
   thread_local std::vector<const TFolderNode*> chain;
   chain.clear();
   for (const TFolderNode* n = node; n != node->Anchor; n = n->Parent) chain.push_back(n);
-  const int anchorFd = node->Anchor->Fd;
-  int fd = anchorFd;
+  TFolderHandle current;
+  const TFolderHandle* from = &node->Anchor->Handle;
   for (size_t i = chain.size(); i-- > 0;) {
-    const int next = OpenSubfolder(fd, chain[i]->Name.c_str());
-    error = next < 0 ? errno : 0;
-    if (fd != anchorFd) CloseFolder(fd);
-    if (next < 0) return -1;
-    fd = next;
+    TFolderHandle next = OpenSubfolder(*from, chain[i]->Name.c_str(), error);
+    if (!next.IsOpen()) return {};
+    current = std::move(next);
+    from = &current;
   }
-  return fd;
+  return current;
 }
 
-TFolderDescriptors::TToClose TFolderDescriptors::Listed(TFolderNode* node, int fd,
+TFolderDescriptors::TToClose TFolderDescriptors::Listed(TFolderNode* node, TFolderHandle handle,
                                                        size_t subfolders) {
   TToClose toClose;
   const bool isRoot = !node->Parent;
-  if (fd >= 0 && subfolders > 0 && (Kept < Budget || isRoot)) {
-    node->Fd = fd;
-    node->FdUsers = static_cast<uint32_t>(subfolders) + (isRoot ? 1 : 0);
+  if (handle.IsOpen() && subfolders > 0 && (Kept < Budget || isRoot)) {
+    node->Handle = std::move(handle);
+    node->HandleUsers = static_cast<uint32_t>(subfolders) + (isRoot ? 1 : 0);
     ++Kept;
   } else {
-    toClose.Fds[0] = fd;
+    toClose.Handles[0] = std::move(handle);
   }
-  if (node->Anchor) toClose.Fds[1] = Unpin(node->Anchor);
+  if (node->Anchor) toClose.Handles[1] = Unpin(node->Anchor);
   node->Anchor = nullptr;
   return toClose;
 }
 
-int TFolderDescriptors::Unpin(TFolderNode* anchor) {
-  if (--anchor->FdUsers > 0) return -1;
+TFolderHandle TFolderDescriptors::Unpin(TFolderNode* anchor) {
+  if (--anchor->HandleUsers > 0) return {};
   return Forget(anchor);
 }
 
-int TFolderDescriptors::Forget(TFolderNode* node) {
-  const int fd = node->Fd;
-  if (fd < 0) return -1;
-  node->Fd = -1;
-  node->FdUsers = 0;
+TFolderHandle TFolderDescriptors::Forget(TFolderNode* node) {
+  if (!node->Handle.IsOpen()) return {};
+  node->HandleUsers = 0;
   --Kept;
-  return fd;
+  return std::move(node->Handle);
 }
 
 }  // namespace tarvelo

@@ -2,7 +2,6 @@
 
 #include "DateTime.h"
 #include "TextConv.h"
-#include "platform/PosixListing.h"
 
 namespace tarvelo {
 
@@ -35,7 +34,7 @@ void TFolderListing::Clear() {
   Names.clear();
   EnterNames.clear();
   Subfolders.clear();
-  Error = 0;
+  Error = {};
 }
 
 size_t TFolderListing::Bytes() const {
@@ -43,14 +42,13 @@ size_t TFolderListing::Bytes() const {
          EnterNames.capacity() + Subfolders.capacity() * sizeof(TFolderNode*);
 }
 
-void ReadFolderListing(int fd, int openError, TFolderListing& listing) {
+void ReadFolderListing(const TFolderHandle& folder, TOsError openError, TFolderListing& listing) {
   listing.Clear();
-  int error = openError;
-  if (fd >= 0) {
+  listing.Error = openError;
+  if (folder.IsOpen()) {
     TListingFiller filler(listing);
-    error = ListFolder(fd, filler);
+    listing.Error = ListFolder(folder, filler);
   }
-  if (IsResourceError(error)) listing.Error = error;
 }
 
 }  // namespace tarvelo

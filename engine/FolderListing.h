@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Folder.h"
+
 namespace tarvelo {
 
 struct TFolderNode;
@@ -25,15 +27,15 @@ struct TFolderListing {
   std::u16string Names;
   std::string EnterNames;  // the bytes of the entered folders' names, each followed by a 0
   std::vector<TFolderNode*> Subfolders;  // the entered folders, in listing order
-  int Error = 0;  // the errno of a resource error that left the listing incomplete
+  // Why the folder could not be listed, or not completely: no items, or those read until then.
+  TOsError Error;
 
   void Clear();
   size_t Bytes() const;  // the memory it holds
 };
 
-// Reads the folder open as fd into listing; fd < 0 is a folder that could not be opened, with
-// openError the errno. Such a folder yields no items; only running out of a resource is kept
-// as an error.
-void ReadFolderListing(int fd, int openError, TFolderListing& listing);
+// Reads the open folder into listing; a closed handle is a folder that could not be opened, for
+// the reason in openError.
+void ReadFolderListing(const TFolderHandle& folder, TOsError openError, TFolderListing& listing);
 
 }  // namespace tarvelo

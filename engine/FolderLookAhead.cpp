@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "FileTable.h"
-#include "platform/File.h"
-#include "platform/PosixListing.h"
+#include "EngineError.h"
 
 namespace tarvelo {
 
@@ -48,10 +46,7 @@ TFolderLookAhead::TFolderLookAhead(const std::string& rootPath, unsigned helpers
   for (unsigned i = 0; i < helpers; ++i) Helpers.emplace_back([this] { HelperLoop(); });
 }
 
-TFolderLookAhead::~TFolderLookAhead() {
-  Stop();
-  for (TFolderNode& node : Nodes) CloseFolder(node.Fd);
-}
+TFolderLookAhead::~TFolderLookAhead() { Stop(); }
 
 void TFolderLookAhead::Stop() {
   {
@@ -127,8 +122,10 @@ const TFolderListing& TFolderLookAhead::Take(TFolderNode* node) {
   node->State = TFolderNode::TState::Taken;
   Taken = std::move(node->Listing);
   if (node->Error) std::rethrow_exception(node->Error);
-  if (Taken->Error)
-    throw TEngineError("Could not list " + NodePath(node) + ": " + SystemErrorText(Taken->Error));
+  // Out of a resource, the rest of the tree would come out incomplete too: the scan fails.
+  // Other errors leave one folder unread, which the walk counts.
+  if (Taken->Error.IsResourceShortage())
+    throw TEngineError("Could not list " + NodePath(node) + ": " + Taken->Error.Text());
   return *Taken;
 }
 
@@ -155,7 +152,7 @@ void TFolderLookAhead::RecycleTaken() {
   }
   Taken.reset();
   for (TFolderNode* node : LeftNodes) {
-    CloseFolder(Descriptors.Forget(node));  // the root's, or subfolders left after a cancel
+    Descriptors.Forget(node);  // the root's, or subfolders left after a cancel
     FreeNodes.push_back(node);
   }
   LeftNodes.clear();
@@ -167,29 +164,26 @@ void TFolderLookAhead::ListNode(TFolderNode* node, std::unique_lock<std::mutex>&
                                 bool byHelper) {
   std::unique_ptr<TFolderListing> listing = NewListing();
   lock.unlock();
-  int error = 0;
-  int fd = -1;
+  TOsError error;
+  TFolderHandle handle;
   try {
-    fd = TFolderDescriptors::Open(node, error);
-    ReadFolderListing(fd, error, *listing);
+    handle = TFolderDescriptors::Open(node, error);
+    ReadFolderListing(handle, error, *listing);
   } catch (...) {
     node->Error = std::current_exception();
   }
-  if (listing->EnterNames.empty()) {  // nothing will be opened through it
-    CloseFolder(fd);
-    fd = -1;
-  }
+  if (listing->EnterNames.empty()) handle.Close();  // nothing will be opened through it
   lock.lock();
-  const auto toClose = Publish(node, fd, std::move(listing), byHelper);
-  if (toClose.Fds[0] < 0 && toClose.Fds[1] < 0) return;
+  auto toClose = Publish(node, std::move(handle), std::move(listing), byHelper);
+  if (toClose.Empty()) return;
   lock.unlock();
-  for (int f : toClose.Fds) CloseFolder(f);
+  toClose = {};
   lock.lock();
 }
 
 // With the lock held: the listing becomes the walk's to take, its subfolders wait to be listed.
 // Returns the descriptors that are no longer needed, to be closed without the lock.
-TFolderDescriptors::TToClose TFolderLookAhead::Publish(TFolderNode* node, int fd,
+TFolderDescriptors::TToClose TFolderLookAhead::Publish(TFolderNode* node, TFolderHandle handle,
                                                        std::unique_ptr<TFolderListing> listing,
                                                        bool byHelper) {
   try {
@@ -197,7 +191,7 @@ TFolderDescriptors::TToClose TFolderLookAhead::Publish(TFolderNode* node, int fd
   } catch (...) {
     node->Error = std::current_exception();
   }
-  const auto toClose = Descriptors.Listed(node, fd, listing->Subfolders.size());
+  auto toClose = Descriptors.Listed(node, std::move(handle), listing->Subfolders.size());
   if (byHelper) AheadBytes += listing->Bytes();
   node->Listing = std::move(listing);
   node->State = TFolderNode::TState::Listed;
@@ -231,8 +225,8 @@ TFolderNode* TFolderLookAhead::NewNode(TFolderNode* parent, uint32_t index, cons
   node->Depth = parent ? parent->Depth + 1 : 0;
   node->Index = index;
   node->Name.assign(name);
-  node->Fd = -1;
-  node->FdUsers = 0;
+  node->Handle.Close();
+  node->HandleUsers = 0;
   node->Anchor = nullptr;
   node->State = TFolderNode::TState::Waiting;
   node->Listing.reset();

@@ -27,7 +27,8 @@ class TFolderLookAhead {
 
   TFolderNode* Root() const { return RootNode; }
   // The listing of node, from a helper or read on the spot. The walk takes each node once, after
-  // its parent; the listing stays valid until the next Take.
+  // its parent; the listing stays valid until the next Take. Raises when the process ran out
+  // of a resource; a folder that could not be read comes with its Error set.
   const TFolderListing& Take(TFolderNode* node);
   // The walk has left node and everything below it.
   void Leave(TFolderNode* node) { LeftNodes.push_back(node); }
@@ -43,7 +44,7 @@ class TFolderLookAhead {
   void WaitUntilListed(std::unique_lock<std::mutex>& lock, TFolderNode* node);
   void RecycleTaken();
   void ListNode(TFolderNode* node, std::unique_lock<std::mutex>& lock, bool byHelper);
-  TFolderDescriptors::TToClose Publish(TFolderNode* node, int fd,
+  TFolderDescriptors::TToClose Publish(TFolderNode* node, TFolderHandle handle,
                                        std::unique_ptr<TFolderListing> listing, bool byHelper);
   void AddSubfolders(TFolderNode* node, TFolderListing& listing);
   TFolderNode* NewNode(TFolderNode* parent, uint32_t index, const char* name);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FolderListing.h"
+#include "platform/Folder.h"
 
 namespace tarvelo {
 
@@ -18,8 +19,8 @@ struct TFolderNode {
   uint32_t Depth = 0;
   uint32_t Index = 0;  // among the parent's entered subfolders
   std::string Name;    // the name's bytes; the root's is its path
-  int Fd = -1;         // kept open for opening its subfolders
-  uint32_t FdUsers = 0;  // subfolders still to be opened through Fd, and opens under way
+  TFolderHandle Handle;  // kept open for opening its subfolders
+  uint32_t HandleUsers = 0;  // subfolders still to be opened through Handle, and opens under way
   TFolderNode* Anchor = nullptr;  // while it is listed: the ancestor it is opened from
   TState State = TState::Waiting;
   std::unique_ptr<TFolderListing> Listing;  // from being listed until taken

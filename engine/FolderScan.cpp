@@ -82,6 +82,12 @@ void TFolderWalk::Run(TFileEntry* folder, double share) {
 
 void TFolderWalk::Enter(TFileEntry* folder, TFolderNode* node, double share) {
   const TFolderListing& listing = LookAhead.Take(node);
+  if (listing.Error) {
+    // A scan whose root cannot be read has no result; a folder below it stays without contents.
+    if (node == LookAhead.Root())
+      throw TEngineError("Could not read the folder " + node->Name + ": " + listing.Error.Text());
+    ++Files.UnreadableFolders;
+  }
   if (Depth == Frames.size()) Frames.emplace_back();
   TFrame& frame = Frames[Depth++];
   frame.Node = node;

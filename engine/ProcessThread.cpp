@@ -1,6 +1,6 @@
 #include "ProcessThread.h"
 
-#include <sched.h>
+#include <thread>
 
 #include "platform/Cpu.h"
 
@@ -38,7 +38,7 @@ void TNTFS_ProcessThread::WaitChange(std::atomic<uint64_t>& counter, uint64_t se
     // Yield now and then while spinning: on a busy machine the other side may be waiting for
     // this very processor.
     if (i < SpinRounds && i % YieldEvery != YieldEvery - 1) CpuRelax();
-    else sched_yield();
+    else std::this_thread::yield();
   }
   while (counter.load(std::memory_order_acquire) == seen && !WorkerFailed())
     counter.wait(seen, std::memory_order_acquire);

@@ -2,40 +2,13 @@
 
 #include <cstring>
 
+#include "CheckedBytes.h"
 #include "DateTime.h"
+#include "NtfsLayout.h"
 
 namespace tarvelo {
 
 namespace {
-
-constexpr uint32_t AttrStandardInformation = 0x10;
-constexpr uint32_t AttrAttributeList = 0x20;
-constexpr uint32_t AttrFileName = 0x30;
-constexpr uint32_t AttrData = 0x80;
-constexpr uint32_t AttrEnd = 0xFFFFFFFF;
-constexpr uint8_t NamespaceDos = 2;
-constexpr uint32_t FileNameIndexPresent = 0x10000000;  // in a file name's flags: a folder
-
-// Little-endian reads that refuse to leave the record.
-class TBytes {
- public:
-  TBytes(const uint8_t* data, size_t size) : Data(data), Limit(size) {}
-  size_t Size() const { return Limit; }
-  template <class T>
-  bool Get(uint64_t offset, T& value) const {
-    if (offset > Limit || Limit - offset < sizeof(T)) return false;
-    std::memcpy(&value, Data + offset, sizeof(T));
-    return true;
-  }
-  const uint8_t* At(uint64_t offset, uint64_t length) const {
-    if (offset > Limit || Limit - offset < length) return nullptr;
-    return Data + offset;
-  }
-
- private:
-  const uint8_t* Data;
-  size_t Limit;
-};
 
 // Mapping pairs: header byte, length field, signed offset field relative to the previous run.
 bool DecodeRuns(const TBytes& rec, uint64_t start, std::vector<TDataRun>& runs) {
@@ -71,10 +44,12 @@ bool DecodeAttrList(const TBytes& rec, uint64_t start, uint64_t length,
     for (uint64_t pos = start; pos < start + length;) {
       uint32_t type;
       uint16_t entryLength;
-      if (!rec.Get(pos, type) || !rec.Get(pos + 4, entryLength)) return false;
-      if (type == AttrEnd || entryLength == 0) break;
+      if (!rec.Get(pos + ntfs::attrlist::Type, type) ||
+          !rec.Get(pos + ntfs::attrlist::Length, entryLength))
+        return false;
+      if (type == ntfs::type::End || entryLength == 0) break;
       uint64_t ref;
-      if (!rec.Get(pos + 16, ref)) return false;
+      if (!rec.Get(pos + ntfs::attrlist::RecordRef, ref)) return false;
       if (pass == 1) list.push_back({type, ref});
       ++count;
       pos += entryLength;
@@ -87,7 +62,7 @@ bool DecodeAttrList(const TBytes& rec, uint64_t start, uint64_t length,
 // A resident value: its offset from the record start.
 bool ResidentValue(const TBytes& rec, uint64_t attr, uint64_t& value) {
   uint16_t valueOffset;
-  if (!rec.Get(attr + 20, valueOffset)) return false;
+  if (!rec.Get(attr + ntfs::resident::ValueOffset, valueOffset)) return false;
   value = attr + valueOffset;
   return true;
 }
@@ -95,10 +70,11 @@ bool ResidentValue(const TBytes& rec, uint64_t attr, uint64_t& value) {
 bool DecodeFileName(const TBytes& rec, uint64_t attr, TMFT_RECORD& entry, TExtraNames& extra) {
   uint64_t value, parentRef;
   uint8_t nameLength, nameSpace;
-  if (!ResidentValue(rec, attr, value) || !rec.Get(value, parentRef) ||
-      !rec.Get(value + 64, nameLength) || !rec.Get(value + 65, nameSpace))
+  if (!ResidentValue(rec, attr, value) || !rec.Get(value + ntfs::filename::ParentRef, parentRef) ||
+      !rec.Get(value + ntfs::filename::NameLength, nameLength) ||
+      !rec.Get(value + ntfs::filename::Namespace, nameSpace))
     return false;
-  if (nameSpace == NamespaceDos) return true;
+  if (nameSpace == ntfs::filename::NamespaceDos) return true;
   const uint64_t newParent = parentRef & RecordNumberMask;
   const uint64_t oldParent = entry.ParentRef & RecordNumberMask;
   if (entry.ParentRef != 0 && newParent != oldParent && newParent != 0) {
@@ -109,13 +85,13 @@ bool DecodeFileName(const TBytes& rec, uint64_t attr, TMFT_RECORD& entry, TExtra
     entry.SetName(nullptr, 0);
   }
   if (entry.NameLength == 0) {
-    const uint8_t* name = rec.At(value + 66, 2ull * nameLength);
+    const uint8_t* name = rec.At(value + ntfs::filename::Name, 2ull * nameLength);
     if (!name) return false;
     std::memcpy(entry.NameBuffer, name, 2ull * nameLength);
     entry.SetName(entry.NameBuffer, nameLength);
     uint32_t nameFlags = 0;
-    rec.Get(value + 56, nameFlags);
-    entry.NameIsDirectory = nameFlags & FileNameIndexPresent;
+    rec.Get(value + ntfs::filename::Flags, nameFlags);
+    entry.NameIsDirectory = nameFlags & ntfs::filename::IndexPresent;
   }
   entry.ParentRef = parentRef;
   return true;
@@ -126,15 +102,17 @@ bool DecodeData(const TBytes& rec, uint64_t attr, uint8_t nonResident, bool deco
   if (nonResident) {
     uint64_t dataSize;
     uint16_t runsOffset;
-    if (!rec.Get(attr + 48, dataSize) || !rec.Get(attr + 32, runsOffset)) return false;
+    if (!rec.Get(attr + ntfs::nonresident::DataSize, dataSize) ||
+        !rec.Get(attr + ntfs::nonresident::RunsOffset, runsOffset))
+      return false;
     entry.SetSize(dataSize & RecordNumberMask);
     if (decodeRuns) {
-      if (!rec.Get(attr + 56, entry.ValidDataLength)) return false;
+      if (!rec.Get(attr + ntfs::nonresident::ValidSize, entry.ValidDataLength)) return false;
       if (!DecodeRuns(rec, attr + runsOffset, entry.Runs)) return false;
     }
   } else {
     uint32_t valueLength;
-    if (!rec.Get(attr + 16, valueLength)) return false;
+    if (!rec.Get(attr + ntfs::resident::ValueLength, valueLength)) return false;
     entry.SetSize(valueLength);
   }
   for (size_t i = 0; i < extra.Size(); ++i) {
@@ -147,31 +125,35 @@ bool DecodeData(const TBytes& rec, uint64_t attr, uint8_t nonResident, bool deco
 bool DecodeAttribute(const TBytes& rec, uint64_t attr, uint32_t type, bool decodeRuns,
                      bool decodeAttrList, TMFT_RECORD& entry, TExtraNames& extra) {
   uint8_t nonResident, nameLength;
-  if (!rec.Get(attr + 8, nonResident) || !rec.Get(attr + 9, nameLength)) return false;
+  if (!rec.Get(attr + ntfs::attr::NonResident, nonResident) ||
+      !rec.Get(attr + ntfs::attr::NameLength, nameLength))
+    return false;
   switch (type) {
-    case AttrData:
+    case ntfs::type::Data:
       if (nameLength != 0) return true;  // alternate data streams count nowhere
       return DecodeData(rec, attr, nonResident, decodeRuns, entry, extra);
-    case AttrStandardInformation: {
+    case ntfs::type::StandardInformation: {
       if (nonResident) return true;
       uint64_t value, modified;
       uint32_t attributes;
-      if (!ResidentValue(rec, attr, value) || !rec.Get(value + 8, modified) ||
-          !rec.Get(value + 32, attributes))
+      if (!ResidentValue(rec, attr, value) || !rec.Get(value + ntfs::stdinfo::Modified, modified) ||
+          !rec.Get(value + ntfs::stdinfo::Attributes, attributes))
         return false;
       entry.Modified = FileTimeToDateTime(modified);
       entry.Attributes = attributes;
       return true;
     }
-    case AttrFileName:
+    case ntfs::type::FileName:
       if (nonResident) return true;
       return DecodeFileName(rec, attr, entry, extra);
-    case AttrAttributeList: {
+    case ntfs::type::AttributeList: {
       entry.HasAttributeList = true;
       // Read in the resident layout: a non-resident list reads as length 0 there.
       uint32_t valueLength;
       uint16_t valueOffset;
-      if (!rec.Get(attr + 16, valueLength) || !rec.Get(attr + 20, valueOffset)) return false;
+      if (!rec.Get(attr + ntfs::resident::ValueLength, valueLength) ||
+          !rec.Get(attr + ntfs::resident::ValueOffset, valueOffset))
+        return false;
       if (valueLength != 0 && decodeAttrList)
         return DecodeAttrList(rec, attr + valueOffset, valueLength, entry.AttrList);
       return true;
@@ -186,7 +168,8 @@ bool DecodeAttribute(const TBytes& rec, uint64_t attr, uint32_t type, bool decod
 bool ApplyUpdateSequence(uint8_t* raw, size_t size, uint32_t sectorSize) {
   const TBytes rec(raw, size);
   uint16_t usaOffset, usaCount;
-  if (!rec.Get(4, usaOffset) || !rec.Get(6, usaCount)) return false;
+  if (!rec.Get(ntfs::record::UsaOffset, usaOffset) || !rec.Get(ntfs::record::UsaCount, usaCount))
+    return false;
   for (uint32_t i = 1; i < usaCount; ++i) {
     const uint64_t target = uint64_t(i) * sectorSize;
     if (target < 2 || target > size) break;  // no sector beyond the record is patched
@@ -200,12 +183,13 @@ bool ApplyUpdateSequence(uint8_t* raw, size_t size, uint32_t sectorSize) {
 uint64_t FindAttribute(const uint8_t* raw, size_t size, uint32_t wanted) {
   const TBytes rec(raw, size);
   uint16_t first;
-  if (!rec.Get(20, first)) return 0;
+  if (!rec.Get(ntfs::record::FirstAttribute, first)) return 0;
   for (uint64_t pos = first;;) {
     uint32_t type, length;
     uint8_t nameLength;
-    if (!rec.Get(pos, type) || type == AttrEnd || !rec.Get(pos + 4, length) || length == 0 ||
-        pos + length >= size || !rec.Get(pos + 9, nameLength))
+    if (!rec.Get(pos + ntfs::attr::Type, type) || type == ntfs::type::End ||
+        !rec.Get(pos + ntfs::attr::Length, length) || length == 0 || pos + length >= size ||
+        !rec.Get(pos + ntfs::attr::NameLength, nameLength))
       return 0;
     if (type == wanted && nameLength == 0) return pos;
     pos += length;
@@ -216,7 +200,8 @@ bool DecodeAttributeRuns(const uint8_t* raw, size_t size, uint64_t attribute,
                          std::vector<TDataRun>& runs) {
   const TBytes rec(raw, size);
   uint16_t runsOffset;
-  return rec.Get(attribute + 32, runsOffset) && DecodeRuns(rec, attribute + runsOffset, runs);
+  return rec.Get(attribute + ntfs::nonresident::RunsOffset, runsOffset) &&
+         DecodeRuns(rec, attribute + runsOffset, runs);
 }
 
 bool DecodeAttributeListValue(const uint8_t* data, size_t size, std::vector<TAttrListEntry>& list) {
@@ -243,14 +228,16 @@ bool DecodeRecord(const TDecodeContext& context, uint8_t* raw, size_t size, uint
   entry.Reset();
   if (context.RecordSize < size) size = context.RecordSize;
   const TBytes rec(raw, size);
-  if (size < 4 || std::memcmp(raw, "FILE", 4) != 0) return false;
+  if (size < 4 || std::memcmp(raw + ntfs::record::Signature, "FILE", 4) != 0) return false;
 
   if (!context.SingleRecordMode && !ApplyUpdateSequence(raw, size, context.SectorSize))
     return false;
 
   uint16_t firstAttribute, flags;
   uint64_t baseRef;
-  if (!rec.Get(20, firstAttribute) || !rec.Get(22, flags) || !rec.Get(32, baseRef)) return false;
+  if (!rec.Get(ntfs::record::FirstAttribute, firstAttribute) ||
+      !rec.Get(ntfs::record::Flags, flags) || !rec.Get(ntfs::record::BaseRef, baseRef))
+    return false;
   entry.RecordNumber = recordNumber;
   entry.BaseRef = baseRef;
   entry.Flags = static_cast<uint8_t>(flags);
@@ -260,9 +247,9 @@ bool DecodeRecord(const TDecodeContext& context, uint8_t* raw, size_t size, uint
     // The end marker may sit in the record's last bytes, where the rest of a header would lie
     // beyond the record: test it before reading further.
     uint32_t type, length;
-    if (!rec.Get(pos, type)) return false;
-    if (type == AttrEnd) break;
-    if (!rec.Get(pos + 4, length)) return false;
+    if (!rec.Get(pos + ntfs::attr::Type, type)) return false;
+    if (type == ntfs::type::End) break;
+    if (!rec.Get(pos + ntfs::attr::Length, length)) return false;
     if (pos + length >= size || length == 0) break;
     if (!DecodeAttribute(rec, pos, type, decodeRuns, decodeAttrList, entry, extra)) return false;
     pos += length;

@@ -3,14 +3,14 @@
 // result: equal keys fall back to the exact name, the record number and the entry's address.
 #include <functional>
 
-#include "FileTable.h"
-#include "TreeOrder.h"
+#include "TreeCompare.h"
+
+#include "EngineError.h"
 #include "Upcase.h"
 
 namespace tarvelo {
 
 namespace {
-constexpr int AncestorLimit = 256;
 
 int CompareExact(const char16_t* a, const char16_t* b) {
   static const char16_t empty = 0;

@@ -3,11 +3,9 @@
 // sorted, then a depth-first walk. The result equals a sort with CompareTreeOrder (or
 // CompareTreeNames), whose ancestor walks are far too slow for millions of entries.
 #include "FileTable.h"
+#include "TreeCompare.h"
 
 namespace tarvelo {
-
-int CompareSiblingsBySize(const TFileEntry* a, const TFileEntry* b);
-int CompareSiblingsByName(const TFileEntry* a, const TFileEntry* b);
 
 void SortTreeOrder(TEntryList& entries);
 void SortTreeNames(TEntryList& entries);

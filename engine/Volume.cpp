@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CheckedBytes.h"
+#include "EngineError.h"
+#include "NtfsLayout.h"
 #include "RecordDecoder.h"
 #include "RunList.h"
 #include "Upcase.h"
@@ -11,27 +14,26 @@ namespace tarvelo {
 
 namespace {
 
-constexpr uint32_t AttrAttributeList = 0x20;
-constexpr uint32_t AttrData = 0x80;
 constexpr uint64_t MaxListBytes = 1 << 24;  // an attribute list is at most a few hundred KB
-
-template <class T>
-T Read(const uint8_t* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 bool PowerOfTwo(uint64_t v) { return v && !(v & (v - 1)); }
 
 }  // namespace
 
-bool ParseNtfsBootSector(const uint8_t* b, size_t size, TVolumeData& d) {
-  if (size < 512 || std::memcmp(b + 3, "NTFS    ", 8) != 0) return false;
-  const uint32_t sectorSize = Read<uint16_t>(b + 0x0B);
-  uint32_t sectorsPerCluster = b[0x0D];
+bool ParseNtfsBootSector(const uint8_t* sector, size_t size, TVolumeData& d) {
+  const TBytes b(sector, size);
+  const uint8_t* oem = b.At(ntfs::boot::OemId, 8);
+  uint16_t sectorSize16;
+  uint8_t clusterField, recordByte;
+  if (!oem || std::memcmp(oem, "NTFS    ", 8) != 0 ||
+      !b.Get(ntfs::boot::BytesPerSector, sectorSize16) ||
+      !b.Get(ntfs::boot::SectorsPerCluster, clusterField) ||
+      !b.Get(ntfs::boot::ClustersPerRecord, recordByte))
+    return false;
+  const uint32_t sectorSize = sectorSize16;
+  uint32_t sectorsPerCluster = clusterField;
   if (sectorsPerCluster > 0x80) sectorsPerCluster = 1u << (256 - sectorsPerCluster);
-  const int8_t recordField = static_cast<int8_t>(b[0x40]);
+  const int8_t recordField = static_cast<int8_t>(recordByte);
   const uint64_t clusterSize = uint64_t(sectorSize) * sectorsPerCluster;
   const uint64_t recordSize = recordField > 0 ? clusterSize * recordField
                                               : (recordField > -32 ? uint64_t(1) << -recordField : 0);
@@ -40,15 +42,15 @@ bool ParseNtfsBootSector(const uint8_t* b, size_t size, TVolumeData& d) {
       recordSize < sectorSize || recordSize > 65536)
     return false;
   d = {};
-  d.VolumeSerialNumber = Read<uint64_t>(b + 0x48);
-  d.NumberSectors = Read<uint64_t>(b + 0x28);
+  b.Get(ntfs::boot::SerialNumber, d.VolumeSerialNumber);
+  b.Get(ntfs::boot::TotalSectors, d.NumberSectors);
   d.TotalClusters = d.NumberSectors / sectorsPerCluster;
   d.BytesPerSector = sectorSize;
   d.BytesPerCluster = static_cast<uint32_t>(clusterSize);
   d.BytesPerFileRecordSegment = static_cast<uint32_t>(recordSize);
   d.ClustersPerFileRecordSegment = static_cast<uint32_t>(recordSize / clusterSize);
-  d.MftStartLcn = Read<uint64_t>(b + 0x30);
-  d.Mft2StartLcn = Read<uint64_t>(b + 0x38);
+  b.Get(ntfs::boot::MftCluster, d.MftStartLcn);
+  b.Get(ntfs::boot::MftMirrorCluster, d.Mft2StartLcn);
   return true;
 }
 
@@ -56,7 +58,7 @@ TVolume::TVolume(const std::string& path, const std::string& name, TVolumeData& 
                  TMFT_RECORD& mftRecord)
     : Data(data) {
   if (!File.Open(path)) throw TEngineError("Could not open volume " + name + ", Error: " + File.Error());
-  uint8_t boot[512];
+  uint8_t boot[ntfs::boot::Size];
   const size_t got = File.ReadAt(0, boot, sizeof boot);
   if (got != sizeof boot || !ParseNtfsBootSector(boot, sizeof boot, Data))
     throw TEngineError("Could not get volume data for " + name + ", Error: " +
@@ -79,7 +81,7 @@ void TVolume::ReadFirstRecords(TMFT_RECORD& mftRecord) {
   // The MFT's further runs in its extension records 1 to 15, which lie in the buffer too.
   for (const TAttrListEntry& a : mftRecord.AttrList) {
     const uint64_t ref = a.RecordRef & RecordNumberMask;
-    if (a.TypeCode != AttrData || ref < 1 || ref > 15) continue;
+    if (a.TypeCode != ntfs::type::Data || ref < 1 || ref > ntfs::records::LastInFirstBatch) continue;
     TMFT_RECORD extension;
     if (!DecodeRecord(context, first.data() + ref * r, r, ref, extension, true, true, extra)) break;
     // Their first run keeps Relative 0: it restarts from an absolute cluster.
@@ -92,9 +94,9 @@ void TVolume::ReadFirstRecords(TMFT_RECORD& mftRecord) {
 void TVolume::LoadUpcase(const std::vector<uint8_t>& firstRecords, const TMFT_RECORD& mftRecord) {
   const uint32_t r = RecordSize();
   std::vector<uint8_t> raw(r, 0);
-  const TRunPosition at = RecordOffset(mftRecord.Runs, 10, ClusterSize(), r);
+  const TRunPosition at = RecordOffset(mftRecord.Runs, ntfs::records::UpCase, ClusterSize(), r);
   if (at.Covered) File.ReadAt(at.Offset, raw.data(), r);
-  else std::memcpy(raw.data(), firstRecords.data() + 10 * size_t(r), r);
+  else std::memcpy(raw.data(), firstRecords.data() + ntfs::records::UpCase * r, r);
   TMFT_RECORD upcase;
   TExtraNames extra;
   const TDecodeContext context{r, Data.BytesPerSector, false};
@@ -119,11 +121,14 @@ void TVolume::CollectFullRuns(const std::vector<TDataRun>& baseRuns,
   // Record 0's own runs, then those of every extension record its attribute list names, in
   // the list's order (which is the order of their first clusters).
   FullRuns = baseRuns;
-  const uint64_t listAt = FindAttribute(record0, size, AttrAttributeList);
-  if (listAt && record0[listAt + 8]) {
+  const TBytes rec(record0, size);
+  const uint64_t listAt = FindAttribute(record0, size, ntfs::type::AttributeList);
+  uint8_t nonResident = 0;
+  uint64_t bytes = 0;
+  if (listAt && rec.Get(listAt + ntfs::attr::NonResident, nonResident) && nonResident &&
+      rec.Get(listAt + ntfs::nonresident::DataSize, bytes)) {
     // A non-resident list (ntfs-3g writes them even when small): read it through its runs.
     std::vector<TDataRun> listRuns;
-    const uint64_t bytes = Read<uint64_t>(record0 + listAt + 48);
     if (bytes <= MaxListBytes && DecodeAttributeRuns(record0, size, listAt, listRuns)) {
       std::vector<uint8_t> value(bytes, 0);
       ReadRunsData(listRuns, 0, value.data(), bytes);
@@ -135,7 +140,7 @@ void TVolume::CollectFullRuns(const std::vector<TDataRun>& baseRuns,
   const TDecodeContext context{size, Data.BytesPerSector, true};
   for (const TAttrListEntry& a : list) {
     const uint64_t ref = a.RecordRef & RecordNumberMask;
-    if (a.TypeCode != AttrData || ref == 0) continue;
+    if (a.TypeCode != ntfs::type::Data || ref == ntfs::records::Mft) continue;
     TMFT_RECORD extension;
     TExtraNames extra;
     if (!ReadRecordViaFs(ref, raw.data()) ||

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "FileTable.h"
+#include "FileEntry.h"
+#include "VolumeData.h"
 #include "platform/File.h"
 
 namespace tarvelo {

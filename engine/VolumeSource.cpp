@@ -1,26 +1,18 @@
 // NTFS volumes as scan sources: a block device, an NTFS image file or the mount point of a
 // mounted NTFS volume. Batches are read where $MFT's runs place them; records the runs do not
 // hold whole are fetched one by one through the complete run list.
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
+#include "FileTable.h"
 #include "RunList.h"
 #include "TextConv.h"
 #include "Volume.h"
+#include "platform/FileStatus.h"
 #include "platform/MountTable.h"
 
 namespace tarvelo {
 
 namespace {
-
-std::string RealPath(const std::string& path) {
-  char resolved[PATH_MAX];
-  return ::realpath(path.c_str(), resolved) ? resolved : path;
-}
 
 struct TVolumeLocation {
   std::string Device;      // what to open
@@ -29,23 +21,24 @@ struct TVolumeLocation {
 
 // A folder must be a mount point; a device or image may be mounted somewhere.
 TVolumeLocation LocateVolume(const std::string& path) {
-  struct stat st {};
-  const bool exists = ::stat(path.c_str(), &st) == 0;
+  const TFileStatus status = StatPath(path);
+  const bool isFolder = status.Kind == TFileKind::Folder;
+  const bool isDevice = status.Kind == TFileKind::BlockDevice;
   const std::string real = RealPath(path);
   TVolumeLocation location{path, {}};
   // Any file system type: ntfs-3g mounts an image as "fuse", a device as "fuseblk", and the
   // boot sector decides anyway whether it is NTFS.
   for (const TMountPoint& m : ReadMountTable()) {
     const bool isThis =
-        S_ISDIR(st.st_mode) ? m.MountPoint == real
-                            : (RealPath(m.Source) == real ||
-                               (S_ISBLK(st.st_mode) && unsigned(m.Major) == major(st.st_rdev) &&
-                                unsigned(m.Minor) == minor(st.st_rdev) && m.Major != 0));
+        isFolder ? m.MountPoint == real
+                 : (RealPath(m.Source) == real ||
+                    (isDevice && m.Major != 0 && unsigned(m.Major) == status.DeviceMajor &&
+                     unsigned(m.Minor) == status.DeviceMinor));
     if (!isThis) continue;
     location.MountPoint = m.MountPoint;
-    if (S_ISDIR(st.st_mode)) location.Device = m.Source;
+    if (isFolder) location.Device = m.Source;
   }
-  if (exists && S_ISDIR(st.st_mode) && location.MountPoint.empty())
+  if (isFolder && location.MountPoint.empty())
     throw TEngineError("Could not get volume data for " + path +
                        ", Error: not the mount point of a volume");
   return location;

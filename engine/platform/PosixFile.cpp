@@ -8,14 +8,11 @@
 #include <cstring>
 
 #include "File.h"
+#include "OsError.h"
 
 namespace tarvelo {
 
-std::string SystemErrorText(int error) {
-  char buffer[256];
-  // The GNU variant returns the text, which may or may not be in buffer.
-  return strerror_r(error, buffer, sizeof buffer);
-}
+std::string SystemErrorText(int error) { return TOsError(error).Text(); }
 
 bool TReadOnlyFile::Open(const std::string& path) {
   Close();

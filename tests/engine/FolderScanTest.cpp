@@ -24,7 +24,7 @@
 #include "FileTable.h"
 #include "FolderLookAhead.h"
 #include "TextConv.h"
-#include "platform/PosixListing.h"
+#include "platform/Folder.h"
 
 namespace fs = std::filesystem;
 using namespace tarvelo;
@@ -237,9 +237,10 @@ TEST(FolderScan, EntriesThatVanishWhileListedAreLeftOut) {
   } sink;
   sink.Folder = tree.Root;
   const std::string first = Listed(tree.Root).front();
-  const int fd = OpenFolder(tree.Root.string());
-  EXPECT_EQ(ListFolder(fd, sink), 0);
-  CloseFolder(fd);
+  TOsError error;
+  const TFolderHandle folder = OpenFolder(tree.Root.string(), error);
+  ASSERT_TRUE(folder.IsOpen()) << error.Text();
+  EXPECT_FALSE(ListFolder(folder, sink)) << "listing ended early";
   EXPECT_EQ(sink.Seen, std::vector<std::string>{first});
 }
 

@@ -1,4 +1,4 @@
-#include "PosixListing.h"
+#include "Folder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,10 +30,11 @@ uint32_t KindAttributes(const TListingEntry& e) {
          (e.IsLink ? AttrReparsePoint : 0);
 }
 
-// Fills e from the entry's status; false when the entry is gone.
+// Fills e from the entry's status; false when the entry is gone. An automount point is given
+// as it is, without mounting what it stands for.
 bool ReadStatus(int fd, const char* name, unsigned char type, TListingEntry& e) {
   struct stat st;
-  if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
     if (errno == ENOENT) return false;
     e.IsFolder = type == DT_DIR;
     e.IsLink = type == DT_LNK;
@@ -45,7 +46,7 @@ bool ReadStatus(int fd, const char* name, unsigned char type, TListingEntry& e) 
   if (e.IsLink) {
     // A link to a folder counts as a folder that is not entered, like a junction.
     struct stat target;
-    e.IsFolder = ::fstatat(fd, name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+    e.IsFolder = ::fstatat(fd, name, &target, AT_NO_AUTOMOUNT) == 0 && S_ISDIR(target.st_mode);
   }
   e.Size = e.IsFolder ? 0 : static_cast<uint64_t>(st.st_size);
   e.FileTime = ToFileTime(st.st_mtim);
@@ -54,26 +55,34 @@ bool ReadStatus(int fd, const char* name, unsigned char type, TListingEntry& e) 
 }
 }  // namespace
 
-int OpenFolder(const std::string& path) {
-  return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void TFolderHandle::Close() {
+  if (Native != Invalid) ::close(static_cast<int>(Native));
+  Native = Invalid;
 }
 
-int OpenSubfolder(int parentFd, const char* name) {
-  return ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+TFolderHandle OpenFolder(const std::string& path, TOsError& error) {
+  // Non-blocking: a path that turns out to be a FIFO must not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  error = fd < 0 ? TOsError::Last() : TOsError();
+  return TFolderHandle::Adopt(fd);
 }
 
-void CloseFolder(int fd) {
-  if (fd >= 0) ::close(fd);
+TFolderHandle OpenSubfolder(const TFolderHandle& parent, const char* name, TOsError& error) {
+  const int fd = ::openat(static_cast<int>(parent.NativeHandle()), name,
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  error = fd < 0 ? TOsError::Last() : TOsError();
+  return TFolderHandle::Adopt(fd);
 }
 
-int ListFolder(int fd, TListingSink& sink) {
+TOsError ListFolder(const TFolderHandle& folder, TListingSink& sink) {
+  const int fd = static_cast<int>(folder.NativeHandle());
   alignas(dirent64) char buffer[32768];
   for (;;) {
     const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
-    if (got == 0) return 0;
+    if (got == 0) return {};
     if (got < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      return TOsError::Last();
     }
     for (ssize_t at = 0; at < got;) {
       const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
@@ -87,9 +96,7 @@ int ListFolder(int fd, TListingSink& sink) {
   }
 }
 
-bool IsResourceError(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
-
-unsigned FolderDescriptorBudget() {
+unsigned FolderHandleBudget() {
   rlimit limit{};
   const rlim_t soft = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
   return static_cast<unsigned>(std::clamp<rlim_t>(soft / 4, 16, 512));
