@@ -5,11 +5,11 @@
 #include <string>
 
 #include "SizeFormat.h"
+#include "SourceKind.h"
 
 namespace tarvelo::cli {
 
 enum class TCommand { Scan, Files, Export, DumpMft };
-enum class TSourceKind { Detect, Folder, Volume, Dump };
 enum class TFormat { Text, Tsv };
 
 struct TOptions {

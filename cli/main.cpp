@@ -9,7 +9,8 @@
 #include "FileList.h"
 #include "Options.h"
 #include "Output.h"
-#include "Source.h"
+#include "SafeWriter.h"
+#include "SourceKind.h"
 #include "TextConv.h"
 #include "TreeOrder.h"
 #include "Upcase.h"
@@ -45,6 +46,9 @@ std::unique_ptr<TNTFS_FILES> RunScan(const TOptions& options) {
   engine->Scan();
   if (engine->OnProgress) std::fprintf(stderr, "\r\033[K");
   if (engine->Failed) throw TEngineError("Error: " + engine->ErrorMessage);
+  if (const uint64_t n = engine->UnreadableFolders)
+    std::fprintf(stderr, "tarvelo-cli: %llu %s could not be read\n",
+                 static_cast<unsigned long long>(n), n == 1 ? "folder" : "folders");
   engine->ComputeTotals(false);
   return engine;
 }
@@ -54,6 +58,10 @@ int Execute(const TOptions& options) {
     DumpMftFile(options.Source, options.Output);
     return 0;
   }
+  // The export's target is checked before the scan, which may take long.
+  std::unique_ptr<TSafeWriter> exportFile;
+  if (options.Command == TCommand::Export && !options.Output.empty())
+    exportFile = std::make_unique<TSafeWriter>(options.Output, StatPath(options.Source));
   auto engine = RunScan(options);
   switch (options.Command) {
     case TCommand::Scan:
@@ -66,14 +74,10 @@ int Execute(const TOptions& options) {
                  options);
       break;
     }
-    case TCommand::Export: {
-      std::FILE* out = options.Output.empty() ? stdout : std::fopen(options.Output.c_str(), "wb");
-      if (!out) return Fail("Cannot create " + options.Output);
-      const bool written = WriteFileList(*engine, out);
-      if (out != stdout && std::fclose(out) != 0) return Fail("Cannot write " + options.Output);
-      if (!written) return Fail("Cannot write " + (options.Output.empty() ? "output" : options.Output));
+    case TCommand::Export:
+      WriteFileList(*engine, exportFile ? exportFile->Stream() : stdout);
+      if (exportFile) exportFile->Commit();
       break;
-    }
     case TCommand::DumpMft:
       break;
   }

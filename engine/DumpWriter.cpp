@@ -1,10 +1,10 @@
 #include "DumpWriter.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 
 #include "RunList.h"
+#include "SafeWriter.h"
 #include "Volume.h"
 #include "platform/File.h"
 
@@ -33,7 +33,7 @@ void DumpMftData(TNTFS_FILES& engine, std::FILE* out) {
       const size_t want = static_cast<size_t>(std::min<uint64_t>(ChunkBytes, n - done));
       const size_t got = volume->ReadAt(at.Offset + done, buffer.data(), want);
       if (got > 0 && std::fwrite(buffer.data(), 1, got, out) != got)
-        throw TEngineError("Could not write the MFT dump: " + SystemErrorText(errno));
+        throw TEngineError("Could not write the MFT dump: " + TOsError::Last().Text());
       if (got < want)
         throw TEngineError("Could not read the MFT at byte " + std::to_string(at.Offset + done + got) +
                            " of the volume" +
@@ -49,20 +49,11 @@ void DumpMftData(TNTFS_FILES& engine, std::FILE* out) {
 }
 
 void DumpMftFile(const std::string& volumePath, const std::string& target) {
-  std::FILE* out = std::fopen(target.c_str(), "wb");
-  if (!out) throw TEngineError("Cannot create " + target + ": " + SystemErrorText(errno));
-  try {
-    auto engine = TNTFS_FILES::CreateForDrive(volumePath);
-    DumpMftData(*engine, out);
-    if (std::fclose(out) != 0) {
-      out = nullptr;
-      throw TEngineError("Could not write the MFT dump: " + SystemErrorText(errno));
-    }
-  } catch (...) {
-    if (out) std::fclose(out);
-    std::remove(target.c_str());
-    throw;
-  }
+  // The volume first: a volume that cannot be read leaves the target as it was.
+  auto engine = TNTFS_FILES::CreateForDrive(volumePath);
+  TSafeWriter out(target, engine->OpenVolume()->SourceStatus());
+  DumpMftData(*engine, out.Stream());
+  out.Commit();
 }
 
 }  // namespace tarvelo

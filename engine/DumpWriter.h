@@ -12,9 +12,9 @@ namespace tarvelo {
 // TEngineError when the volume cannot be read or the stream cannot be written.
 void DumpMftData(TNTFS_FILES& engine, std::FILE* out);
 
-// The dump command: the volume's MFT into `target` (replaced if it exists). When opening or
-// reading the volume or writing the file fails, the partly written file is removed and the
-// error raised.
+// The dump command: the volume's MFT into `target`, replaced only when the whole dump has been
+// written (see TSafeWriter). Raises TEngineError when the volume cannot be opened or read or
+// the file cannot be written; the target is then as it was.
 void DumpMftFile(const std::string& volume, const std::string& target);
 
 }  // namespace tarvelo

@@ -29,6 +29,8 @@ class TVolume {
   // Reads up to count bytes at a volume offset; the bytes read.
   size_t ReadAt(uint64_t offset, void* dest, size_t count) { return File.ReadAt(offset, dest, count); }
   const std::string& LastError() const { return File.Error(); }
+  // What was opened (the device or image file), so that nothing is written over it.
+  TFileStatus SourceStatus() const { return File.Status(); }
   // Record n through the complete run list, fixups applied; false when it cannot be read.
   bool ReadRecordViaFs(uint64_t n, uint8_t* dest);
   // The attribute data that record's runs describe, up to limit bytes or its Size.

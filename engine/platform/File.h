@@ -2,7 +2,11 @@
 // A file or block device opened read-only, with positioned reads.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+
+#include "FileStatus.h"
+#include "OsError.h"
 
 namespace tarvelo {
 
@@ -13,15 +17,19 @@ class TReadOnlyFile {
   TReadOnlyFile(const TReadOnlyFile&) = delete;
   TReadOnlyFile& operator=(const TReadOnlyFile&) = delete;
 
-  // False on failure, with the system's text for the error in Error().
+  // False on failure, with the system's text for the error in Error(). Only regular files and
+  // block devices open; opening never blocks (a FIFO is refused at once).
   bool Open(const std::string& path);
   void Close();
   bool IsOpen() const { return Fd >= 0; }
   // Size in bytes (of a block device: its capacity); 0 when unknown.
   uint64_t Size() const;
   bool IsBlockDevice() const;
+  // What is open: its kind and identity.
+  TFileStatus Status() const;
   // Reads up to count bytes at offset, retrying short reads; returns the bytes read, which is
-  // less than count at the end of the file or after a read error (see Error()).
+  // less than count at the end of the file (Error() empty) or after a read error (its text in
+  // Error()).
   size_t ReadAt(uint64_t offset, void* dest, size_t count);
   const std::string& Error() const { return LastError; }
 
@@ -32,5 +40,14 @@ class TReadOnlyFile {
 
 // The system's text for an errno value.
 std::string SystemErrorText(int error);
+
+// Files written by the engine (TSafeWriter): a new file that must not exist yet, created with
+// the given permission bits (less the process's mask); null with the reason on failure.
+std::FILE* CreateNewFile(const std::string& path, uint32_t permissions, TOsError& error);
+// Flushes the stream and forces its data to the disk.
+TOsError SyncFile(std::FILE* stream);
+// Renames from over to, replacing it.
+TOsError ReplaceFile(const std::string& from, const std::string& to);
+TOsError RemoveFile(const std::string& path);
 
 }  // namespace tarvelo

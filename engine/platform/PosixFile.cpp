@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "File.h"
+#include "FileStatus.h"
 #include "OsError.h"
+#include "PosixStatus.h"
 
 namespace tarvelo {
 
@@ -16,18 +18,31 @@ std::string SystemErrorText(int error) { return TOsError(error).Text(); }
 
 bool TReadOnlyFile::Open(const std::string& path) {
   Close();
-  Fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  LastError.clear();
+  // Non-blocking, so that a FIFO does not wait for a writer; only files and block devices are
+  // read, and those go back to ordinary reads.
+  Fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (Fd < 0) {
     LastError = SystemErrorText(errno);
     return false;
   }
   struct stat st;
-  if (::fstat(Fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(Fd, &st) != 0) {
+    LastError = SystemErrorText(errno);
+  } else if (S_ISDIR(st.st_mode)) {
     LastError = SystemErrorText(EISDIR);
-    Close();
-    return false;
+  } else if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) {
+    const TFileKind kind = S_ISCHR(st.st_mode)    ? TFileKind::CharacterDevice
+                           : S_ISFIFO(st.st_mode) ? TFileKind::Fifo
+                           : S_ISSOCK(st.st_mode) ? TFileKind::Socket
+                                                  : TFileKind::Other;
+    LastError = std::string("it is ") + FileKindText(kind) + ", not a file or a block device";
+  } else if (::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    LastError = SystemErrorText(errno);
   }
-  return true;
+  if (LastError.empty()) return true;
+  Close();
+  return false;
 }
 
 void TReadOnlyFile::Close() {
@@ -38,6 +53,12 @@ void TReadOnlyFile::Close() {
 bool TReadOnlyFile::IsBlockDevice() const {
   struct stat st;
   return Fd >= 0 && ::fstat(Fd, &st) == 0 && S_ISBLK(st.st_mode);
+}
+
+TFileStatus TReadOnlyFile::Status() const {
+  struct stat st;
+  if (Fd < 0 || ::fstat(Fd, &st) != 0) return {};
+  return StatusOf(st);
 }
 
 uint64_t TReadOnlyFile::Size() const {
@@ -51,6 +72,7 @@ uint64_t TReadOnlyFile::Size() const {
 }
 
 size_t TReadOnlyFile::ReadAt(uint64_t offset, void* dest, size_t count) {
+  LastError.clear();
   size_t done = 0;
   while (done < count) {
     const ssize_t got = ::pread(Fd, static_cast<char*>(dest) + done, count - done,
@@ -64,6 +86,38 @@ size_t TReadOnlyFile::ReadAt(uint64_t offset, void* dest, size_t count) {
     done += static_cast<size_t>(got);
   }
   return done;
+}
+
+std::FILE* CreateNewFile(const std::string& path, uint32_t permissions, TOsError& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                        static_cast<mode_t>(permissions));
+  if (fd < 0) {
+    error = TOsError::Last();
+    return nullptr;
+  }
+  std::FILE* stream = ::fdopen(fd, "wb");
+  if (!stream) {
+    error = TOsError::Last();
+    ::close(fd);
+    ::unlink(path.c_str());
+  }
+  return stream;
+}
+
+TOsError SyncFile(std::FILE* stream) {
+  // An earlier failed write leaves only the stream's error mark; errno may have moved on.
+  const auto failed = [] { return errno ? TOsError::Last() : TOsError(EIO); };
+  errno = 0;
+  if (std::fflush(stream) != 0 || std::ferror(stream)) return failed();
+  return ::fsync(::fileno(stream)) == 0 ? TOsError() : failed();
+}
+
+TOsError ReplaceFile(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0 ? TOsError() : TOsError::Last();
+}
+
+TOsError RemoveFile(const std::string& path) {
+  return ::unlink(path.c_str()) == 0 ? TOsError() : TOsError::Last();
 }
 
 }  // namespace tarvelo

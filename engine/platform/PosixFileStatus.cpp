@@ -5,17 +5,13 @@
 #include <cstdlib>
 
 #include "FileStatus.h"
+#include "PosixStatus.h"
 #include "OsError.h"
 
 namespace tarvelo {
 
-TFileStatus StatPath(const std::string& path) {
+TFileStatus StatusOf(const struct stat& st) {
   TFileStatus status;
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    status.Error = TOsError::Last().Text();
-    return status;
-  }
   status.Kind = S_ISDIR(st.st_mode)    ? TFileKind::Folder
                 : S_ISREG(st.st_mode)  ? TFileKind::RegularFile
                 : S_ISBLK(st.st_mode)  ? TFileKind::BlockDevice
@@ -24,6 +20,7 @@ TFileStatus StatPath(const std::string& path) {
                 : S_ISSOCK(st.st_mode) ? TFileKind::Socket
                                        : TFileKind::Other;
   status.Size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+  status.Permissions = st.st_mode & 07777;
   status.Device = st.st_dev;
   status.Inode = st.st_ino;
   if (S_ISBLK(st.st_mode)) {
@@ -31,6 +28,16 @@ TFileStatus StatPath(const std::string& path) {
     status.DeviceMinor = minor(st.st_rdev);
   }
   return status;
+}
+
+TFileStatus StatPath(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    TFileStatus status;
+    status.Error = TOsError::Last().Text();
+    return status;
+  }
+  return StatusOf(st);
 }
 
 std::string RealPath(const std::string& path) {

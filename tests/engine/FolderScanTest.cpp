@@ -342,6 +342,7 @@ std::vector<std::string> ScanWithoutRights(const fs::path& path, bool& skipped) 
   auto lines = [&] {
     std::ostringstream out;
     const auto engine = ScanFolder(path.string());
+    out << "unreadable " << engine->UnreadableFolders << '\n';
     for (const auto& [p, e] : ByPath(*engine))
       out << p << '\t' << (e->IsFolder() ? 'd' : 'f') << '\t' << e->Attributes << '\t' << e->Size()
           << '\t' << FormatIsoUtc(e->Modified) << '\n';
@@ -388,7 +389,9 @@ TEST(FolderScan, UnreadableFoldersAreEmptyAndTheScanGoesOn) {
   const std::vector<std::string> lines = ScanWithoutRights(tree.Root, skipped);
   if (skipped) GTEST_SKIP() << "cannot give up root's rights here";
   const std::string unknown = "\t0\t1601-01-01T00:00:00.000Z";
+  // Neither locked nor list-only/sub (below a folder without the right to enter) is listed.
   const std::vector<std::string> expected = {
+      "unreadable 2",
       "\td\t0\t0\t1899-12-30T00:00:00.000Z",
       "list-only\td\t17\t0",  // read-only: no write permission for the owner
       "list-only/item.txt\tf\t0" + unknown,

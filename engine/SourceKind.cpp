@@ -1,0 +1,50 @@
+#include "SourceKind.h"
+
+#include <cstring>
+
+#include "NtfsLayout.h"
+#include "TextConv.h"
+#include "platform/File.h"
+#include "platform/FileStatus.h"
+
+namespace tarvelo {
+
+TSourceKind DetectSourceKind(const std::string& source) {
+  const TFileStatus status = StatPath(source);
+  switch (status.Kind) {
+    case TFileKind::Folder:
+      return TSourceKind::Folder;
+    case TFileKind::BlockDevice:
+      return TSourceKind::Volume;
+    case TFileKind::RegularFile:
+      break;
+    case TFileKind::None:
+      throw TEngineError("Cannot open " + source + ": " + status.Error);
+    default:
+      throw TEngineError(source + " is " + FileKindText(status.Kind) +
+                         ", not a folder, a file or a block device");
+  }
+  TReadOnlyFile file;
+  if (!file.Open(source)) throw TEngineError("Cannot open " + source + ": " + file.Error());
+  char oem[ntfs::boot::OemId + 8] = {};
+  if (file.ReadAt(0, oem, sizeof oem) == sizeof oem &&
+      std::memcmp(oem + ntfs::boot::OemId, "NTFS    ", 8) == 0)
+    return TSourceKind::Volume;
+  return TSourceKind::Dump;
+}
+
+std::unique_ptr<TNTFS_FILES> CreateEngine(const std::string& source, TSourceKind kind) {
+  if (kind == TSourceKind::Detect) kind = DetectSourceKind(source);
+  switch (kind) {
+    case TSourceKind::Dump:
+      return TNTFS_FILES::CreateForFile(source);
+    case TSourceKind::Volume:
+      return TNTFS_FILES::CreateForDrive(source);
+    case TSourceKind::Folder:
+    case TSourceKind::Detect:
+      break;
+  }
+  return TNTFS_FILES::CreateForFolder(ToUtf16(source));
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,23 @@
+#pragma once
+// What a source path is, and the engine that reads it: a folder is scanned by listing, a block
+// device or a file that starts with an NTFS boot sector is read as a volume, any other regular
+// file as an MFT dump.
+#include <memory>
+#include <string>
+
+#include "FileTable.h"
+
+namespace tarvelo {
+
+enum class TSourceKind { Detect, Folder, Volume, Dump };
+
+// Classifies by the file's status first, then by its first bytes. Raises TEngineError for a
+// path that cannot be read, and for anything but a folder, a regular file or a block device
+// (a FIFO, a character device such as /dev/zero, a socket).
+TSourceKind DetectSourceKind(const std::string& source);
+
+// The engine for source, as the given kind (Detect: as DetectSourceKind finds). Raises
+// TEngineError when the source cannot be opened as that kind.
+std::unique_ptr<TNTFS_FILES> CreateEngine(const std::string& source, TSourceKind kind);
+
+}  // namespace tarvelo
