@@ -13,16 +13,16 @@ size_t Align8(size_t n) { return (n + 7) & ~size_t(7); }
 
 TRecordBuilder& TRecordBuilder::Resident(uint32_t type, const std::vector<uint8_t>& value,
                                          const std::u16string& name) {
-  const size_t nameOffset = 24;
+  const size_t nameOffset = ntfs::resident::HeaderSize;
   const size_t valueOffset = Align8(nameOffset + 2 * name.size());
   std::vector<uint8_t> a(Align8(valueOffset + value.size()), 0);
-  PutAt(a, 0, type);
-  PutAt(a, 4, static_cast<uint32_t>(a.size()));
-  a[8] = 0;
-  a[9] = static_cast<uint8_t>(name.size());
-  PutAt(a, 10, static_cast<uint16_t>(nameOffset));
-  PutAt(a, 16, static_cast<uint32_t>(value.size()));
-  PutAt(a, 20, static_cast<uint16_t>(valueOffset));
+  PutAt(a, ntfs::attr::Type, type);
+  PutAt(a, ntfs::attr::Length, static_cast<uint32_t>(a.size()));
+  a[ntfs::attr::NonResident] = 0;
+  a[ntfs::attr::NameLength] = static_cast<uint8_t>(name.size());
+  PutAt(a, ntfs::attr::NameOffset, static_cast<uint16_t>(nameOffset));
+  PutAt(a, ntfs::resident::ValueLength, static_cast<uint32_t>(value.size()));
+  PutAt(a, ntfs::resident::ValueOffset, static_cast<uint16_t>(valueOffset));
   std::memcpy(a.data() + nameOffset, name.data(), 2 * name.size());
   if (!value.empty()) std::memcpy(a.data() + valueOffset, value.data(), value.size());
   return Raw(a);
@@ -30,18 +30,18 @@ TRecordBuilder& TRecordBuilder::Resident(uint32_t type, const std::vector<uint8_
 
 TRecordBuilder& TRecordBuilder::NonResidentData(uint64_t dataSize, const std::vector<uint8_t>& runs,
                                                 const std::u16string& name) {
-  const size_t nameOffset = 64;
+  const size_t nameOffset = ntfs::nonresident::HeaderSize;
   const size_t runsOffset = Align8(nameOffset + 2 * name.size());
   std::vector<uint8_t> a(Align8(runsOffset + runs.size()), 0);
-  PutAt(a, 0, uint32_t(0x80));
-  PutAt(a, 4, static_cast<uint32_t>(a.size()));
-  a[8] = 1;
-  a[9] = static_cast<uint8_t>(name.size());
-  PutAt(a, 10, static_cast<uint16_t>(nameOffset));
-  PutAt(a, 32, static_cast<uint16_t>(runsOffset));
-  PutAt(a, 40, dataSize);
-  PutAt(a, 48, dataSize);
-  PutAt(a, 56, dataSize);
+  PutAt(a, ntfs::attr::Type, ntfs::type::Data);
+  PutAt(a, ntfs::attr::Length, static_cast<uint32_t>(a.size()));
+  a[ntfs::attr::NonResident] = 1;
+  a[ntfs::attr::NameLength] = static_cast<uint8_t>(name.size());
+  PutAt(a, ntfs::attr::NameOffset, static_cast<uint16_t>(nameOffset));
+  PutAt(a, ntfs::nonresident::RunsOffset, static_cast<uint16_t>(runsOffset));
+  PutAt(a, ntfs::nonresident::AllocatedSize, dataSize);
+  PutAt(a, ntfs::nonresident::DataSize, dataSize);
+  PutAt(a, ntfs::nonresident::ValidSize, dataSize);
   std::memcpy(a.data() + nameOffset, name.data(), 2 * name.size());
   if (!runs.empty()) std::memcpy(a.data() + runsOffset, runs.data(), runs.size());
   return Raw(a);
@@ -49,13 +49,14 @@ TRecordBuilder& TRecordBuilder::NonResidentData(uint64_t dataSize, const std::ve
 
 TRecordBuilder& TRecordBuilder::AttributeList(
     const std::vector<std::pair<uint32_t, uint64_t>>& entries, int zeroLengthAt) {
-  std::vector<uint8_t> v(32 * entries.size(), 0);
+  constexpr size_t size = ntfs::attrlist::EntrySize;
+  std::vector<uint8_t> v(size * entries.size(), 0);
   for (size_t i = 0; i < entries.size(); ++i) {
-    PutAt(v, 32 * i, entries[i].first);
-    PutAt(v, 32 * i + 4, static_cast<uint16_t>(int(i) == zeroLengthAt ? 0 : 32));
-    PutAt(v, 32 * i + 16, entries[i].second);
+    PutAt(v, size * i + ntfs::attrlist::Type, entries[i].first);
+    PutAt(v, size * i + ntfs::attrlist::Length, static_cast<uint16_t>(int(i) == zeroLengthAt ? 0 : size));
+    PutAt(v, size * i + ntfs::attrlist::RecordRef, entries[i].second);
   }
-  return Resident(0x20, v);
+  return Resident(ntfs::type::AttributeList, v);
 }
 
 TRecordBuilder& TRecordBuilder::Raw(const std::vector<uint8_t>& attribute) {

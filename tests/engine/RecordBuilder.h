@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "NtfsLayout.h"
+
 namespace tarvelo::test {
 
 constexpr uint64_t Ref(uint64_t record, uint16_t sequence = 1) {
   return record | (uint64_t(sequence) << 48);
 }
 // 2020-01-02 03:04:05.678 UTC as FILETIME.
-constexpr uint32_t NameOfFolder = 0x10000000;  // file name flag: index present
+constexpr uint32_t NameOfFolder = ntfs::filename::IndexPresent;
 constexpr uint64_t SampleFileTime = 132224078456780000ull;
 
 class TRecordBuilder {
@@ -23,33 +25,33 @@ class TRecordBuilder {
   static constexpr uint16_t FirstAttribute = 56;
 
   explicit TRecordBuilder(uint16_t flags = 1, uint64_t baseRef = 0) : Bytes(Size, 0) {
-    std::memcpy(Bytes.data(), "FILE", 4);
-    Put16(4, UsaOffset);
-    Put16(6, 3);
-    Put16(20, FirstAttribute);
-    Put16(22, flags);
-    Put64(32, baseRef);
+    std::memcpy(Bytes.data() + ntfs::record::Signature, "FILE", 4);
+    Put16(ntfs::record::UsaOffset, UsaOffset);
+    Put16(ntfs::record::UsaCount, 3);
+    Put16(ntfs::record::FirstAttribute, FirstAttribute);
+    Put16(ntfs::record::Flags, flags);
+    Put64(ntfs::record::BaseRef, baseRef);
     Pos = FirstAttribute;
   }
 
   TRecordBuilder& StandardInfo(uint64_t modified, uint32_t attributes) {
-    std::vector<uint8_t> v(72, 0);
-    PutAt(v, 8, modified);
-    PutAt(v, 32, attributes);
-    return Resident(0x10, v);
+    std::vector<uint8_t> v(ntfs::stdinfo::Size, 0);
+    PutAt(v, ntfs::stdinfo::Modified, modified);
+    PutAt(v, ntfs::stdinfo::Attributes, attributes);
+    return Resident(ntfs::type::StandardInformation, v);
   }
   TRecordBuilder& FileName(uint64_t parentRef, const std::u16string& name, uint8_t nameSpace = 1,
                            uint32_t flags = 0) {
-    std::vector<uint8_t> v(66 + 2 * name.size(), 0);
-    PutAt(v, 0, parentRef);
-    PutAt(v, 56, flags);
-    v[64] = static_cast<uint8_t>(name.size());
-    v[65] = nameSpace;
-    std::memcpy(v.data() + 66, name.data(), 2 * name.size());
-    return Resident(0x30, v);
+    std::vector<uint8_t> v(ntfs::filename::Name + 2 * name.size(), 0);
+    PutAt(v, ntfs::filename::ParentRef, parentRef);
+    PutAt(v, ntfs::filename::Flags, flags);
+    v[ntfs::filename::NameLength] = static_cast<uint8_t>(name.size());
+    v[ntfs::filename::Namespace] = nameSpace;
+    std::memcpy(v.data() + ntfs::filename::Name, name.data(), 2 * name.size());
+    return Resident(ntfs::type::FileName, v);
   }
   TRecordBuilder& ResidentData(uint32_t length, const std::u16string& streamName = u"") {
-    return Resident(0x80, std::vector<uint8_t>(length, 0xAB), streamName);
+    return Resident(ntfs::type::Data, std::vector<uint8_t>(length, 0xAB), streamName);
   }
   TRecordBuilder& NonResidentData(uint64_t dataSize, const std::vector<uint8_t>& runs = {0},
                                   const std::u16string& streamName = u"");
