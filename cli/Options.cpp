@@ -12,10 +12,10 @@ const char* const UsageText =
     " [--format text|tsv]\n"
     "       tarvelo-cli files SOURCE [--search TEXT] [--match name|path] [--max N]"
     " [--format text|tsv]\n"
-    "       tarvelo-cli export SOURCE [-o FILE]\n"
+    "       tarvelo-cli export SOURCE [--format lines|ncdu] [-o FILE]\n"
     "       tarvelo-cli dump-mft VOLUME -o FILE.MFT\n"
-    "SOURCE is a folder, an NTFS volume or image, or an MFT dump file;"
-    " --source-kind folder|volume|dump overrides the detection.\n";
+    "SOURCE is a folder, an NTFS volume or image, an MFT dump file or an ncdu JSON export;"
+    " --source-kind folder|volume|dump|ncdu overrides the detection.\n";
 
 namespace {
 
@@ -50,13 +50,16 @@ bool ApplyOption(TOptions& o, const std::string& name, const char* value, std::s
                                            {"gb", TDisplayUnit::GB}},
                                    o.Units);
   else if (name == "--format")
-    ok = ParseChoice<TFormat>(value, {{"text", TFormat::Text}, {"tsv", TFormat::Tsv}}, o.Format);
+    ok = ParseChoice<TFormat>(value, {{"text", TFormat::Text}, {"tsv", TFormat::Tsv},
+                                      {"lines", TFormat::Lines}, {"ncdu", TFormat::Ncdu}},
+                              o.Format);
   else if (name == "--match")
     ok = ParseChoice<bool>(value, {{"name", true}, {"path", false}}, o.MatchName);
   else if (name == "--source-kind")
     ok = ParseChoice<TSourceKind>(value, {{"folder", TSourceKind::Folder},
                                           {"volume", TSourceKind::Volume},
-                                          {"dump", TSourceKind::Dump}},
+                                          {"dump", TSourceKind::Dump},
+                                          {"ncdu", TSourceKind::Ncdu}},
                                   o.Kind);
   else {
     error = "unknown option " + name;
@@ -112,6 +115,13 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
   }
   if (o.Command == TCommand::DumpMft && o.Output.empty()) {
     error = "dump-mft needs -o FILE";
+    return std::nullopt;
+  }
+  const bool exporting = o.Command == TCommand::Export;
+  if (o.Format == TFormat::Default) o.Format = exporting ? TFormat::Lines : TFormat::Text;
+  const bool listFormat = o.Format == TFormat::Lines || o.Format == TFormat::Ncdu;
+  if (exporting != listFormat) {
+    error = exporting ? "export writes --format lines or ncdu" : "--format lines and ncdu are for export";
     return std::nullopt;
   }
   return o;

@@ -10,7 +10,8 @@
 namespace tarvelo::cli {
 
 enum class TCommand { Scan, Files, Export, DumpMft };
-enum class TFormat { Text, Tsv };
+// text and tsv for scan and files; lines (the file list) and ncdu JSON for export.
+enum class TFormat { Default, Text, Tsv, Lines, Ncdu };
 
 struct TOptions {
   TCommand Command = TCommand::Scan;
@@ -19,7 +20,7 @@ struct TOptions {
   int Depth = 1;         // -1: every level
   uint64_t Top = 0;      // children shown per folder, 0: all
   TDisplayUnit Units = TDisplayUnit::Dynamic;
-  TFormat Format = TFormat::Text;
+  TFormat Format = TFormat::Default;  // text for scan and files, lines for export
   std::string Search;
   bool MatchName = false;
   uint64_t Max = 1000;   // files listed, 0: all

@@ -2,11 +2,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "DumpWriter.h"
 #include "Export.h"
 #include "FileList.h"
+#include "NcduExport.h"
 #include "Options.h"
 #include "Output.h"
 #include "SafeWriter.h"
@@ -74,10 +76,15 @@ int Execute(const TOptions& options) {
                  options);
       break;
     }
-    case TCommand::Export:
-      WriteFileList(*engine, exportFile ? exportFile->Stream() : stdout);
+    case TCommand::Export: {
+      std::FILE* out = exportFile ? exportFile->Stream() : stdout;
+      if (options.Format == TFormat::Ncdu)
+        WriteNcduExport(*engine, out, {TARVELO_VERSION, std::time(nullptr)});
+      else
+        WriteFileList(*engine, out);
       if (exportFile) exportFile->Commit();
       break;
+    }
     case TCommand::DumpMft:
       break;
   }

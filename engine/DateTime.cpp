@@ -9,6 +9,7 @@ namespace {
 constexpr int64_t MsPerDay = 86400000;
 constexpr int64_t Days1601To1899 = 109205;
 constexpr int64_t Days1601To10000 = 3067671;
+constexpr int64_t Days1601To1970 = 134774;
 
 // Proleptic Gregorian civil date from days since 1970-01-01 (H. Hinnant's algorithm).
 void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
@@ -48,13 +49,24 @@ double FileTimeToDateTime(uint64_t fileTime) {
   return Ms1601ToDateTime(ms);
 }
 
+double UnixSecondsToDateTime(int64_t seconds) {
+  constexpr int64_t First = -Days1601To1970 * 86400, Last = (Days1601To10000 - Days1601To1970) * 86400;
+  if (seconds < First || seconds >= Last) return DateTime1601;
+  return Ms1601ToDateTime((seconds - First) * 1000);
+}
+
+int64_t DateTimeToUnixSeconds(double dateTime) {
+  const int64_t ms = DateTimeToMs1601(dateTime) - Days1601To1970 * MsPerDay;
+  return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+}
+
 std::string FormatIsoUtc(double dateTime) {
   const int64_t ms = DateTimeToMs1601(dateTime);
   const int64_t msOfDay = ((ms % MsPerDay) + MsPerDay) % MsPerDay;
   const int64_t days1601 = (ms - msOfDay) / MsPerDay;
   int64_t y;
   unsigned m, d;
-  CivilFromDays(days1601 - 134774, y, m, d);  // 1601-01-01 is 134774 days before 1970-01-01
+  CivilFromDays(days1601 - Days1601To1970, y, m, d);
   char text[40];
   std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ",
                 static_cast<long long>(y), m, d, static_cast<long long>(msOfDay / 3600000),

@@ -12,6 +12,12 @@ constexpr double DateTime1601 = -109205.0;  // 1601-01-01 00:00, the value of un
 // Values of 2^63 and above, or dates after the year 9999, give 1601-01-01.
 double FileTimeToDateTime(uint64_t fileTime);
 
+// Unix seconds (since 1970-01-01 UTC) to a date-time; times before 1601 or after the year 9999
+// give 1601-01-01, as unknown times do.
+double UnixSecondsToDateTime(int64_t seconds);
+// A date-time to whole Unix seconds, rounded down.
+int64_t DateTimeToUnixSeconds(double dateTime);
+
 // "YYYY-MM-DDTHH:MM:SS.mmmZ".
 std::string FormatIsoUtc(double dateTime);
 

@@ -9,6 +9,11 @@ namespace tarvelo {
 constexpr uint64_t RecordNumberMask = 0x0000FFFFFFFFFFFFull;  // low 48 bits of a file reference
 constexpr uint8_t FlagInUse = 0x01;
 constexpr uint8_t FlagDirectory = 0x02;
+constexpr uint8_t RecordHeaderFlags = 0x0F;  // the bits NTFS defines; the others are the table's
+// The unnamed data lies inside the MFT record itself and takes no clusters of its own.
+constexpr uint8_t FlagResidentData = 0x40;
+// A folder whose contents could not be listed (a folder scan) or were not read (an import).
+constexpr uint8_t FlagUnreadable = 0x80;
 
 // Kept compact (80 bytes): tables of tens of millions of entries are normal. The name lives in
 // the table's name arena; run lists and attribute lists only exist on TMFT_RECORD.
@@ -28,7 +33,7 @@ struct TFileEntry {
   uint32_t TotalFolders = 0;
   uint32_t Attributes = 0;   // Windows file attribute bits
   uint16_t NameLength = 0;   // UTF-16 units of Name
-  uint8_t Flags = 0;         // record header flags: FlagInUse, FlagDirectory
+  uint8_t Flags = 0;         // record header flags (FlagInUse, FlagDirectory) and the table's own
   uint8_t Deleted = 0;       // set by the views when the item vanished after the scan
 
   bool IsFolder() const { return Flags & FlagDirectory; }
@@ -58,6 +63,7 @@ struct TMFT_RECORD : TFileEntry {
 
   uint64_t BaseRef = 0;  // base record reference from the header; 0 for a base record
   uint64_t ValidDataLength = 0;  // of non-resident unnamed data, when runs were decoded
+  uint64_t AllocatedSize = 0;    // of non-resident unnamed data, when runs were decoded
   bool NameIsDirectory = false;  // the chosen file name marks a folder (its index is present)
   bool HasAttributeList = false;  // attributes, names among them, may lie in extension records
   char16_t NameBuffer[MaxName + 1] = {};
@@ -71,6 +77,7 @@ struct TMFT_RECORD : TFileEntry {
     static_cast<TFileEntry&>(*this) = other;
     BaseRef = other.BaseRef;
     ValidDataLength = other.ValidDataLength;
+    AllocatedSize = other.AllocatedSize;
     NameIsDirectory = other.NameIsDirectory;
     HasAttributeList = other.HasAttributeList;
     Runs = other.Runs;
@@ -98,6 +105,7 @@ struct TMFT_RECORD : TFileEntry {
     static_cast<TFileEntry&>(*this) = TFileEntry{};
     BaseRef = 0;
     ValidDataLength = 0;
+    AllocatedSize = 0;
     NameIsDirectory = false;
     HasAttributeList = false;
     NameBuffer[0] = 0;

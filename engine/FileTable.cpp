@@ -1,6 +1,7 @@
 #include "FileTable.h"
 
 #include "PathWalk.h"
+#include "platform/File.h"
 
 namespace tarvelo {
 
@@ -24,6 +25,7 @@ void TNTFS_FILES::ClearTable() {
 void TNTFS_FILES::CloseSource() {
   Volume = nullptr;
   Source.reset();
+  ImportFile.reset();
 }
 
 TFileEntry* TNTFS_FILES::NewEntry(const TFileEntry& fields, uint64_t recordNumber) {

@@ -28,6 +28,7 @@
 
 namespace tarvelo {
 
+class TReadOnlyFile;
 class TVolume;
 
 using TProgressEvent = std::function<void(int percent, uint64_t count1, uint64_t count2)>;
@@ -41,6 +42,9 @@ class TNTFS_FILES {
   static std::unique_ptr<TNTFS_FILES> CreateForDrive(const std::string& path);
   // A folder scanned by listing directories; the root entry is named exactly `path`.
   static std::unique_ptr<TNTFS_FILES> CreateForFolder(const std::u16string& path);
+  // An ncdu JSON export (ncdu -o, gdu -o, tarvelo-cli export --format ncdu); nothing it names
+  // is opened. The root entry is named as in the file.
+  static std::unique_ptr<TNTFS_FILES> CreateForNcdu(const std::string& path);
   ~TNTFS_FILES();
   TNTFS_FILES(const TNTFS_FILES&) = delete;
   TNTFS_FILES& operator=(const TNTFS_FILES&) = delete;
@@ -65,6 +69,7 @@ class TNTFS_FILES {
   // The table's paths name files that exist on this machine now (a folder scan, a volume read
   // at its mount point): only then can its items be opened, deleted or looked up on disk.
   bool HasLiveFiles = false;
+  bool IsImport = false;  // the table is read from an ncdu export
   std::string SourcePath;
   char DriveLetter = 'C';
   std::u16string RootName = u"C:";  // the root folder's name after an MFT scan
@@ -72,6 +77,9 @@ class TNTFS_FILES {
   TVolumeData VolumeData;
   TMFT_RECORD MftRecord;
   bool SingleRecordMode = false;
+  // Bytes per cluster (MFT sources) or per block (folder scans) of the scanned file system;
+  // 0 when unknown. Disk usage is estimated from it.
+  uint32_t AllocationUnit = 0;
 
   TEntryList Entries;
   TRecordIndex Directories;   // folders and placeholders by record number; the root is 5
@@ -103,6 +111,7 @@ class TNTFS_FILES {
   void ScanMft();
   void StartFolderScan();  // FolderScan.cpp
   void ScanFolderTree(TFileEntry* folder, const std::string& path, double share);
+  void ImportNcdu();  // NcduImport.cpp
   TFileEntry* NewEntry(const TFileEntry& fields, uint64_t recordNumber);
   TFileEntry* NewPlaceholder(uint64_t recordNumber);
   void GiveName(TFileEntry* entry, const TMFT_RECORD& record);
@@ -114,6 +123,7 @@ class TNTFS_FILES {
   TEntryArena Arena;
   TNameArena Names;
   std::unique_ptr<TMftSource> Source;
+  std::unique_ptr<TReadOnlyFile> ImportFile;  // of an import, until its scan
   TVolume* Volume = nullptr;  // inside Source
   struct {
     bool Valid = false;

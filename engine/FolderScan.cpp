@@ -9,6 +9,7 @@
 #include "FolderLookAhead.h"
 #include "TextConv.h"
 #include "platform/Cpu.h"
+#include "platform/File.h"
 
 namespace tarvelo {
 
@@ -140,6 +141,7 @@ void TNTFS_FILES::StartFolderScan() {
   root.Flags = FlagDirectory;
   root.Name = RootName.data();
   root.NameLength = static_cast<uint16_t>(RootName.size());
+  AllocationUnit = FileSystemBlockSize(SourcePath);
   ScanFolderTree(AddEntry(root), SourcePath, 1.0);
 }
 

@@ -90,7 +90,10 @@ bool TNTFS_FILES::FileToEntry(const TMFT_RECORD& r) {
   TFileEntry* e = PendingFiles.Find(key);
   const bool found = e != nullptr;
   if (found) {
-    if (e->Size() == 0 && r.Size() != 0) e->SetSize(r.Size());
+    if (e->Size() == 0 && r.Size() != 0) {
+      e->SetSize(r.Size());
+      e->Flags = (e->Flags & ~FlagResidentData) | (r.Flags & FlagResidentData);
+    }
     if (std::trunc(e->Modified) == 0) e->Modified = r.Modified;
     e->Attributes |= r.Attributes;
     if (e->HasName()) return false;

@@ -14,6 +14,17 @@ const int SpinRounds = AvailableCpus() > 1 ? 100000 : 0;
 constexpr int YieldRounds = 20;
 constexpr int YieldEvery = 1000;
 
+// Allocated bytes over allocated clusters, when the record holds all of its runs.
+uint32_t ClusterSizeFromRuns(const TMFT_RECORD& r) {
+  if (r.HasAttributeList || r.Runs.empty()) return 0;
+  uint64_t clusters = 0;
+  for (const TDataRun& run : r.Runs) clusters += run.Length;
+  if (clusters == 0 || r.AllocatedSize % clusters != 0) return 0;
+  const uint64_t unit = r.AllocatedSize / clusters;
+  const bool plausible = unit >= 256 && unit <= (2u << 20) && (unit & (unit - 1)) == 0;
+  return plausible ? static_cast<uint32_t>(unit) : 0;
+}
+
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
@@ -113,8 +124,11 @@ void TNTFS_ProcessThread::ProcessBatch(TBatch batch) {
   uint64_t number = batch.Start;
   for (uint64_t k = 0; k < batch.Count; ++k) {
     if (Engine.WorkerRecordHook) Engine.WorkerRecordHook(number);
-    if (DecodeRecord(context, batch.Buffer + k * size, size, number, Record, false, false,
+    // A dump does not say its cluster size; $MFT's own record does, in its runs.
+    const bool findUnit = number == 0 && Engine.AllocationUnit == 0;
+    if (DecodeRecord(context, batch.Buffer + k * size, size, number, Record, findUnit, false,
                      ExtraNames)) {
+      if (findUnit) Engine.AllocationUnit = ClusterSizeFromRuns(Record);
       Engine.RecordToEntry(Record);
       for (size_t i = 0; i < ExtraNames.Size(); ++i) Engine.RecordToEntry(ExtraNames[i]);
     }

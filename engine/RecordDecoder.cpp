@@ -106,17 +106,22 @@ bool DecodeData(const TBytes& rec, uint64_t attr, uint8_t nonResident, bool deco
         !rec.Get(attr + ntfs::nonresident::RunsOffset, runsOffset))
       return false;
     entry.SetSize(dataSize & RecordNumberMask);
+    entry.Flags &= ~FlagResidentData;
     if (decodeRuns) {
-      if (!rec.Get(attr + ntfs::nonresident::ValidSize, entry.ValidDataLength)) return false;
+      if (!rec.Get(attr + ntfs::nonresident::AllocatedSize, entry.AllocatedSize) ||
+          !rec.Get(attr + ntfs::nonresident::ValidSize, entry.ValidDataLength))
+        return false;
       if (!DecodeRuns(rec, attr + runsOffset, entry.Runs)) return false;
     }
   } else {
     uint32_t valueLength;
     if (!rec.Get(attr + ntfs::resident::ValueLength, valueLength)) return false;
     entry.SetSize(valueLength);
+    entry.Flags |= FlagResidentData;
   }
   for (size_t i = 0; i < extra.Size(); ++i) {
     extra[i].SetSize(entry.Size());
+    extra[i].Flags = (extra[i].Flags & ~FlagResidentData) | (entry.Flags & FlagResidentData);
     extra[i].Modified = entry.Modified;
   }
   return true;
@@ -240,7 +245,7 @@ bool DecodeRecord(const TDecodeContext& context, uint8_t* raw, size_t size, uint
     return false;
   entry.RecordNumber = recordNumber;
   entry.BaseRef = baseRef;
-  entry.Flags = static_cast<uint8_t>(flags);
+  entry.Flags = static_cast<uint8_t>(flags & RecordHeaderFlags);
   if (!(flags & FlagInUse)) return false;
 
   for (uint64_t pos = firstAttribute;;) {

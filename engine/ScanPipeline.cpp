@@ -33,6 +33,16 @@ void TNTFS_FILES::Scan() {
     StartFolderScan();  // its errors are not caught: the caller reports them
     return;
   }
+  if (IsImport) {
+    try {
+      ImportNcdu();
+    } catch (const std::exception& e) {
+      Failed = true;
+      ErrorMessage = CutMessage(e.what());
+    }
+    CloseSource();
+    return;
+  }
   ScanMft();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "NcduImport.h"
 #include "NtfsLayout.h"
 #include "TextConv.h"
 #include "platform/File.h"
@@ -26,10 +27,11 @@ TSourceKind DetectSourceKind(const std::string& source) {
   }
   TReadOnlyFile file;
   if (!file.Open(source)) throw TEngineError("Cannot open " + source + ": " + file.Error());
-  char oem[ntfs::boot::OemId + 8] = {};
-  if (file.ReadAt(0, oem, sizeof oem) == sizeof oem &&
-      std::memcmp(oem + ntfs::boot::OemId, "NTFS    ", 8) == 0)
+  char head[64] = {};
+  const size_t got = file.ReadAt(0, head, sizeof head);
+  if (got >= ntfs::boot::OemId + 8 && std::memcmp(head + ntfs::boot::OemId, "NTFS    ", 8) == 0)
     return TSourceKind::Volume;
+  if (LooksLikeNcduExport(head, got)) return TSourceKind::Ncdu;
   return TSourceKind::Dump;
 }
 
@@ -40,6 +42,8 @@ std::unique_ptr<TNTFS_FILES> CreateEngine(const std::string& source, TSourceKind
       return TNTFS_FILES::CreateForFile(source);
     case TSourceKind::Volume:
       return TNTFS_FILES::CreateForDrive(source);
+    case TSourceKind::Ncdu:
+      return TNTFS_FILES::CreateForNcdu(source);
     case TSourceKind::Folder:
     case TSourceKind::Detect:
       break;

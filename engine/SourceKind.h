@@ -1,7 +1,7 @@
 #pragma once
 // What a source path is, and the engine that reads it: a folder is scanned by listing, a block
-// device or a file that starts with an NTFS boot sector is read as a volume, any other regular
-// file as an MFT dump.
+// device or a file that starts with an NTFS boot sector is read as a volume, a file that starts
+// with "[1," is an ncdu export, any other regular file an MFT dump.
 #include <memory>
 #include <string>
 
@@ -9,7 +9,7 @@
 
 namespace tarvelo {
 
-enum class TSourceKind { Detect, Folder, Volume, Dump };
+enum class TSourceKind { Detect, Folder, Volume, Dump, Ncdu };
 
 // Classifies by the file's status first, then by its first bytes. Raises TEngineError for a
 // path that cannot be read, and for anything but a folder, a regular file or a block device

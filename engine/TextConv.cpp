@@ -27,7 +27,9 @@ size_t DecodeUtf8(const unsigned char* s, size_t left, char32_t& cp) {
   return length;
 }
 
-void PutUtf8(std::string& out, char32_t cp) {
+}  // namespace
+
+void AppendUtf8CodePoint(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -44,7 +46,6 @@ void PutUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
-}  // namespace
 
 void AppendUtf16(std::u16string& out, std::string_view bytes) {
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -79,14 +80,14 @@ void AppendUtf8(std::string& out, std::u16string_view text) {
       out += static_cast<char>(u);
     } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 &&
                text[i + 1] <= 0xDFFF) {
-      PutUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      AppendUtf8CodePoint(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
       ++i;
     } else if (u >= 0xDC80 && u <= 0xDCFF) {
       out += static_cast<char>(u - EscapeBase);  // an escaped byte
     } else if (u >= 0xD800 && u <= 0xDFFF) {
-      PutUtf8(out, 0xFFFD);  // a lone surrogate that stands for no byte
+      AppendUtf8CodePoint(out, 0xFFFD);  // a lone surrogate that stands for no byte
     } else {
-      PutUtf8(out, u);
+      AppendUtf8CodePoint(out, u);
     }
   }
 }

@@ -9,6 +9,7 @@ namespace tarvelo {
 
 void AppendUtf16(std::u16string& out, std::string_view bytes);
 void AppendUtf8(std::string& out, std::u16string_view text);
+void AppendUtf8CodePoint(std::string& out, char32_t codePoint);
 
 inline std::u16string ToUtf16(std::string_view bytes) {
   std::u16string out;

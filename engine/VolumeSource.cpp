@@ -97,6 +97,7 @@ std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForDrive(const std::string& path
   auto source = std::make_unique<TVolumeMftSource>(location.Device, path, engine->VolumeData,
                                                    engine->MftRecord);
   engine->Volume = &source->OpenVolume();
+  engine->AllocationUnit = engine->VolumeData.BytesPerCluster;
   engine->Source = std::move(source);
   return engine;
 }

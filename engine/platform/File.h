@@ -38,6 +38,10 @@ class TReadOnlyFile {
   std::string LastError;
 };
 
+// The fragment size of the file system that holds path (its allocation unit), or 0 when it
+// cannot be told.
+uint32_t FileSystemBlockSize(const std::string& path);
+
 // The system's text for an errno value.
 std::string SystemErrorText(int error);
 

@@ -2,6 +2,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,12 @@
 namespace tarvelo {
 
 std::string SystemErrorText(int error) { return TOsError(error).Text(); }
+
+uint32_t FileSystemBlockSize(const std::string& path) {
+  struct statvfs fs;
+  if (::statvfs(path.c_str(), &fs) != 0 || fs.f_frsize > UINT32_MAX) return 0;
+  return static_cast<uint32_t>(fs.f_frsize);
+}
 
 bool TReadOnlyFile::Open(const std::string& path) {
   Close();

@@ -71,7 +71,7 @@ TEST(RecordDecoder, FieldsOfAnOrdinaryFile) {
   ASSERT_TRUE(d.Ok);
   EXPECT_EQ(d.Entry.RecordNumber, 77u);
   EXPECT_EQ(d.Entry.ParentRef, Ref(40, 3));
-  EXPECT_EQ(d.Entry.Flags, 1);
+  EXPECT_EQ(d.Entry.Flags, FlagInUse | FlagResidentData);  // the unnamed data is in the record
   EXPECT_EQ(d.Entry.Attributes, 0x21u);
   EXPECT_EQ(NameOf(d.Entry), u"report.doc");
   EXPECT_EQ(d.Entry.Size(), 100u);  // the named stream counts nowhere

@@ -1,0 +1,28 @@
+#pragma once
+// The ncdu JSON export (format 1.2), which ncdu, gdu and other disk analysers read:
+//   [1,2,{"progname":...,"progver":...,"timestamp":...},
+//   [{"name":ROOT,...},{"name":FILE,...},[{"name":FOLDER,...},...],...]]
+// a folder as an array of its own info object followed by its contents, files as objects.
+// Names go out as their bytes (a byte that is not UTF-8 stays that byte, as ncdu writes it).
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "FileTable.h"
+
+namespace tarvelo {
+
+struct TNcduExportInfo {
+  std::string ProgramVersion;
+  int64_t Timestamp = 0;  // Unix seconds
+};
+
+// Disk usage as the export states it: 0 for folders and for data held inside the MFT record,
+// otherwise the size rounded up to the file system's allocation unit (4096 when unknown).
+uint64_t EstimatedDiskSize(const TNTFS_FILES& engine, const TFileEntry* entry);
+
+// Sorts engine.Entries into tree order (totals must be computed) and writes them, streaming.
+// Raises TEngineError when the table has no root; returns false when writing failed.
+bool WriteNcduExport(TNTFS_FILES& engine, std::FILE* out, const TNcduExportInfo& info);
+
+}  // namespace tarvelo

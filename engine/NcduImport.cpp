@@ -1,0 +1,468 @@
+#include "NcduImport.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DateTime.h"
+#include "FileTable.h"
+#include "TextConv.h"
+#include "platform/File.h"
+
+namespace tarvelo {
+
+namespace {
+constexpr size_t ChunkBytes = size_t(1) << 20;
+constexpr size_t MaxNameUnits = 0xFFFF;              // what an entry's NameLength holds
+constexpr size_t MaxStringBytes = 4 * MaxNameUnits;  // no longer name fits the table
+constexpr uint64_t MaxVersion = 10000;
+constexpr uint64_t RootRecord = 5;
+constexpr uint64_t FirstRecord = 24;
+constexpr uint32_t AttrDirectory = 0x10, AttrReparsePoint = 0x400;
+constexpr uint64_t ProgressEvery = 1 << 16;
+
+bool IsSpace(int c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// The file's bytes through one buffer, with the offset of each for the error messages.
+class TInput {
+ public:
+  explicit TInput(TReadOnlyFile& file) : File(file), FileSize(file.Size()), Data(ChunkBytes) {}
+
+  int Peek() { return Pos < End || Refill() ? Data[Pos] : -1; }
+  int Next() { return Pos < End || Refill() ? Data[Pos++] : -1; }
+  int PeekAfterSpace() {
+    for (;; ++Pos) {
+      const int c = Peek();
+      if (!IsSpace(c)) return c;
+    }
+  }
+  // The bytes buffered from the current one on (refilled when none are left), and moving on.
+  const uint8_t* Available(size_t& count) {
+    if (Pos == End) Refill();
+    count = End - Pos;
+    return Data.data() + Pos;
+  }
+  void Skip(size_t count) { Pos += count; }
+  uint64_t Offset() const { return Base + Pos; }
+  uint64_t Size() const { return FileSize; }
+
+ private:
+  bool Refill() {
+    Base += End;
+    Pos = End = 0;
+    End = File.ReadAt(Base, Data.data(), Data.size());
+    if (End < Data.size() && Base + End < FileSize)
+      throw TEngineError("Cannot read the ncdu export: " + File.Error());
+    return End > 0;
+  }
+
+  TReadOnlyFile& File;
+  const uint64_t FileSize;
+  std::vector<uint8_t> Data;
+  size_t Pos = 0, End = 0;
+  uint64_t Base = 0;  // offset of Data[0]
+};
+
+// What one info object says about an entry.
+struct TInfo {
+  std::u16string Name;
+  bool HasName = false;
+  uint64_t Size = 0;
+  bool HasTime = false;
+  int64_t Time = 0;
+  bool NotRegular = false;
+  bool ReadError = false;
+  bool Excluded = false;
+
+  void Clear() {  // keeps the name's storage
+    Name.clear();
+    HasName = HasTime = NotRegular = ReadError = Excluded = false;
+    Size = 0;
+    Time = 0;
+  }
+};
+
+class TNcduReader {
+ public:
+  TNcduReader(TNTFS_FILES& files, TReadOnlyFile& file) : Files(files), In(file) {}
+  void Run();
+
+ private:
+  [[noreturn]] void FailAt(uint64_t offset, const std::string& what) const {
+    throw TEngineError("Invalid ncdu export at byte " + std::to_string(offset) + ": " + what);
+  }
+  [[noreturn]] void Fail(const std::string& what) { FailAt(In.Offset(), what); }
+  void Expect(char c, const char* what) {
+    if (In.PeekAfterSpace() != c) Fail(In.Peek() < 0 ? std::string("the file ends early") : what);
+    In.Next();
+  }
+  void Literal(const char* word);
+  uint64_t ReadDigits(const std::string& field, uint64_t max, uint64_t start);
+  uint64_t ReadUnsigned(const std::string& field, uint64_t max);
+  int64_t ReadSigned(const std::string& field);
+  bool ReadBool(const std::string& field);
+  void ReadString(std::string* bytes);
+  void ReadEscape(std::string* bytes);
+  void PutUnit(std::string* bytes, char32_t unit);
+  void SettleSurrogate(std::string* bytes);
+  void PutUtf8(std::string* bytes, char32_t cp);
+  void SkipNumber();
+  void SkipValue();
+  void ReadInfo(TInfo& info);
+  void ReadName(TInfo& info);
+  TFileEntry* Add(TFileEntry* parent, const TInfo& info, bool folder);
+  void Report();
+
+  TNTFS_FILES& Files;
+  TInput In;
+  TInfo Info;
+  std::string Bytes;  // a string's bytes, reused
+  char32_t HighSurrogate = 0;  // of a \u escape, waiting for the low one
+  std::vector<TFileEntry*> Folders;  // the open folders, the root first
+  std::vector<char> Closers;         // brackets of a value being skipped
+  uint64_t NextRecord = FirstRecord;
+  uint64_t FilesSeen = 0, FoldersSeen = 0;
+};
+
+void TNcduReader::Literal(const char* word) {
+  for (const char* p = word; *p; ++p)
+    if (In.Next() != *p) Fail(std::string("\"") + word + "\" expected");
+}
+
+uint64_t TNcduReader::ReadDigits(const std::string& field, uint64_t max, uint64_t start) {
+  int c = In.Peek();
+  if (c < '0' || c > '9') Fail("a number expected for " + field);
+  uint64_t value = 0;
+  for (; c >= '0' && c <= '9'; c = In.Peek()) {
+    const uint64_t digit = c - '0';
+    if (value > (max - digit) / 10) FailAt(start, field + " is out of range");
+    value = value * 10 + digit;
+    In.Next();
+  }
+  if (c == '.' || c == 'e' || c == 'E') FailAt(start, field + " is not a whole number");
+  return value;
+}
+
+uint64_t TNcduReader::ReadUnsigned(const std::string& field, uint64_t max) {
+  In.PeekAfterSpace();
+  const uint64_t start = In.Offset();
+  if (In.Peek() == '-') Fail(field + " is negative");
+  return ReadDigits(field, max, start);
+}
+
+int64_t TNcduReader::ReadSigned(const std::string& field) {
+  In.PeekAfterSpace();
+  const uint64_t start = In.Offset();
+  const bool negative = In.Peek() == '-';
+  if (negative) In.Next();
+  const uint64_t magnitude = ReadDigits(field, uint64_t(INT64_MAX) + (negative ? 1 : 0), start);
+  return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+}
+
+bool TNcduReader::ReadBool(const std::string& field) {
+  const int c = In.PeekAfterSpace();
+  if (c != 't' && c != 'f') Fail(field + " must be true or false");
+  Literal(c == 't' ? "true" : "false");
+  return c == 't';
+}
+
+// A JSON string; its bytes go to `bytes` (nothing is kept when it is null). Bytes that are not
+// UTF-8 are taken as they are; \u escapes become UTF-8, a lone surrogate U+FFFD.
+void TNcduReader::ReadString(std::string* bytes) {
+  if (bytes) bytes->clear();
+  HighSurrogate = 0;
+  const uint64_t start = In.Offset();
+  Expect('"', "a string expected");
+  for (;;) {
+    size_t count;
+    const uint8_t* data = In.Available(count);
+    if (count == 0) FailAt(start, "a string that never ends");
+    size_t n = 0;
+    while (n < count && data[n] != '"' && data[n] != '\\' && data[n] >= 0x20) ++n;
+    if (n > 0) SettleSurrogate(bytes);
+    if (bytes) {
+      if (bytes->size() + n > MaxStringBytes) FailAt(start, "a string too long for a name");
+      bytes->append(reinterpret_cast<const char*>(data), n);
+    }
+    In.Skip(n);
+    if (n == count) continue;
+    const uint8_t c = data[n];
+    if (c == '"') {
+      SettleSurrogate(bytes);
+      In.Skip(1);
+      return;
+    }
+    if (c < 0x20) Fail("a control character inside a string");
+    ReadEscape(bytes);
+  }
+}
+
+void TNcduReader::ReadEscape(std::string* bytes) {
+  const uint64_t start = In.Offset();
+  In.Next();  // the backslash
+  const int c = In.Next();
+  char plain = 0;
+  switch (c) {
+    case '"': case '\\': case '/': plain = static_cast<char>(c); break;
+    case 'b': plain = '\b'; break;
+    case 'f': plain = '\f'; break;
+    case 'n': plain = '\n'; break;
+    case 'r': plain = '\r'; break;
+    case 't': plain = '\t'; break;
+  }
+  if (plain) {
+    PutUnit(bytes, static_cast<unsigned char>(plain));
+    return;
+  }
+  if (c != 'u') FailAt(start, c < 0 ? "a string that never ends" : "a bad escape in a string");
+  char32_t unit = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int h = In.Next();
+    const int digit = h >= '0' && h <= '9'   ? h - '0'
+                      : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                      : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                             : -1;
+    if (digit < 0) FailAt(start, "a bad \\u escape");
+    unit = unit * 16 + digit;
+  }
+  PutUnit(bytes, unit);
+}
+
+// Appends a UTF-16 unit of an escape: a high surrogate waits for the low one that follows it.
+void TNcduReader::PutUnit(std::string* bytes, char32_t unit) {
+  if (unit >= 0xDC00 && unit <= 0xDFFF && HighSurrogate) {
+    PutUtf8(bytes, 0x10000 + ((HighSurrogate - 0xD800) << 10) + (unit - 0xDC00));
+    HighSurrogate = 0;
+    return;
+  }
+  SettleSurrogate(bytes);
+  if (unit >= 0xD800 && unit <= 0xDBFF) HighSurrogate = unit;
+  else PutUtf8(bytes, unit >= 0xDC00 && unit <= 0xDFFF ? 0xFFFD : unit);
+}
+
+// A high surrogate that no low one followed stands alone: U+FFFD.
+void TNcduReader::SettleSurrogate(std::string* bytes) {
+  if (HighSurrogate) PutUtf8(bytes, 0xFFFD);
+  HighSurrogate = 0;
+}
+
+void TNcduReader::PutUtf8(std::string* bytes, char32_t cp) {
+  if (!bytes) return;
+  if (bytes->size() + 4 > MaxStringBytes) Fail("a string too long for a name");
+  AppendUtf8CodePoint(*bytes, cp);
+}
+
+void TNcduReader::SkipNumber() {
+  if (In.Peek() == '-') In.Next();
+  bool digits = false;
+  for (int c = In.Peek(); (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' ||
+                          c == '-';
+       c = In.Peek()) {
+    digits |= c >= '0' && c <= '9';
+    In.Next();
+  }
+  if (!digits) Fail("a bad number");
+}
+
+// Any JSON value, nested as deep as a folder may be, walked without recursion.
+void TNcduReader::SkipValue() {
+  Closers.clear();
+  for (;;) {
+    // A value starts here.
+    const int c = In.PeekAfterSpace();
+    bool opened = false;
+    if (c == '"') {
+      ReadString(nullptr);
+    } else if (c == '{' || c == '[') {
+      const uint64_t at = In.Offset();
+      In.Next();
+      if (In.PeekAfterSpace() == (c == '{' ? '}' : ']')) {
+        In.Next();
+      } else {
+        if (Closers.size() >= NcduMaxDepth) FailAt(at, "values nested too deep");
+        Closers.push_back(c == '{' ? '}' : ']');
+        if (c == '{') {
+          ReadString(nullptr);
+          Expect(':', "':' expected");
+        }
+        opened = true;
+      }
+    } else if (c == 't' || c == 'f' || c == 'n') {
+      Literal(c == 't' ? "true" : c == 'f' ? "false" : "null");
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      SkipNumber();
+    } else {
+      Fail(c < 0 ? "the file ends early" : "a value expected");
+    }
+    if (opened) continue;
+    // After a value: close what ends here, up to the next element.
+    for (;;) {
+      if (Closers.empty()) return;
+      const int next = In.PeekAfterSpace();
+      In.Next();
+      if (next == Closers.back()) {
+        Closers.pop_back();
+        continue;
+      }
+      if (next != ',') Fail(next < 0 ? "the file ends early" : "',' or a closing bracket expected");
+      if (Closers.back() == '}') {
+        ReadString(nullptr);
+        Expect(':', "':' expected");
+      }
+      break;
+    }
+  }
+}
+
+void TNcduReader::ReadName(TInfo& info) {
+  const uint64_t start = In.Offset();
+  ReadString(&Bytes);
+  info.Name.clear();
+  AppendUtf16(info.Name, Bytes);
+  if (info.Name.empty()) FailAt(start, "an empty name");
+  if (info.Name.size() > MaxNameUnits) FailAt(start, "a name too long");
+  if (info.Name.find(u'\0') != std::u16string::npos) FailAt(start, "a name with a zero character");
+  info.HasName = true;
+}
+
+void TNcduReader::ReadInfo(TInfo& info) {
+  const uint64_t start = In.Offset();
+  Expect('{', "an entry's object expected");
+  info.Clear();
+  if (In.PeekAfterSpace() == '}') {
+    In.Next();
+  } else {
+    for (;;) {
+      ReadString(&Bytes);
+      Expect(':', "':' expected");
+      if (Bytes == "name") {
+        ReadName(info);
+      } else if (Bytes == "asize") {
+        info.Size = ReadUnsigned("asize", INT64_MAX);
+      } else if (Bytes == "mtime") {
+        info.Time = ReadSigned("mtime");
+        info.HasTime = true;
+      } else if (Bytes == "notreg") {
+        info.NotRegular = ReadBool("notreg");
+      } else if (Bytes == "read_error") {
+        info.ReadError = ReadBool("read_error");
+      } else if (Bytes == "excluded" && In.PeekAfterSpace() == '"') {
+        ReadString(nullptr);  // "pattern", "otherfs", "kernfs", ...: kept, counted as empty
+        info.Excluded = true;
+      } else {
+        SkipValue();
+      }
+      const int c = In.PeekAfterSpace();
+      In.Next();
+      if (c == '}') break;
+      if (c != ',') Fail(c < 0 ? "the file ends early" : "',' or '}' expected in an entry");
+    }
+  }
+  if (!info.HasName) FailAt(start, "an entry without a name");
+}
+
+TFileEntry* TNcduReader::Add(TFileEntry* parent, const TInfo& info, bool folder) {
+  TFileEntry fields;
+  fields.RecordNumber = parent ? NextRecord++ : RootRecord;
+  fields.ParentRef = parent ? parent->RecordNumber : 0;
+  fields.Parent = parent;
+  fields.Flags = (folder ? FlagDirectory : 0) | (info.ReadError ? FlagUnreadable : 0);
+  fields.Attributes = (folder ? AttrDirectory : 0) | (info.NotRegular ? AttrReparsePoint : 0);
+  fields.SetSize(folder || info.Excluded ? 0 : info.Size);
+  fields.Modified = info.HasTime ? UnixSecondsToDateTime(info.Time) : DateTime1601;
+  fields.Name = info.Name.data();
+  fields.NameLength = static_cast<uint16_t>(info.Name.size());
+  ++(folder ? FoldersSeen : FilesSeen);
+  return Files.AddEntry(fields);
+}
+
+void TNcduReader::Report() {
+  if (!Files.OnProgress) return;
+  const uint64_t size = In.Size();
+  Files.OnProgress(size ? static_cast<int>(100.0 * In.Offset() / size) : 0, FilesSeen, FoldersSeen);
+}
+
+void TNcduReader::Run() {
+  Expect('[', "not an ncdu export: '[' expected");
+  const uint64_t versionAt = In.Offset();
+  const uint64_t major = ReadUnsigned("the major version", MaxVersion);
+  if (major != 1)
+    FailAt(versionAt, "format version " + std::to_string(major) + " (only version 1 is known)");
+  Expect(',', "',' expected");
+  ReadUnsigned("the minor version", MaxVersion);
+  Expect(',', "',' expected");
+  if (In.PeekAfterSpace() != '{') Fail("the metadata object expected");
+  SkipValue();
+  Expect(',', "',' expected");
+  Expect('[', "the root folder expected");
+  ReadInfo(Info);
+  TFileEntry* root = Add(nullptr, Info, true);
+  Files.RootName = Info.Name;
+  const bool drive = Info.Name.size() >= 2 && Info.Name[1] == u':';
+  Files.PathSeparator = drive ? u'\\' : u'/';
+  Folders.assign(1, root);
+  while (!Folders.empty()) {
+    int c = In.PeekAfterSpace();
+    In.Next();
+    if (c == ']') {
+      Folders.pop_back();
+      continue;
+    }
+    if (c != ',') Fail(c < 0 ? "the file ends inside a folder" : "',' or ']' expected");
+    c = In.PeekAfterSpace();
+    if (c == '{') {
+      ReadInfo(Info);
+      Add(Folders.back(), Info, false);
+    } else if (c == '[') {
+      if (Folders.size() >= NcduMaxDepth)
+        Fail("folders nested deeper than " + std::to_string(NcduMaxDepth) + " levels");
+      In.Next();
+      ReadInfo(Info);
+      Folders.push_back(Add(Folders.back(), Info, true));
+    } else {
+      Fail(c < 0 ? "the file ends inside a folder" : "an entry or a folder expected");
+    }
+    if ((FilesSeen + FoldersSeen) % ProgressEvery == 0) {
+      if (Files.Cancelled) return;
+      Report();
+    }
+  }
+  // Elements a later minor version may add after the root folder.
+  while (In.PeekAfterSpace() == ',') {
+    In.Next();
+    SkipValue();
+  }
+  Expect(']', "']' expected at the end");
+  if (In.PeekAfterSpace() >= 0) Fail("more bytes after the end of the export");
+  Report();
+}
+}  // namespace
+
+bool LooksLikeNcduExport(const char* head, size_t size) {
+  const char expected[] = {'[', '1', ','};
+  size_t matched = 0;
+  for (size_t i = 0; i < size && matched < sizeof expected; ++i) {
+    if (head[i] == expected[matched]) ++matched;
+    else if (!IsSpace(head[i])) return false;
+  }
+  return matched == sizeof expected;
+}
+
+std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForNcdu(const std::string& path) {
+  auto file = std::make_unique<TReadOnlyFile>();
+  if (!file->Open(path)) throw TEngineError("Cannot open file \"" + path + "\". " + file->Error());
+  std::unique_ptr<TNTFS_FILES> engine(new TNTFS_FILES());
+  engine->IsImport = true;
+  engine->SourcePath = path;
+  engine->RootName.clear();
+  engine->PathSeparator = u'/';
+  engine->ImportFile = std::move(file);
+  return engine;
+}
+
+void TNTFS_FILES::ImportNcdu() {
+  if (!ImportFile) throw TEngineError("The scan source is not open");
+  TNcduReader(*this, *ImportFile).Run();
+}
+
+}  // namespace tarvelo

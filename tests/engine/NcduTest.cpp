@@ -1,0 +1,392 @@
+// The ncdu JSON export and import: round trips of folder scans and fixture dumps, the files of
+// the real readers and writers (Debian's ncdu and gdu, skipped where they are missing), and
+// malformed input.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "DateTime.h"
+#include "FileTable.h"
+#include "NcduExport.h"
+#include "NcduImport.h"
+#include "NtfsFixtures.h"
+#include "RecordBuilder.h"
+#include "TextConv.h"
+
+namespace fs = std::filesystem;
+using namespace tarvelo;
+using namespace tarvelo::test;
+
+namespace {
+
+struct TRun {
+  int Status;
+  std::string Out;
+};
+
+// Runs a shell command line; standard error goes with standard output.
+TRun Shell(const std::string& command) {
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+bool Have(const char* program) {
+  return Shell(std::string("command -v ") + program + " >/dev/null").Status == 0;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Scans and sums up, as every client does before using a table.
+std::unique_ptr<TNTFS_FILES> Scanned(std::unique_ptr<TNTFS_FILES> engine) {
+  engine->Scan();
+  EXPECT_FALSE(engine->Failed) << engine->ErrorMessage;
+  engine->ComputeTotals(false);
+  return engine;
+}
+
+std::unique_ptr<TNTFS_FILES> Import(const fs::path& path) {
+  return Scanned(TNTFS_FILES::CreateForNcdu(path.string()));
+}
+
+fs::path Export(TNTFS_FILES& engine, const std::string& name) {
+  const fs::path path = TempDir() / name;
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  EXPECT_TRUE(WriteNcduExport(engine, out, {"test", 1700000000}));
+  std::fclose(out);
+  return path;
+}
+
+// What the format carries of an entry, and the totals made from it.
+struct TSeen {
+  bool Folder;
+  bool NotRegular;
+  uint64_t Size;
+  int64_t Seconds;
+  uint64_t TotalSize;
+  uint32_t TotalFiles, TotalFolders;
+  bool operator==(const TSeen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TSeen& s) {
+  return out << (s.Folder ? "folder" : "file") << (s.NotRegular ? " notreg" : "") << " size "
+             << s.Size << " at " << s.Seconds << " totals " << s.TotalSize << "/" << s.TotalFiles
+             << "/" << s.TotalFolders;
+}
+
+std::map<std::string, TSeen> Seen(const TNTFS_FILES& engine) {
+  std::map<std::string, TSeen> seen;
+  for (const TFileEntry* e : engine.Entries)
+    seen[ToUtf8(engine.FullPath(e))] = {e->IsFolder(),      (e->Attributes & 0x400) != 0,
+                                        e->Size(),          DateTimeToUnixSeconds(e->Modified),
+                                        e->TotalSize,       e->TotalFiles,
+                                        e->TotalFolders};
+  return seen;
+}
+
+void ExpectSameEntries(std::map<std::string, TSeen> original,
+                       const std::map<std::string, TSeen>& imported) {
+  // Times before 1970 are not written: they come back unknown.
+  const int64_t unknown = DateTimeToUnixSeconds(DateTime1601);
+  for (auto& [path, s] : original)
+    if (s.Seconds < 0) s.Seconds = unknown;
+  EXPECT_EQ(original.size(), imported.size());
+  for (const auto& [path, s] : original) {
+    auto it = imported.find(path);
+    if (it == imported.end()) {
+      ADD_FAILURE() << "missing after the round trip: " << path;
+      continue;
+    }
+    EXPECT_EQ(it->second, s) << path;
+  }
+}
+
+// A folder tree with the names and kinds that the format has to carry.
+fs::path MakeTree(const std::string& name) {
+  const fs::path root = TempDir() / name;
+  fs::remove_all(root);
+  fs::create_directories(root / "sub/deeper");
+  fs::create_directories(root / "empty");
+  WriteAll(root / "a.txt", "hello\n");
+  WriteAll(root / "sub/deeper/big.bin", std::string(10000, 'x'));
+  fs::create_hard_link(root / "a.txt", root / "sub/hard link");
+  fs::create_symlink("a.txt", root / "link");
+  WriteAll(root / std::string("q\"b\\c\tn\nx\xff\x01y"), "odd");
+  WriteAll(root / "caf\xC3\xA9 \xF0\x9F\x98\x80.txt", "12");
+  return root;
+}
+
+TEST(Ncdu, FolderScanRoundTrip) {
+  const fs::path root = MakeTree("round-trip");
+  auto scan = Scanned(TNTFS_FILES::CreateForFolder(ToUtf16(root.string())));
+  EXPECT_GT(scan->AllocationUnit, 0u);
+  const fs::path file = Export(*scan, "round-trip.json");
+  const std::string json = ReadAll(file);
+  // Names go out as their bytes, with JSON escapes only where JSON needs them.
+  EXPECT_NE(json.find("\"q\\\"b\\\\c\\tn\\nx\xff\\u0001y\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"caf\xC3\xA9 \xF0\x9F\x98\x80.txt\""), std::string::npos);
+  EXPECT_NE(json.find("{\"name\":\"link\",\"asize\":5,"), std::string::npos);
+  EXPECT_NE(json.find("\"notreg\":true"), std::string::npos);
+  EXPECT_EQ(json.rfind("[1,2,{\"progname\":\"tarvelo\",\"progver\":\"test\",\"timestamp\":1700000000},\n", 0), 0u);
+
+  auto imported = Import(file);
+  EXPECT_TRUE(imported->IsImport);
+  EXPECT_EQ(imported->PathSeparator, u'/');
+  ExpectSameEntries(Seen(*scan), Seen(*imported));
+  // Numbered as a folder scan numbers them: the root 5, then 24 on in the file's order.
+  EXPECT_EQ(imported->Entries[0]->RecordNumber, 5u);
+  EXPECT_EQ(imported->Entries[1]->RecordNumber, 24u);
+  EXPECT_EQ(imported->Entries.back()->RecordNumber, 24 + imported->Entries.size() - 2);
+}
+
+TEST(Ncdu, DumpRoundTripKeepsPathsSizesKindsTotalsAndHardLinks) {
+  for (const char* image : {"basic", "c512"}) {
+    SCOPED_TRACE(image);
+    auto scan = Scanned(TNTFS_FILES::CreateForFile(NtfsImages + image + ".mft"));
+    // The dump tells its cluster size through $MFT's own runs.
+    EXPECT_EQ(scan->AllocationUnit, std::string(image) == "c512" ? 512u : 4096u);
+    const fs::path file = Export(*scan, std::string(image) + ".json");
+    auto imported = Import(file);
+    EXPECT_EQ(imported->PathSeparator, u'\\');
+    EXPECT_EQ(ToUtf8(imported->FullPath(imported->Entries[0])), "C:\\");
+    ExpectSameEntries(Seen(*scan), Seen(*imported));
+    if (std::string(image) == "basic") {
+      // Record 91 has three names in two folders (two of them in one folder, which the table
+      // keeps once): its entries say so.
+      const std::string json = ReadAll(file);
+      EXPECT_NE(json.find("{\"name\":\"hardlink.dat\",\"asize\":5000,\"dsize\":8192,"
+                          "\"mtime\":1714979289,\"ino\":91,\"hlnkc\":true,\"nlink\":2}"),
+                std::string::npos);
+    }
+  }
+}
+
+TEST(Ncdu, DiskUsageOfMftEntries) {
+  auto r = SystemRecords();
+  r.push_back(FolderRecord(5, u"Docs"));          // 24
+  r.push_back(FileRecord(24, u"small.txt", 100));   // resident: in the record itself
+  r.push_back(FileRecord(24, u"large.bin", 5000));  // non-resident
+  r.push_back(FileRecord(24, u"empty.bin", 0));
+  auto scan = Scanned(TNTFS_FILES::CreateForFile(WriteDump("usage.MFT", r).string()));
+  EXPECT_EQ(scan->AllocationUnit, 4096u);  // 24 KiB of $MFT in 6 clusters
+  std::map<std::string, uint64_t> usage;
+  for (const TFileEntry* e : scan->Entries)
+    usage[ToUtf8(scan->FullPath(e))] = EstimatedDiskSize(*scan, e);
+  EXPECT_EQ(usage["C:\\Docs"], 0u);
+  EXPECT_EQ(usage["C:\\Docs\\small.txt"], 0u);
+  EXPECT_EQ(usage["C:\\Docs\\large.bin"], 8192u);
+  EXPECT_EQ(usage["C:\\Docs\\empty.bin"], 0u);
+  EXPECT_EQ(usage["C:\\$MFT"], 24576u);
+}
+
+// Sum of "asize" over the entries that are not folders, read from the lines of an export as
+// ncdu writes it (one entry per line, folders' own entries after a "[").
+uint64_t FileBytesInNcduOutput(const std::string& json) {
+  uint64_t sum = 0;
+  std::istringstream lines(json);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '[') continue;
+    if (size_t at = line.find("\"asize\":"); at != std::string::npos)
+      sum += std::stoull(line.substr(at + 8));
+  }
+  return sum;
+}
+
+TEST(Ncdu, RealReadersAcceptTheExports) {
+  if (!Have("ncdu") || !Have("gdu")) GTEST_SKIP() << "ncdu or gdu is not installed";
+  auto image = Scanned(TNTFS_FILES::CreateForDrive(NtfsImages + "basic.img"));
+  auto folder = Scanned(TNTFS_FILES::CreateForFolder(ToUtf16(MakeTree("readers").string())));
+  for (TNTFS_FILES* engine : {image.get(), folder.get()}) {
+    const uint64_t total = engine->Entries[0]->TotalSize;
+    const fs::path file = Export(*engine, "readers.json");
+    SCOPED_TRACE(ToUtf8(engine->RootName));
+    const fs::path out = TempDir() / "readers-ncdu.json";
+    // ncdu 1.18 reports a malformed file on standard error but still exits with 0.
+    const TRun ncdu = Shell("ncdu -0 -f " + Quote(file) + " -o " + Quote(out));
+    ASSERT_EQ(ncdu.Status, 0) << ncdu.Out;
+    EXPECT_EQ(ncdu.Out, "");
+    EXPECT_EQ(FileBytesInNcduOutput(ReadAll(out)), total);
+    const TRun gdu = Shell("gdu -n -a -f " + Quote(file));
+    EXPECT_EQ(gdu.Status, 0) << gdu.Out;
+    EXPECT_NE(gdu.Out.find(engine == image.get() ? "links" : "sub"), std::string::npos) << gdu.Out;
+
+    // The acceptance means something: ncdu complains about the same file cut short.
+    const std::string json = ReadAll(file);
+    WriteAll(TempDir() / "cut.json", json.substr(0, json.size() / 2));
+    EXPECT_NE(Shell("ncdu -0 -f " + Quote(TempDir() / "cut.json") + " -o /dev/null").Out, "");
+  }
+}
+
+TEST(Ncdu, ExportsOfNcduAndGduImportToTheFolderScansTotals) {
+  if (!Have("ncdu") || !Have("gdu")) GTEST_SKIP() << "ncdu or gdu is not installed";
+  const fs::path root = MakeTree("writers");
+  auto scan = Scanned(TNTFS_FILES::CreateForFolder(ToUtf16(root.string())));
+  const TFileEntry* expected = scan->Entries[0];
+  for (const std::string writer : {"ncdu -e -o", "gdu -n -o"}) {
+    SCOPED_TRACE(writer);
+    const fs::path file = TempDir() / "writer.json";
+    const TRun run = Shell(writer + " " + Quote(file) + " " + Quote(root));
+    ASSERT_EQ(run.Status, 0) << run.Out;
+    auto imported = Import(file);
+    ASSERT_FALSE(imported->Entries.empty());
+    const TFileEntry* got = imported->Entries[0];
+    EXPECT_EQ(ToUtf8(imported->RootName), root.string());
+    EXPECT_EQ(got->TotalSize, expected->TotalSize);
+    EXPECT_EQ(got->TotalFiles, expected->TotalFiles);
+    EXPECT_EQ(got->TotalFolders, expected->TotalFolders);
+  }
+}
+
+TEST(Ncdu, WhatTheImportTakesFromEachEntry) {
+  const std::string json =
+      "[1,2,{\"progname\":\"x\",\"extra\":{\"a\":[1,{\"b\":null}]}},\n"
+      "[{\"name\":\"C:\",\"asize\":4096,\"mtime\":86400},\n"
+      " {\"name\":\"plain\",\"asize\":10,\"dsize\":4096,\"ino\":7,\"nlink\":2,\"hlnkc\":true,"
+      "\"uid\":0,\"mode\":33188,\"future\":{\"x\":[[],{}],\"y\":-1.5e3},\"mtime\":1700000000},\n"
+      " {\"name\":\"skipped\",\"asize\":999,\"excluded\":\"pattern\"},\n"
+      " {\"name\":\"mnt\",\"excluded\":\"othfs\"},\n"
+      " {\"name\":\"link\",\"asize\":7,\"notreg\":true},\n"
+      " {\"name\":\"esc\\u00e9\\ud83d\\ude00\\udc80\\/\",\"asize\":1},\n"
+      " {\"name\":\"raw\xff\xfe\",\"asize\":2},\n"
+      " [{\"name\":\"locked\",\"read_error\":true}],\n"
+      " [{\"name\":\"d\",\"asize\":4096},{\"name\":\"f\",\"asize\":5,\"mtime\":-86400}]\n"
+      "], \"a later addition\"]\n";
+  WriteAll(TempDir() / "features.json", json);
+  auto engine = Import(TempDir() / "features.json");
+  std::map<std::string, const TFileEntry*> byPath;
+  for (const TFileEntry* e : engine->Entries) byPath[ToUtf8(engine->FullPath(e))] = e;
+  ASSERT_EQ(byPath.size(), 10u);
+  const TFileEntry* root = byPath["C:\\"];
+  ASSERT_TRUE(root);
+  // Folders' own sizes do not count; excluded entries count with no size.
+  EXPECT_EQ(root->TotalSize, 10u + 7 + 1 + 2 + 5);
+  EXPECT_EQ(root->TotalFiles, 7u);
+  EXPECT_EQ(root->TotalFolders, 2u);
+  EXPECT_EQ(root->Attributes, 0x10u);
+  EXPECT_EQ(byPath["C:\\plain"]->Modified, UnixSecondsToDateTime(1700000000));
+  EXPECT_EQ(byPath["C:\\plain"]->Attributes, 0u);
+  EXPECT_EQ(byPath["C:\\skipped"]->Size(), 0u);
+  EXPECT_EQ(byPath["C:\\mnt"]->Size(), 0u);
+  EXPECT_EQ(byPath["C:\\link"]->Attributes, 0x400u);
+  EXPECT_EQ(byPath["C:\\skipped"]->Modified, DateTime1601);  // no time given
+  EXPECT_EQ(FormatIsoUtc(byPath["C:\\d\\f"]->Modified), "1969-12-31T00:00:00.000Z");
+  // \u escapes become their characters, a lone surrogate U+FFFD; raw bytes stay those bytes.
+  EXPECT_TRUE(byPath.count("C:\\esc\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD/"));
+  EXPECT_TRUE(byPath.count("C:\\raw\xff\xfe"));
+  EXPECT_TRUE(byPath["C:\\locked"]->Flags & FlagUnreadable);
+
+  // Exported again, what the table holds comes back out.
+  const std::string again = ReadAll(Export(*engine, "features-again.json"));
+  EXPECT_NE(again.find("[{\"name\":\"locked\",\"read_error\":true}]"), std::string::npos) << again;
+  EXPECT_NE(again.find("{\"name\":\"link\",\"asize\":7,\"dsize\":4096,\"notreg\":true}"),
+            std::string::npos);
+  EXPECT_NE(again.find("{\"name\":\"raw\xff\xfe\",\"asize\":2,"), std::string::npos);
+}
+
+TEST(Ncdu, MalformedInputIsAClearErrorWithItsOffset) {
+  const std::string head = "[1,2,{},[{\"name\":\"r\"}";
+  std::string deepFolders = "[1,2,{},";
+  for (int i = 0; i < 100000; ++i) deepFolders += "[{\"name\":\"d\"},";
+  std::string deepValue = "[1,2,{},[{\"name\":\"r\",\"x\":" + std::string(100000, '[');
+  struct TCase {
+    std::string Bytes;
+    std::string Error;
+  };
+  const TCase cases[] = {
+      {"", "at byte 0: the file ends early"},
+      {head, "at byte 21: the file ends inside a folder"},
+      {head + ",{\"name\":\"f\",\"asize\":12", "at byte 44: the file ends early"},
+      {"[1,2,{},[{\"name\":\"never ends]]", "at byte 17: a string that never ends"},
+      {"[2,0,{},[{\"name\":\"r\"}]]", "at byte 1: format version 2 (only version 1 is known)"},
+      {"[1,10001,{},[{\"name\":\"r\"}]]", "at byte 3: the minor version is out of range"},
+      {head + ",{\"name\":\"f\",\"asize\":18446744073709551616}]]", "at byte 42: asize is out of range"},
+      {head + ",{\"name\":\"f\",\"asize\":-1}]]", "at byte 42: asize is negative"},
+      {head + ",{\"name\":\"f\",\"asize\":1.5}]]", "at byte 42: asize is not a whole number"},
+      {head + ",{\"name\":\"f\",\"mtime\":99999999999999999999}]]", "at byte 42: mtime is out of range"},
+      {head + ",{\"asize\":1}]]", "at byte 22: an entry without a name"},
+      {head + ",{\"name\":\"\"}]]", "at byte 30: an empty name"},
+      {head + ",{\"name\":\"a\\u0000b\"}]]", "at byte 30: a name with a zero character"},
+      {head + ",{\"name\":\"a\tb\"}]]", "at byte 32: a control character inside a string"},
+      {head + ",{\"name\":\"a\\qb\"}]]", "at byte 32: a bad escape in a string"},
+      {head + ",[{\"asize\":1}]]]", "at byte 23: an entry without a name"},
+      {head + ",[]]]", "at byte 23: an entry's object expected"},
+      {head + ",7]]", "at byte 22: an entry or a folder expected"},
+      {head + "]] x", "at byte 24: more bytes after the end of the export"},
+      {"[1,2,{},{\"name\":\"r\"}]", "at byte 8: the root folder expected"},
+      {"[1,2,[],[{\"name\":\"r\"}]]", "at byte 5: the metadata object expected"},
+      {deepFolders, "at byte 57352: folders nested deeper than 4096 levels"},
+      {deepValue, "at byte 4121: values nested too deep"},
+  };
+  for (const TCase& c : cases) {
+    const fs::path file = TempDir() / "bad.json";
+    WriteAll(file, c.Bytes);
+    const TRun run = Shell(std::string(TARVELO_CLI) + " scan " + Quote(file) +
+                         " --source-kind ncdu --depth 0");
+    EXPECT_EQ(run.Status, 1) << c.Error << "\n" << run.Out.substr(0, 300);
+    EXPECT_NE(run.Out.find("Invalid ncdu export " + c.Error), std::string::npos)
+        << c.Bytes.substr(0, 80) << "\n" << run.Out.substr(0, 300);
+  }
+}
+
+TEST(Ncdu, EveryTruncationOfAnExportFails) {
+  auto r = SystemRecords();
+  r.push_back(FolderRecord(5, u"Docs"));
+  r.push_back(FileRecord(24, u"a \"b\".txt", 5000));
+  auto scan = Scanned(TNTFS_FILES::CreateForFile(WriteDump("cut.MFT", r).string()));
+  const std::string json = ReadAll(Export(*scan, "whole.json"));
+  ASSERT_EQ(json.back(), '\n');
+  const fs::path file = TempDir() / "cut.json";
+  for (size_t length = 0; length + 1 < json.size(); ++length) {
+    WriteAll(file, json.substr(0, length));
+    auto engine = TNTFS_FILES::CreateForNcdu(file.string());
+    engine->Scan();
+    EXPECT_TRUE(engine->Failed) << length;
+    EXPECT_EQ(engine->ErrorMessage.rfind("Invalid ncdu export at byte ", 0), 0u) << length;
+  }
+}
+
+TEST(Ncdu, DetectionAndCommandLine) {
+  struct TCase {
+    std::string Head;
+    bool Ncdu;
+  };
+  for (const TCase& c : {TCase{"[1,2,{", true}, TCase{" \n[ 1 ,", true}, TCase{"[1,", true},
+                         TCase{"[1", false}, TCase{"[10,", false}, TCase{"FILE0", false},
+                         TCase{"", false}})
+    EXPECT_EQ(LooksLikeNcduExport(c.Head.data(), c.Head.size()), c.Ncdu) << c.Head;
+
+  const std::string cli = TARVELO_CLI;
+  const fs::path file = TempDir() / "detect.json";
+  WriteAll(file, "[1,2,{},[{\"name\":\"/srv\"},{\"name\":\"x\",\"asize\":3}]]");
+  const TRun scan = Shell(cli + " scan " + Quote(file) + " --depth -1 --format tsv");
+  EXPECT_EQ(scan.Status, 0) << scan.Out;
+  EXPECT_NE(scan.Out.find("\tf\t3\t3\t0\t0\t1601-01-01T00:00:00.000Z\t0x0\t/srv/x\n"),
+            std::string::npos)
+      << scan.Out;
+  const TRun exported = Shell(cli + " export " + Quote(file) + " --format ncdu");
+  EXPECT_EQ(exported.Status, 0);
+  EXPECT_NE(exported.Out.find(",\n{\"name\":\"x\",\"asize\":3,\"dsize\":4096}]]\n"), std::string::npos)
+      << exported.Out;
+  EXPECT_EQ(Shell(cli + " scan " + Quote(file) + " --format ncdu").Status, 2);
+  EXPECT_EQ(Shell(cli + " export " + Quote(file) + " --format tsv").Status, 2);
+}
+
+}  // namespace
