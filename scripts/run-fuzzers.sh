@@ -8,7 +8,8 @@ seconds=$2
 here="$(cd "$(dirname "$0")/.." && pwd)"
 shared="${TARVELO_SHARED_FIXTURES:-$here/../shared/fixtures}/real"
 work="$build/fuzz-work"
-mkdir -p "$work/DecodeRecordFuzzer" "$work/ScanDumpFuzzer"
+targets=(DecodeRecordFuzzer ScanDumpFuzzer NcduImportFuzzer)
+for target in "${targets[@]}"; do mkdir -p "$work/$target"; done
 
 # Seeds: single records with a layout byte in front, and the start of each real dump.
 i=0
@@ -23,19 +24,21 @@ for f in "$shared"/museum-mft/*.MFT; do
   done
   head -c 65536 "$f" > "$work/ScanDumpFuzzer/seed-$(basename "$f")"
 done
+cp "$here"/fuzz/ncdu-seeds/*.json "$work/NcduImportFuzzer/"
 
 status=0
 pids=()
-for target in DecodeRecordFuzzer ScanDumpFuzzer; do
-  max_len=4097
-  [ "$target" = ScanDumpFuzzer ] && max_len=65536
+for target in "${targets[@]}"; do
+  options=(-max_len=4097)
+  [ "$target" = ScanDumpFuzzer ] && options=(-max_len=65536)
+  [ "$target" = NcduImportFuzzer ] && options=(-max_len=16384 -dict="$here/fuzz/ncdu.dict")
   ( cd "$work" && ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/$target" \
-      -max_total_time="$seconds" -max_len="$max_len" -timeout=20 -rss_limit_mb=2048 \
+      -max_total_time="$seconds" "${options[@]}" -timeout=20 -rss_limit_mb=2048 \
       -print_final_stats=1 "$target" >"$target.log" 2>&1 ) &
   pids+=($!)
 done
 for idx in "${!pids[@]}"; do
-  target=$([ "$idx" = 0 ] && echo DecodeRecordFuzzer || echo ScanDumpFuzzer)
+  target=${targets[$idx]}
   if wait "${pids[$idx]}"; then
     echo "$target: no findings ($(grep -m1 -o 'stat::number_of_executed_units: [0-9]*' "$work/$target.log" || true))"
   else
