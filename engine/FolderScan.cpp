@@ -88,6 +88,7 @@ void TFolderWalk::Enter(TFileEntry* folder, TFolderNode* node, double share) {
     if (node == LookAhead.Root())
       throw TEngineError("Could not read the folder " + node->Name + ": " + listing.Error.Text());
     ++Files.UnreadableFolders;
+    folder->Flags |= FlagUnreadable;
   }
   if (Depth == Frames.size()) Frames.emplace_back();
   TFrame& frame = Frames[Depth++];

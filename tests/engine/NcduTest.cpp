@@ -2,6 +2,7 @@
 // the real readers and writers (Debian's ncdu and gdu, skipped where they are missing), and
 // malformed input.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,6 +156,57 @@ TEST(Ncdu, FolderScanRoundTrip) {
   EXPECT_EQ(imported->Entries[0]->RecordNumber, 5u);
   EXPECT_EQ(imported->Entries[1]->RecordNumber, 24u);
   EXPECT_EQ(imported->Entries.back()->RecordNumber, 24 + imported->Entries.size() - 2);
+}
+
+// The export of a folder scan made without root's rights (in a child process when the tests
+// run as root); empty when those rights cannot be given up.
+std::string ExportWithoutRights(const fs::path& root) {
+  auto exportTo = [&](std::FILE* out) {
+    auto scan = Scanned(TNTFS_FILES::CreateForFolder(ToUtf16(root.string())));
+    return WriteNcduExport(*scan, out, {"test", 0});
+  };
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+      _exit(3);
+    std::FILE* out = ::fdopen(fds[1], "wb");
+    _exit(exportTo(out) && std::fclose(out) == 0 ? 0 : 1);
+  }
+  ::close(fds[1]);
+  std::string json;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) json.append(buffer, n);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? json : std::string();
+}
+
+TEST(Ncdu, UnreadableFolderIsAReadError) {
+  const fs::path root = TempDir() / "unreadable";
+  fs::remove_all(root);
+  fs::create_directories(root / "locked");
+  WriteAll(root / "locked/secret.txt", "s");
+  WriteAll(root / "open.txt", "o");
+  fs::permissions(TempDir(), fs::perms(0755), fs::perm_options::add);
+  fs::permissions(root, fs::perms(0755));
+  fs::permissions(root / "locked", fs::perms::none);
+  const std::string json = ExportWithoutRights(root);
+  fs::permissions(root / "locked", fs::perms(0755));
+  if (json.empty()) GTEST_SKIP() << "cannot give up root's rights here";
+  const size_t locked = json.find("[{\"name\":\"locked\",");
+  ASSERT_NE(locked, std::string::npos) << json;
+  EXPECT_TRUE(json.substr(locked, json.find('\n', locked) - locked).ends_with("\"read_error\":true}],"))
+      << json;
+  WriteAll(TempDir() / "unreadable.json", json);
+  auto imported = Import(TempDir() / "unreadable.json");
+  for (const TFileEntry* e : imported->Entries)
+    EXPECT_EQ((e->Flags & FlagUnreadable) != 0, ToUtf8(imported->FullPath(e)).ends_with("/locked"))
+        << ToUtf8(imported->FullPath(e));
 }
 
 TEST(Ncdu, DumpRoundTripKeepsPathsSizesKindsTotalsAndHardLinks) {
