@@ -1,5 +1,6 @@
 #include "NcduImport.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +27,8 @@ bool IsSpace(int c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 // The file's bytes through one buffer, with the offset of each for the error messages.
 class TInput {
  public:
-  explicit TInput(TReadOnlyFile& file) : File(file), FileSize(file.Size()), Data(ChunkBytes) {}
+  explicit TInput(TReadOnlyFile& file)
+      : File(file), FileSize(file.Size()), Data(std::clamp<uint64_t>(FileSize, 1, ChunkBytes)) {}
 
   int Peek() { return Pos < End || Refill() ? Data[Pos] : -1; }
   int Next() { return Pos < End || Refill() ? Data[Pos++] : -1; }
