@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: unit and integration tests (GCC build),
-# the engine tests again under AddressSanitizer + UndefinedBehaviorSanitizer (clang), and
-# each fuzz target for a bounded time. Installs missing Debian packages first.
+# the engine tests again under AddressSanitizer + UndefinedBehaviorSanitizer (clang), the
+# change notifier's core under ThreadSanitizer (clang), and each fuzz target for a bounded
+# time. Installs missing Debian packages first.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh test
@@ -22,6 +23,12 @@ cmake --build build-san -j "$jobs"
 echo "== tests (ASan+UBSan)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-san --output-on-failure -j "$jobs"
+
+echo "== change notifier under ThreadSanitizer (clang)"
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTARVELO_GUI=OFF -DTARVELO_TSAN=ON >/dev/null
+cmake --build build-tsan -j "$jobs" --target ChangeNotifyTest
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/system/ChangeNotifyTest
 
 echo "== fuzzing, ${fuzz_seconds}s per target"
 scripts/run-fuzzers.sh build-san "$fuzz_seconds"

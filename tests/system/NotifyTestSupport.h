@@ -1,0 +1,58 @@
+#pragma once
+// Temporary trees and an event collector for the change notifier's tests.
+#include "ChangeNotifier.h"
+#include "TextConv.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tarvelo::test {
+
+namespace fs = std::filesystem;
+
+// A fresh folder below `base`, removed again with everything in it.
+class TNotifyTree {
+ public:
+  explicit TNotifyTree(const fs::path& base);
+  ~TNotifyTree();
+  const fs::path& Path() const { return Dir; }
+  // Creates the folders on the way and a file of `size` bytes.
+  void File(const std::string& relative, size_t size = 10) const;
+  void Folder(const std::string& relative) const;
+
+ private:
+  fs::path Dir;
+};
+
+// The folders below `root`, breadth first, as the window hands them to the notifier.
+TWatchFolders ListFolders(const fs::path& root);
+
+// Wakes on the notifier's signal and gathers its events.
+class TCollector {
+ public:
+  TCollector() : Notifier([this] { Woken(); }) {}
+  ~TCollector() { Notifier.Stop(); }  // the thread signals through the members below
+  TChangeNotifier Notifier;
+
+  // Waits (at most 20 s) until `done` holds for the events gathered so far.
+  bool WaitFor(const std::function<bool(const std::vector<TChangeEvent>&)>& done);
+  bool WaitForPath(const std::u16string& path);
+  bool WaitStarted();
+  std::vector<TChangeEvent> Events;
+  int Wakes = 0;
+
+ private:
+  void Woken();
+  std::mutex Lock;
+  std::condition_variable Signal;
+  bool Pending = false;
+};
+
+inline std::u16string U(const fs::path& p) { return ToUtf16(p.native()); }
+
+}  // namespace tarvelo::test
