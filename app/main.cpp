@@ -7,6 +7,10 @@
 #include "SettingsFile.h"
 #include "StartUp.h"
 #include "TarveloMain.h"
+#include "TextConv.h"
+#include "Upcase.h"
+
+#include <QFileInfo>
 
 using namespace tarvelo;
 
@@ -18,12 +22,17 @@ int main(int argc, char** argv) {
       [&](const QString& path) { return RestartElevated(cmd, path); });
   if (decision == TStartUp::Relaunched) return 0;
 
+  // The case table of every name comparison: upcase.dat beside the program, else the default.
+  InitUpcaseTable(ToUtf8(QFileInfo(cmd.ProgramPath()).absolutePath().toStdU16String()));
   TTarveloApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarvelo"));
   QApplication::setStyle(new TDisabledIconStyle);
   EnsureIconTheme();
 
-  TStartupContext context{cmd, iniFileName, ListLogicalDrives(), {}, {}};
+  TStartupContext context;
+  context.CmdLine = cmd;
+  context.IniFileName = iniFileName;
+  context.Drives = ListLogicalDrives();
   // Ending without the relaunch would leave the user with nothing at all.
   if (decision == TStartUp::OpenWindowWithoutRights)
     context.StartupNote = QStringLiteral("pkexec is missing: no administrator rights");

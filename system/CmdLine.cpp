@@ -1,6 +1,7 @@
 #include "CmdLine.h"
 
-#include <QFile>
+#include "TextConv.h"
+
 #include <QFileInfo>
 
 namespace tarvelo {
@@ -26,7 +27,8 @@ TCmdLine::TCmdLine(QStringList args) {
 
 TCmdLine TCmdLine::FromProcess(int argc, char** argv) {
   QStringList args;
-  for (int i = 0; i < argc; ++i) args.append(QFile::decodeName(argv[i]));
+  // Names are bytes: decoded losslessly, so that a non-UTF-8 path reaches the same folder.
+  for (int i = 0; i < argc; ++i) args.append(QString::fromStdU16String(ToUtf16(argv[i])));
   const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
   if (!exe.isEmpty()) {
     if (args.isEmpty()) args.append(exe);

@@ -50,4 +50,18 @@ std::optional<TDriveItem> DriveItemAt(const QComboBox* cbDrive, int index) {
   return item.value<TDriveItem>();
 }
 
+int FolderItemIndex(const QComboBox* cbDrive) {
+  for (int i = 0; i < cbDrive->count(); ++i)
+    if (DriveItemValue(cbDrive, i) == DriveValueFolder) return i;
+  return -1;
+}
+
+int DriveItemForPath(const QComboBox* cbDrive, const QString& path) {
+  for (int i = 0; i < cbDrive->count(); ++i) {
+    const std::optional<TDriveItem> drive = DriveItemAt(cbDrive, i);
+    if (drive && drive->MountPoint == path) return i;
+  }
+  return -1;
+}
+
 }  // namespace tarvelo

@@ -18,5 +18,9 @@ void FillDriveCombo(QComboBox* cbDrive, const std::vector<TDriveItem>& drives);
 void BuildDriveBox(QComboBox* cbDrive, const std::vector<TDriveItem>& drives);
 int DriveItemValue(const QComboBox* cbDrive, int index);
 std::optional<TDriveItem> DriveItemAt(const QComboBox* cbDrive, int index);
+// The "<Select Directory...>" item; -1 when there is none.
+int FolderItemIndex(const QComboBox* cbDrive);
+// The drive item whose mount point is path (clean and absolute); -1 when there is none.
+int DriveItemForPath(const QComboBox* cbDrive, const QString& path);
 
 }  // namespace tarvelo

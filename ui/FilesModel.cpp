@@ -4,6 +4,11 @@
 
 namespace tarvelo {
 
+void TFilesModel::Clear() {
+  beginResetModel();
+  endResetModel();
+}
+
 int TFilesModel::rowCount(const QModelIndex&) const { return 0; }
 
 int TFilesModel::columnCount(const QModelIndex& parent) const {

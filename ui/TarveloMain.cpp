@@ -31,6 +31,11 @@ TfrmTarveloMain::TfrmTarveloMain(TStartupContext context, QWidget* parent)
     Context.IsRunningAsAdmin = [this](bool trust) {
       return tarvelo::IsRunningAsAdmin(Context.CmdLine, trust, Context.Drives);
     };
+  if (!Context.CanReadVolume)
+    Context.CanReadVolume = [this](const TDriveItem& drive) {
+      return tarvelo::IsRunningAsAdmin(Context.CmdLine, false, {drive});
+    };
+  if (!Context.DiskSpace) Context.DiskSpace = QueryDiskSpace;
   FormCreate();
 }
 
@@ -39,6 +44,7 @@ TfrmTarveloMain::~TfrmTarveloMain() { FormDestroy(); }
 void TfrmTarveloMain::FormCreate() {
   FileListBuilt = false;
   appStoreINI.LoadFromFile(Context.IniFileName);
+  FileAssociations = std::make_unique<TFileAssociationDetails>();
   BuildLayout();
   PrepareMaxFilesEntries(Search.cbMaxFiles);
   Product.Image1->setPixmap(Picture(QStringLiteral("logo"), 64));
@@ -46,9 +52,13 @@ void TfrmTarveloMain::FormCreate() {
   About.OtherSoftwareImage->setPixmap(Picture(QStringLiteral("other-software"), 48));
   Warning.panWarning->setVisible(!Context.IsRunningAsAdmin(true));
   setWindowTitle(ProductCaption);
+  RootEntry = nullptr;
   PageControl1->setCurrentWidget(tsTree);
-  FileAssociations = std::make_unique<TFileAssociationDetails>();
   BuildDriveBox(Scan.cbDrive, Context.Drives);
+  ResultsDriveItem = Scan.cbDrive->currentIndex();
+  ScanJob = new TBackgroundJob(this);
+  ScanJob->OnStatus = [this](const QString& text) { Scan.lblStatus->setText(text); };
+  ScanJob->OnProgress = [this](int percent) { UpdateScanProgress(percent, 0, 0); };
   if (!Context.StartupNote.isEmpty()) Scan.lblStatus->setText(Context.StartupNote);
   ConnectHandlers();
 }
@@ -114,9 +124,11 @@ QWidget* TfrmTarveloMain::BuildPages() {
 
   vst = new QTreeView(tsTree);
   vst->setObjectName(QStringLiteral("vst"));
+  pImages = FolderImages();
   TreeModel = new TTreeModel(vst);
+  TreeModel->SizeText = [this](uint64_t bytes) { return FormatSize(bytes); };
   vst->setModel(TreeModel);
-  vst->setItemDelegate(new TTreeDelegate(vst));
+  vst->setItemDelegate(new TTreeDelegate(pImages, *FileAssociations, vst));
   ConfigureView(vst, TreeColumns);
   auto* treePage = new QVBoxLayout(tsTree);
   treePage->setContentsMargins(0, 0, 0, 0);
@@ -136,7 +148,6 @@ QWidget* TfrmTarveloMain::BuildPages() {
   filesPage->addWidget(vstFiles, 1);
 
   About = BuildAboutPage(tsAbout, MakerWebSite());
-  pImages = FolderImages();
   return PageControl1;
 }
 
@@ -158,11 +169,27 @@ void TfrmTarveloMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
 }
 
-void TfrmTarveloMain::FormShow() { UpdateWarningPanel(); }
+void TfrmTarveloMain::FormShow() {
+  UpdateSelectionSummary();
+  UpdateWarningPanel();
+  // The command-line folder is scanned once, when the window is shown and the events of its
+  // showing are done.
+  QTimer::singleShot(0, this, &TfrmTarveloMain::FormActivate);
+}
 
 void TfrmTarveloMain::FormDestroy() {
   if (!SettingsSaved) SaveSettings();
   appStoreINI.SaveToFile(Context.IniFileName);
+  // The scan's thread owns its engine until the hand-over: it stops before anything goes.
+  ScanJob->Cancel();
+  ScanJob->Wait();
+  StopChangeNotifications();
+  StopFileListBuild();
+  TreeModel->Clear();
+  ClearFileView();
+  RootEntry = nullptr;
+  ScanEngine.reset();
+  FreeFileGroups();
 }
 
 }  // namespace tarvelo

@@ -2,7 +2,9 @@
 // The main window. It carries the handlers of its controls; the work is done by the
 // helpers they call.
 #include "AboutPage.h"
+#include "BackgroundJob.h"
 #include "CmdLine.h"
+#include "DiskSpace.h"
 #include "DriveList.h"
 #include "FileAssociationDetails.h"
 #include "FilesModel.h"
@@ -13,6 +15,7 @@
 #include "ProgressThrottle.h"
 #include "ScanPanel.h"
 #include "SearchPanel.h"
+#include "ScanJob.h"
 #include "TreeModel.h"
 #include "WarningPanel.h"
 
@@ -33,6 +36,18 @@ struct TStartupContext {
   // The administrator test (argument: whether the relaunch switch is trusted).
   std::function<bool(bool)> IsRunningAsAdmin;
   QString StartupNote;  // shown in the status line, e.g. why no elevated relaunch happened
+
+  // Services the scan command asks for; empty ones get the real thing. Tests put in their own.
+  // The folder picker (start: the folder to open at) and the dump-file dialog: a path, or empty
+  // when cancelled.
+  std::function<QString(QWidget* owner, const QString& start)> PickFolder;
+  std::function<QString(QWidget* owner)> OpenDumpFile;
+  std::function<TDiskSpace(const QString& mountPoint)> DiskSpace;
+  // Whether this drive's volume may be read raw (the administrator test for its own device,
+  // the relaunch switch not trusted).
+  std::function<bool(const TDriveItem& drive)> CanReadVolume;
+  // Called on the scan's thread with each new engine, before its scan.
+  std::function<void(TNTFS_FILES& engine)> EngineCreated;
 };
 
 class TfrmTarveloMain : public QMainWindow {
@@ -67,8 +82,19 @@ public:
   QList<QIcon> pImages;
   std::unique_ptr<TFileAssociationDetails> FileAssociations;
 
-  QString ScanRoot;  // root path of the current results; empty before the first scan
+  // The engine of the current results, and its root folder; none before results exist.
+  std::unique_ptr<TNTFS_FILES> ScanEngine;
+  TFileEntry* RootEntry = nullptr;
+  // Root path of the current results: the mount point of a drive, the folder, or empty after
+  // a dump or image file and before the first scan.
+  QString ScanRoot;
+  bool ResultsReady = false;  // the tree shows results
   bool FileListBuilt = false;
+  TBackgroundJob* ScanJob;    // the running scan, if any
+
+  void btnScanClick();
+  void btnCancelClick();
+  void UpdateSelectionSummary();
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -88,6 +114,23 @@ private:
 
   void cbDriveSelect();
   void actScanExecute(QObject* sender);
+  void FormActivate();
+  QString PickFolder();
+  QString OpenDialog1();
+  void StartScan(TScanRequest request, const QString& caption, bool mftMode, bool driveScan);
+  void ScanFinished(TScanResult& result, std::exception_ptr error, const QString& caption, bool driveScan);
+  void EndScanEarly();
+  void SetScanControls(bool scanning);
+  void LoadTree(TScanResult& result);
+  void FreeFileGroups();
+  void vstHeaderClick(int column, Qt::SortOrder order);
+  void ShowDriveSpace(const QString& mountPoint);
+  // Hooks of the file view and the live updates in the scan command.
+  void StopFileListBuild();
+  void ClearFileView();
+  void BuildFileList();
+  void StopChangeNotifications();
+  void StartChangeNotifications();
   void btnDonateClick();
   void lblWebSiteClick();
   void OpenWebPage(const QString& address);
@@ -115,6 +158,9 @@ private:
   TProgressThrottle ProgressThrottle;
   QTimer* SizeMoveTimer;
   bool FirstShown = false;
+  bool AutoScanDone = false;
+  bool CloseWhenScanStopped = false;
+  int ResultsDriveItem = -1;  // the drive-box item whose results are shown
   bool PlacementRestored = false;
   bool SettingsSaved = false;
 };

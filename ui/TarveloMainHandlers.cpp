@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QHeaderView>
 #include <QUrl>
 
 namespace tarvelo {
@@ -23,8 +24,11 @@ void TfrmTarveloMain::ConnectHandlers() {
   ConnectCommand(Actions->actRestartAsAdmin, &TfrmTarveloMain::actRestartAsAdminExecute);
   ConnectCommand(Menu.NewInstance1, &TfrmTarveloMain::NewInstance1Click);
   ConnectCommand(Menu.Exit1, &TfrmTarveloMain::Exit1Click);
-  connect(Actions->actScan, &QAction::triggered, this, [this] { actScanExecute(Actions->actScan); });
-  connect(Scan.btnScan, &QPushButton::clicked, this, [this] { actScanExecute(Scan.btnScan); });
+  connect(Actions->actScan, &QAction::triggered, this,
+          [this] { RunCommand(this, [this] { actScanExecute(Actions->actScan); }); });
+  connect(Scan.btnScan, &QPushButton::clicked, this, [this] { RunCommand(this, [this] { btnScanClick(); }); });
+  connect(Scan.btnCancel, &QPushButton::clicked, this, &TfrmTarveloMain::btnCancelClick);
+  connect(vst->header(), &QHeaderView::sortIndicatorChanged, this, &TfrmTarveloMain::vstHeaderClick);
   connect(Scan.cbDrive, &QComboBox::activated, this, &TfrmTarveloMain::cbDriveSelect);
   connect(Product.btnDonate, &QToolButton::clicked, this, &TfrmTarveloMain::btnDonateClick);
   connect(Product.lblWebSite, &TLinkLabel::clicked, this, &TfrmTarveloMain::lblWebSiteClick);
@@ -39,11 +43,11 @@ void TfrmTarveloMain::ConnectHandlers() {
 }
 
 void TfrmTarveloMain::UpdateScanProgress(int percent, uint64_t, uint64_t) {
+  // Called by queued calls from the scan's thread, so the window is never pumped from inside
+  // another handler.
   if (!ProgressThrottle.Accept(percent, Scan.ProgressBar1->value(), TProgressThrottle::TClock::now()))
     return;
   Scan.ProgressBar1->setValue(percent);
-  // The scan runs on this thread: this is what keeps the window painted and Cancel working.
-  QCoreApplication::processEvents();
 }
 
 QString TfrmTarveloMain::FormatSize(uint64_t bytes) const {
@@ -51,11 +55,6 @@ QString TfrmTarveloMain::FormatSize(uint64_t bytes) const {
 }
 
 void TfrmTarveloMain::cbDriveSelect() { Scan.btnScan->click(); }
-
-void TfrmTarveloMain::actScanExecute(QObject*) {
-  // Choosing and running the scan of the selected source belongs to the scan command, which
-  // hooks in here; the window frame only routes the Scan button, F5 and the drive box.
-}
 
 void TfrmTarveloMain::OpenWebPage(const QString& address) {
   const QUrl url(address);
@@ -72,6 +71,7 @@ void TfrmTarveloMain::actDisplayBytesExecute() {
   // Only the text changes: every visible size is formatted again when painted.
   vst->viewport()->update();
   vstFiles->viewport()->update();
+  UpdateSelectionSummary();
 }
 
 void TfrmTarveloMain::actRunAsAdminExecute() {

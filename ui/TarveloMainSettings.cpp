@@ -53,6 +53,13 @@ void TfrmTarveloMain::SaveSettings() {
 }
 
 void TfrmTarveloMain::closeEvent(QCloseEvent* event) {
+  if (ScanJob->Running()) {
+    // The scan's thread may be inside the engine: the window closes once it has stopped.
+    CloseWhenScanStopped = true;
+    ScanJob->Cancel();
+    event->ignore();
+    return;
+  }
   SaveSettings();
   QMainWindow::closeEvent(event);
 }

@@ -1,24 +1,132 @@
 #include "TreeModel.h"
 
 #include "ColumnTable.h"
+#include "DateTimeFormat.h"
+#include "FormatSize.h"
+#include "RowPainting.h"
 
 namespace tarvelo {
 
-QModelIndex TTreeModel::index(int row, int column, const QModelIndex& parent) const {
-  return hasIndex(row, column, parent) ? createIndex(row, column) : QModelIndex();
+namespace {
+
+QString NameOf(const TFileEntry& e) {
+  return QString::fromUtf16(e.Name ? e.Name : u"", e.NameLength);
 }
 
-QModelIndex TTreeModel::parent(const QModelIndex&) const { return {}; }
+}  // namespace
 
-int TTreeModel::rowCount(const QModelIndex&) const { return 0; }
+TTreeModel::TTreeModel(QObject* parent) : QAbstractItemModel(parent) {
+  SizeText = [](uint64_t bytes) { return FormatSize(bytes, TDisplayUnit::Dynamic); };
+}
 
-int TTreeModel::columnCount(const QModelIndex&) const { return int(TreeColumns.size()); }
+void TTreeModel::Install(TTreeNodes nodes, const TNTFS_FILES* engine) {
+  beginResetModel();
+  TreeNodes = std::move(nodes);
+  Engine = engine;
+  endResetModel();
+}
+
+void TTreeModel::Clear() {
+  beginResetModel();
+  TreeNodes.Clear();
+  endResetModel();
+}
+
+void TTreeModel::FreeFileGroups() { TreeNodes.FreeFileGroups(); }
+
+void TTreeModel::SortTree(int column, Qt::SortOrder order) {
+  if (TreeNodes.Empty()) {
+    TreeNodes.Sort(column, order == Qt::DescendingOrder);
+    return;
+  }
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  TreeNodes.Sort(column, order == Qt::DescendingOrder);
+  // A node keeps its number; only its row changes.
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& i : before) after.append(IndexOf(NodeOf(i), i.column()));
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TTreeModel::sort(int column, Qt::SortOrder order) { SortTree(column, order); }
+
+uint32_t TTreeModel::NodeOf(const QModelIndex& index) const {
+  return index.isValid() ? static_cast<uint32_t>(index.internalId()) : TTreeNodes::NoNode;
+}
+
+QModelIndex TTreeModel::IndexOf(uint32_t node, int column) const {
+  if (node >= TreeNodes.Count()) return {};
+  const int row = IsRoot(node) ? 0 : int(TreeNodes.Row(node));
+  return createIndex(row, column, quintptr(node));
+}
+
+QModelIndex TTreeModel::index(int row, int column, const QModelIndex& parent) const {
+  if (row < 0 || column < 0 || column >= TreeColumnCount) return {};
+  if (!parent.isValid()) return row == 0 && !TreeNodes.Empty() ? IndexOf(0, column) : QModelIndex();
+  const uint32_t p = NodeOf(parent);
+  if (parent.column() != 0 || uint32_t(row) >= TreeNodes.ChildCount(p)) return {};
+  return createIndex(row, column, quintptr(TreeNodes.Child(p, uint32_t(row))));
+}
+
+QModelIndex TTreeModel::parent(const QModelIndex& child) const {
+  if (!child.isValid()) return {};
+  const uint32_t p = TreeNodes.Parent(NodeOf(child));
+  return p == TTreeNodes::NoNode ? QModelIndex() : IndexOf(p);
+}
+
+int TTreeModel::rowCount(const QModelIndex& parent) const {
+  if (!parent.isValid()) return TreeNodes.Empty() ? 0 : 1;
+  return parent.column() == 0 ? int(TreeNodes.ChildCount(NodeOf(parent))) : 0;
+}
+
+bool TTreeModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
+
+int TTreeModel::columnCount(const QModelIndex&) const { return TreeColumnCount; }
+
+double TTreeModel::Share(uint32_t node) const {
+  return ShareOf(*TreeNodes.Entry(node), *TreeNodes.PercentBase(node));
+}
+
+QString TTreeModel::NameText(uint32_t node) const {
+  const TFileEntry& e = *TreeNodes.Entry(node);
+  const auto fullPath = [&] {
+    return Engine ? QString::fromStdU16String(Engine->FullPath(&e)) : NameOf(e);
+  };
+  if (TreeNodes.IsFileGroup(node)) {
+    const uint32_t n = e.DirectFiles;
+    return (n == 1 ? QStringLiteral("[%1 File in %2]") : QStringLiteral("[%1 Files in %2]"))
+        .arg(FormatCount(n), fullPath());
+  }
+  return e.Parent ? NameOf(e) : fullPath();
+}
+
+QString TTreeModel::CellText(uint32_t node, int column) const {
+  const TFileEntry& e = *TreeNodes.Entry(node);
+  const bool group = TreeNodes.IsFileGroup(node);
+  switch (column) {
+    case colFolder: return NameText(node);
+    case colPercent: return FormatPercent(Share(node));
+    case colSize: return SizeText(e.TotalSize);
+    case colFiles: return e.IsFolder() ? FormatCount(e.TotalFiles) : QString();
+    case colModified: return FormatModified(group ? TreeNodes.GroupModified(node) : e.Modified);
+    case colAttributes: return group || !e.Parent ? QString() : AttributeLetters(e.Attributes);
+    case colFolders: return e.IsFolder() ? FormatCount(e.TotalFolders) : QString();
+    case colItems: return e.IsFolder() ? FormatCount(uint64_t(e.TotalFiles) + e.TotalFolders) : QString();
+    default: return {};
+  }
+}
 
 QVariant TTreeModel::data(const QModelIndex& index, int role) const {
-  return index.isValid() ? ColumnCellData(TreeColumns, index.column(), role) : QVariant();
+  if (!index.isValid()) return {};
+  if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return CellText(NodeOf(index), index.column());
+  return ColumnCellData(TreeColumns, index.column(), role);
 }
 
 QVariant TTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role == Qt::InitialSortOrderRole && orientation == Qt::Horizontal)
+    return section == colFolder || section == colAttributes ? Qt::AscendingOrder : Qt::DescendingOrder;
   return ColumnHeaderData(TreeColumns, section, orientation, role);
 }
 

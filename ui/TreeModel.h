@@ -1,19 +1,58 @@
 #pragma once
-// Model of the folder tree view (vst). Rows arrive with the scan results.
+// Model of the folder tree view (vst) over the compact node arrays of a scan: the internal id
+// of an index is its node, so parent, row and row count are O(1) and no object exists per node.
+// The display text of every cell is made on request, the same text the delegate paints.
+#include "TreeNodes.h"
+
 #include <QAbstractItemModel>
+#include <functional>
 
 namespace tarvelo {
 
 class TTreeModel : public QAbstractItemModel {
   Q_OBJECT
 public:
-  using QAbstractItemModel::QAbstractItemModel;
+  using TSizeText = std::function<QString(uint64_t bytes)>;
+
+  explicit TTreeModel(QObject* parent = nullptr);
+
+  // Shows nodes built from engine's table (the engine outlives them: Clear comes first).
+  void Install(TTreeNodes nodes, const TNTFS_FILES* engine);
+  // Removes every node; the group records stay until FreeFileGroups.
+  void Clear();
+  void FreeFileGroups();
+  // Sorts all levels by column; the views keep their expanded rows and selection.
+  void SortTree(int column, Qt::SortOrder order);
+
+  const TTreeNodes& Nodes() const { return TreeNodes; }
+  TTreeNodes& Nodes() { return TreeNodes; }
+  uint32_t NodeOf(const QModelIndex& index) const;
+  QModelIndex IndexOf(uint32_t node, int column = 0) const;
+  QModelIndex RootIndex() const { return IndexOf(0); }
+
+  // The text of a cell as painted: a folder's name, the share, size, counts, time, attributes.
+  QString CellText(uint32_t node, int column) const;
+  // The text of the Folder column: the root's full path, a group's "[n Files in path]", or the
+  // name.
+  QString NameText(uint32_t node) const;
+  // The share in percent that node takes of its parent's total (the root's of its own).
+  double Share(uint32_t node) const;
+  bool IsRoot(uint32_t node) const { return TreeNodes.Parent(node) == TTreeNodes::NoNode; }
+
+  TSizeText SizeText;  // FormatSize in the chosen display unit
+
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
+  bool hasChildren(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  void sort(int column, Qt::SortOrder order) override;
+
+private:
+  TTreeNodes TreeNodes;
+  const TNTFS_FILES* Engine = nullptr;
 };
 
 }  // namespace tarvelo

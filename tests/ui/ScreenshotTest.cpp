@@ -1,8 +1,9 @@
-// Writes pictures of the main window's pages under the build folder, for people to look at.
-// Nothing about the pixels is asserted.
+// Writes pictures of the main window under the build folder, for people to look at: its pages,
+// scanned trees, and the status line of a cancelled and of a failed scan. Nothing about the
+// pixels is asserted.
 #include "DisabledIconStyle.h"
 #include "IconTheme.h"
-#include "TarveloMain.h"
+#include "ScanFixture.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -10,8 +11,54 @@
 
 using namespace tarvelo;
 
+namespace {
+
+constexpr QSize ShotSize(1280, 800);
+
+QString ShotPath(const char* name) {
+  const QString folder = QStringLiteral(TARVELO_SCREENSHOT_DIR);
+  QDir().mkpath(folder);
+  return QDir(folder).filePath(QLatin1String(name));
+}
+
+bool Save(TfrmTarveloMain& window, const char* name) {
+  QTest::qWait(50);
+  return window.grab().save(ShotPath(name));
+}
+
+// Expands the first rows whose Folder text starts with each of the names, one below the other.
+QModelIndex ExpandPath(TfrmTarveloMain& window, const QStringList& names) {
+  QModelIndex at = window.TreeModel->RootIndex();
+  for (const QString& name : names) {
+    const QModelIndex parent = at;
+    for (int row = 0; row < window.TreeModel->rowCount(parent); ++row) {
+      const QModelIndex child = window.TreeModel->index(row, 0, parent);
+      if (child.data().toString().startsWith(name)) {
+        at = child;
+        break;
+      }
+    }
+    window.vst->expand(at);
+  }
+  return at;
+}
+
+}  // namespace
+
 class ScreenshotTest : public QObject {
   Q_OBJECT
+  TWindowFixture Fixture;
+  QTemporaryDir Work;
+
+  std::unique_ptr<TfrmTarveloMain> Shown(TStartupContext context) {
+    auto window = Fixture.Make(std::move(context));
+    window->resize(ShotSize);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) qWarning("window not exposed");
+    window->PageControl1->setCurrentWidget(window->tsTree);
+    return window;
+  }
+
 private slots:
   void initTestCase() {
     QApplication::setStyle(new TDisabledIconStyle);
@@ -19,25 +66,72 @@ private slots:
   }
 
   void MainWindowPages() {
-    QTemporaryDir settings;
-    TStartupContext context;
-    context.CmdLine = TCmdLine({QStringLiteral("/opt/tarvelo/tarvelo")});
-    context.IniFileName = settings.filePath(QStringLiteral("tarvelo.ini"));
-    context.Drives = {{"/", "/dev/nvme0n1p2", "ext4", "Local Disk", TDriveKind::dkFixed, 0},
-                      {"/mnt/win", "/dev/sdb2", "NTFS", "Windows", TDriveKind::dkFixed, 1}};
-    context.IsRunningAsAdmin = [](bool) { return false; };
-    TfrmTarveloMain window(context);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-    const QString folder = QStringLiteral(TARVELO_SCREENSHOT_DIR);
-    QVERIFY(QDir().mkpath(folder));
+    auto window = Shown(Fixture.Context());
     const char* names[] = {"main-window-tree.png", "main-window-files.png", "main-window-about.png"};
     for (int page = 0; page < 3; ++page) {
-      window.PageControl1->setCurrentIndex(page);
-      QTest::qWait(20);
-      QVERIFY(window.grab().save(QDir(folder).filePath(QLatin1String(names[page]))));
+      window->PageControl1->setCurrentIndex(page);
+      QVERIFY(Save(*window, names[page]));
     }
+  }
+
+  void ScannedFolder() {
+    // A few levels with different shares, so that the bars of several levels show.
+    const QString folder = Work.filePath(QStringLiteral("Projects"));
+    MakeFile(folder, QStringLiteral("video/holiday.mkv"), 700'000'000);
+    MakeFile(folder, QStringLiteral("video/clips/a.mp4"), 90'000'000);
+    MakeFile(folder, QStringLiteral("video/clips/b.mp4"), 60'000'000);
+    MakeFile(folder, QStringLiteral("video/clips/old/c.avi"), 30'000'000);
+    MakeFile(folder, QStringLiteral("photos/2023/img1.jpg"), 3'000'000);
+    MakeFile(folder, QStringLiteral("photos/2023/img2.jpg"), 2'500'000);
+    MakeFile(folder, QStringLiteral("photos/2023/img3.jpg"), 2'000'000);
+    MakeFile(folder, QStringLiteral("photos/2023/img4.png"), 1'000'000);
+    MakeFile(folder, QStringLiteral("photos/2023/img5.png"), 500'000);
+    MakeFile(folder, QStringLiteral("code/main.cpp"), 12'000);
+    MakeFile(folder, QStringLiteral("code/.git/config"), 300);
+    MakeFile(folder, QStringLiteral("notes.txt"), 4'000);
+    MakeFile(folder, QStringLiteral("README"), 1'000);
+    TStartupContext context = Fixture.Context({folder});
+    auto window = Shown(context);
+    QVERIFY(WaitForScan(*window));
+    ExpandPath(*window, {QStringLiteral("video"), QStringLiteral("clips"), QStringLiteral("old")});
+    ExpandPath(*window, {QStringLiteral("photos"), QStringLiteral("2023"), QStringLiteral("[")});
+    ExpandPath(*window, {QStringLiteral("code")});
+    QVERIFY(Save(*window, "tree-folder-scan.png"));
+  }
+
+  void ScannedWindowsDump() {
+    TStartupContext context = Fixture.Context();
+    const QString dump = UnpackedFixture("tdungan.MFT");
+    if (!QFileInfo::exists(dump)) QSKIP("the unpacked tdungan dump is missing");
+    context.OpenDumpFile = [dump](QWidget*) { return dump; };
+    auto window = Shown(context);
+    ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
+    QVERIFY(WaitForScan(*window));
+    // WINDOWS holds many files (a group), compressed ones among them, and hidden folders.
+    const QModelIndex group = ExpandPath(*window, {QStringLiteral("WINDOWS"), QStringLiteral("[")});
+    window->vst->scrollTo(group, QAbstractItemView::PositionAtTop);
+    QVERIFY(Save(*window, "tree-windows-dump.png"));
+  }
+
+  void CancelledAndFailedScans() {
+    THold hold;
+    TStartupContext context = Fixture.Context();
+    QString file = NtfsFixture("basic.mft");
+    context.OpenDumpFile = [&file](QWidget*) { return file; };
+    context.EngineCreated = hold.Hook();
+    auto window = Shown(context);
+    ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
+    QVERIFY(hold.WaitHeld());
+    QTest::mouseClick(window->Scan.btnCancel, Qt::LeftButton);
+    hold.Release();
+    QVERIFY(WaitForScan(*window));
+    QVERIFY(Save(*window, "status-cancelled.png"));
+
+    file = Work.filePath(QStringLiteral("garbage.MFT"));
+    MakeFile(Work.path(), QStringLiteral("garbage.MFT"), 5000);
+    ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
+    QVERIFY(WaitForScan(*window));
+    QVERIFY(Save(*window, "status-failed.png"));
   }
 };
 

@@ -41,10 +41,22 @@ public:
     return QString::fromUtf8(file.readAll());
   }
 
-  std::unique_ptr<TfrmTarveloMain> Make(QStringList args = {}) {
+  // The start-up context of a window on this fixture's settings file; tests change it
+  // before Make (dialogs, disk space, drives).
+  TStartupContext Context(QStringList args = {}) {
     args.prepend(QStringLiteral("/opt/tarvelo/tarvelo"));
-    TStartupContext context{TCmdLine(args), IniFileName(), SampleDrives(),
-                            [this](bool) { return Admin; }, {}};
+    TStartupContext context;
+    context.CmdLine = TCmdLine(args);
+    context.IniFileName = IniFileName();
+    context.Drives = SampleDrives();
+    context.IsRunningAsAdmin = [this](bool) { return Admin; };
+    context.CanReadVolume = [this](const TDriveItem&) { return Admin; };
+    context.DiskSpace = [](const QString&) { return TDiskSpace{}; };
+    return context;
+  }
+
+  std::unique_ptr<TfrmTarveloMain> Make(QStringList args = {}) { return Make(Context(std::move(args))); }
+  std::unique_ptr<TfrmTarveloMain> Make(TStartupContext context) {
     return std::make_unique<TfrmTarveloMain>(std::move(context));
   }
 };

@@ -1,0 +1,125 @@
+#include "RowPainting.h"
+
+#include "FileAssociationDetails.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
+
+namespace tarvelo {
+
+namespace {
+
+constexpr uint32_t AttrHidden = 0x2, AttrCompressed = 0x800;
+constexpr int PictureSize = 16;
+
+// The base palette less 0x30 in the green and red bytes of its 0xBBGGRR values.
+constexpr QRgb BarColours[6] = {
+    qRgb(157, 164, 255), qRgb(139, 153, 255), qRgb(121, 142, 255),
+    qRgb(103, 132, 255), qRgb(85, 122, 255),  qRgb(67, 112, 255),
+};
+
+}  // namespace
+
+void DrawItemBackground(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) {
+  QStyleOptionViewItem opt = option;
+  opt.index = index;
+  const QWidget* widget = option.widget;
+  QStyle* style = widget ? widget->style() : QApplication::style();
+  style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+}
+
+void DrawGridLine(QPainter* painter, const QStyleOptionViewItem& option) {
+  painter->save();
+  painter->setPen(option.palette.color(QPalette::Midlight));
+  painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+  painter->restore();
+}
+
+QRect CellTextRect(const QRect& content) {
+  return content.adjusted(CellTextMargin, 0, -CellTextMargin - 1, -1);
+}
+
+void DrawCellText(QPainter* painter, const QRect& rect, const QString& text, Qt::Alignment horizontal) {
+  if (text.isEmpty() || rect.width() <= 0) return;
+  painter->save();
+  painter->setClipRect(rect, Qt::IntersectClip);
+  painter->drawText(rect, int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), text);
+  painter->restore();
+}
+
+QString AttributeLetters(uint32_t attributes) {
+  static constexpr struct {
+    uint32_t Bit;
+    char Letter;
+  } letters[] = {{0x1, 'R'}, {0x2, 'H'}, {0x4, 'S'}, {0x20, 'A'}, {0x40, 'D'}, {0x800, 'C'}};
+  QString text;
+  for (const auto& l : letters)
+    if (attributes & l.Bit) text += QLatin1Char(l.Letter);
+  return text;
+}
+
+double ShareOf(const TFileEntry& entry, const TFileEntry& base) {
+  if (entry.Deleted || base.TotalSize == 0) return 0;
+  return static_cast<double>(entry.TotalSize) / static_cast<double>(base.TotalSize) * 100.0;
+}
+
+QColor ShareBarColour(int level) { return QColor::fromRgb(BarColours[((level % 6) + 6) % 6]); }
+
+void DrawShareBar(QPainter* painter, const QRect& cell, int level, double percent) {
+  const int width = cell.width();
+  const int height = cell.height();
+  const int indent = std::min(level + 1, 7) * (width / 12);
+  const double fill = std::clamp(percent, 0.0, 100.0);
+  const int length = static_cast<int>(std::trunc((width - indent) * fill / 100.0));
+  const int left = cell.left() + indent;
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, false);
+  // The rectangles cover their left and top edges and stop one pixel short of the right and
+  // bottom coordinates: the fill is height - 1 high, the outline ends at the cell's last column.
+  if (length > 0 && height > 1) painter->fillRect(QRect(left, cell.top(), length, height - 1), ShareBarColour(level));
+  if (width - indent >= 2 && height >= 3) {
+    painter->setPen(QPen(QColor::fromRgb(ShareBarOutline), 0));
+    painter->setBrush(Qt::NoBrush);
+    // drawRect covers w + 1 by h + 1 pixels.
+    painter->drawRect(QRect(left, cell.top(), width - indent - 1, height - 2));
+  }
+  painter->restore();
+}
+
+TItemTextStyle FigureTextStyle(const TFileEntry& entry, const QPalette& palette) {
+  if (entry.Deleted) return {QColor::fromRgb(DeletedTextColour), true};
+  return {palette.color(QPalette::Text), false};
+}
+
+TItemTextStyle NameTextStyle(const TFileEntry& entry, const QPalette& palette) {
+  if (entry.Deleted) return {QColor::fromRgb(DeletedTextColour), true};
+  // The view's own Highlight is the grey of selected rows: compressed items take the
+  // application's highlight colour.
+  if (entry.Attributes & AttrHidden) return {palette.color(QPalette::Disabled, QPalette::Text), false};
+  if (entry.Attributes & AttrCompressed) return {QApplication::palette().color(QPalette::Active, QPalette::Highlight), false};
+  return {palette.color(QPalette::Text), false};
+}
+
+void ApplyTextStyle(QPainter* painter, const TItemTextStyle& style) {
+  painter->setPen(style.Colour);
+  if (style.StrikeOut != painter->font().strikeOut()) {
+    QFont font = painter->font();
+    font.setStrikeOut(style.StrikeOut);
+    painter->setFont(font);
+  }
+}
+
+void DrawPicture(QPainter* painter, const QIcon& icon, int x, int y, bool disabled) {
+  icon.paint(painter, QRect(x, y, PictureSize, PictureSize), Qt::AlignCenter,
+             disabled ? QIcon::Disabled : QIcon::Normal);
+}
+
+void DrawFileIcon(QPainter* painter, TFileAssociationDetails& icons, const QString& name, int x, int y,
+                  bool disabled) {
+  const int index = icons.IconIndexFor(name);
+  if (index >= 0) DrawPicture(painter, icons.Icons()[index], x, y, disabled);
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,64 @@
+#pragma once
+// Painting that both views share: the row background and grid line, the cell's text
+// rectangle and text, the attribute letters, the coloured share bar, the colours of hidden,
+// compressed and deleted items, and a file's type icon.
+#include "FileEntry.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QPainter>
+#include <QRect>
+#include <QStyleOptionViewItem>
+
+namespace tarvelo {
+
+class TFileAssociationDetails;
+
+inline constexpr int CellTextMargin = 4;   // the tree's text margin, left and right
+inline constexpr int PictureIndent = 20;   // a picture shifts the text of its cell this far
+inline constexpr QRgb DeletedTextColour = 0xFFFF0000;
+inline constexpr QRgb ShareBarOutline = 0xFFE0E0E0;
+
+// The background and selection of a cell, as the view's style paints them, without content.
+void DrawItemBackground(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index);
+// The vertical grid line at the cell's right edge.
+void DrawGridLine(QPainter* painter, const QStyleOptionViewItem& option);
+
+// The content rectangle narrowed by the text margin on both sides, with its right and bottom
+// edges moved in by one pixel.
+QRect CellTextRect(const QRect& content);
+// One line, vertically centred, clipped at rect without an ellipsis.
+void DrawCellText(QPainter* painter, const QRect& rect, const QString& text, Qt::Alignment horizontal);
+
+// The letters of the set bits in the order R (1), H (2), S (4), A (32), D (64), C (2048).
+QString AttributeLetters(uint32_t attributes);
+
+// The share of entry in percent of base's total: 0 when entry is deleted or base's total is 0.
+// May exceed 100 (sparse or compressed files, hard links counted per name).
+double ShareOf(const TFileEntry& entry, const TFileEntry& base);
+// The bar fill of a tree level: six shades of blue that repeat.
+QColor ShareBarColour(int level);
+// The bar in the cell rectangle: indented by a twelfth of the width per level (up to seven),
+// filled for the share of the rest (a share above 100 % fills it and no more) and outlined.
+void DrawShareBar(QPainter* painter, const QRect& cell, int level, double percent);
+
+// Colour and strike-out of an item's text.
+struct TItemTextStyle {
+  QColor Colour;
+  bool StrikeOut = false;
+};
+// Figures: the normal text colour; a deleted item red and struck out.
+TItemTextStyle FigureTextStyle(const TFileEntry& entry, const QPalette& palette);
+// Names: compressed items in the application's highlight colour, hidden ones in the disabled
+// text colour (hidden wins); deleted ones red and struck out.
+TItemTextStyle NameTextStyle(const TFileEntry& entry, const QPalette& palette);
+void ApplyTextStyle(QPainter* painter, const TItemTextStyle& style);
+
+// A 16x16 picture at (x, y), in the grey disabled look when disabled.
+void DrawPicture(QPainter* painter, const QIcon& icon, int x, int y, bool disabled);
+// The type icon of a file name at (x, y), fetched through the icon cache; nothing for a name
+// without extension.
+void DrawFileIcon(QPainter* painter, TFileAssociationDetails& icons, const QString& name, int x, int y,
+                  bool disabled);
+
+}  // namespace tarvelo

@@ -1,0 +1,85 @@
+#include "ScanJob.h"
+
+#include "LocalPath.h"
+#include "TreeOrder.h"
+
+#include <chrono>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tarvelo {
+
+namespace {
+
+// A folder that is gone or cannot be listed is an error of the scan, not an empty tree.
+void CheckFolderReadable(const std::string& path) {
+  DIR* folder = ::opendir(path.c_str());
+  if (!folder) throw TEngineError("Could not list the folder " + path + ": " + std::strerror(errno));
+  ::closedir(folder);
+}
+
+// The raw read goes past the file system's cache: what it wrote last must be on the disk.
+void SyncFileSystem(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::syncfs(fd);
+  ::close(fd);
+}
+
+std::unique_ptr<TNTFS_FILES> CreateEngine(const TScanRequest& request) {
+  const std::string bytes = PathBytes(request.Path);
+  switch (request.Kind) {
+    case TScanKind::Volume:
+      if (request.SyncFirst) SyncFileSystem(bytes);
+      return TNTFS_FILES::CreateForDrive(bytes);
+    case TScanKind::Dump:
+      return TNTFS_FILES::CreateForFile(bytes);
+    case TScanKind::Folder:
+      break;
+  }
+  CheckFolderReadable(bytes);
+  auto engine = TNTFS_FILES::CreateForFolder(request.Path.toStdU16String());
+  engine->StayOnFileSystem = request.StayOnFileSystem;
+  return engine;
+}
+
+}  // namespace
+
+void RunScan(const TScanRequest& request, TScanResult& result, TBackgroundJob& job) {
+  try {
+    result.Engine = CreateEngine(request);
+    TNTFS_FILES& engine = *result.Engine;
+    if (request.EngineCreated) request.EngineCreated(engine);
+    engine.OnProgress = [&job](int percent, uint64_t, uint64_t) { job.PostProgress(percent); };
+    job.SetCancelHook([&engine] { engine.Cancel(); });
+
+    const auto start = std::chrono::steady_clock::now();
+    engine.Scan();
+    result.ScanSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.StoppedEarly = engine.Cancelled;
+    job.SetCancelHook({});
+    engine.OnProgress = nullptr;
+    if (engine.Failed) throw TEngineError(engine.ErrorMessage);
+    job.PostProgress(100);
+
+    engine.ComputeTotals(false);
+    job.PostStatus(QStringLiteral("Sorting file list..."));
+    SortTreeOrder(engine.Entries);
+    job.PostStatus(QStringLiteral("Loading tree..."));
+    result.Root = engine.Directories.Find(5);
+    result.Nodes.Build(engine.Entries, result.Root);
+    result.Nodes.Sort(request.SortColumn, request.SortDescending);
+  } catch (const std::exception& e) {
+    job.SetCancelHook({});
+    result.Nodes.Clear();
+    result.Nodes.FreeFileGroups();
+    result.Engine.reset();
+    result.Root = nullptr;
+    result.Error = QString::fromUtf8(e.what());
+    if (result.Error.isEmpty()) result.Error = QStringLiteral("The scan failed.");
+  }
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,44 @@
+#pragma once
+// What a scan does away from the GUI thread: create the engine for the source, scan, sum the
+// totals, put the table into tree order, build the tree's nodes and sort them once. The window
+// takes the result over when the job has finished; until then no GUI code touches the table.
+#include "BackgroundJob.h"
+#include "FileTable.h"
+#include "TreeNodes.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace tarvelo {
+
+enum class TScanKind {
+  Folder,  // listing folders
+  Volume,  // reading the MFT of an NTFS volume: a mount point, a block device or an image
+  Dump,    // an MFT dump file
+};
+
+struct TScanRequest {
+  TScanKind Kind = TScanKind::Folder;
+  QString Path;                   // kept lossless: non-UTF-8 bytes as U+DC80 + byte
+  bool StayOnFileSystem = false;  // a folder scan of a drive: file systems mounted below are not entered
+  bool SyncFirst = false;         // flush the mounted file system before its volume is read raw
+  int SortColumn = 2;
+  bool SortDescending = true;
+  std::function<void(TNTFS_FILES&)> EngineCreated;  // runs on the scan's thread (tests hold it)
+};
+
+struct TScanResult {
+  std::unique_ptr<TNTFS_FILES> Engine;
+  TTreeNodes Nodes;
+  TFileEntry* Root = nullptr;  // the table's root folder; none when the table has none
+  double ScanSeconds = 0;      // the engine's Scan alone
+  bool StoppedEarly = false;   // Scan ended because of a cancel
+  QString Error;               // not empty: the scan failed and Engine is released
+};
+
+// The work of the scan job: reports its status texts and progress through job, stops early when
+// the job is cancelled (also before the engine exists), and leaves every error in the result.
+void RunScan(const TScanRequest& request, TScanResult& result, TBackgroundJob& job);
+
+}  // namespace tarvelo

@@ -1,0 +1,247 @@
+// The Scan command: the source of the selected drive-box item, the scan on its own thread,
+// the hand-over of its results to the views, Cancel, and the scan of the command-line folder.
+#include "TarveloMain.h"
+
+#include "DriveCombo.h"
+#include "ErrorReporting.h"
+#include "FormatSize.h"
+#include "LocalPath.h"
+#include "SourceKind.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+
+namespace tarvelo {
+
+namespace {
+
+const QString CaptionSuffix = QStringLiteral(" - Tarvelo");
+
+}  // namespace
+
+void TfrmTarveloMain::btnScanClick() { actScanExecute(Scan.btnScan); }
+
+void TfrmTarveloMain::btnCancelClick() {
+  if (ScanEngine) ScanEngine->Cancel();
+  ScanJob->Cancel();
+}
+
+void TfrmTarveloMain::actScanExecute(QObject* sender) {
+  if (ScanJob->Running()) return;
+  QComboBox* box = Scan.cbDrive;
+  int item = box->currentIndex();
+  if (item < 0) return;
+  std::optional<TDriveItem> drive = DriveItemAt(box, item);
+  const bool folderItem = DriveItemValue(box, item) == DriveValueFolder;
+  QString caption;
+  QString path;
+  if (folderItem) {
+    const QString chosen = !sender ? Context.CmdLine.GetCmdParam(1) : sender == Scan.btnScan ? PickFolder() : ScanRoot;
+    if (chosen.isEmpty()) return EndScanEarly();
+    path = CleanAbsolutePath(chosen);
+    caption = path;
+    // A drive's mount point chosen as a folder is scanned as that drive.
+    const int match = DriveItemForPath(box, path);
+    if (match >= 0) {
+      const QSignalBlocker quiet(box);
+      box->setCurrentIndex(match);
+      item = match;
+      drive = DriveItemAt(box, item);
+    }
+  } else if (!drive) {
+    path = OpenDialog1();
+    if (path.isEmpty()) return EndScanEarly();
+    if (!QFileInfo::exists(path)) {
+      ShowCommandError(this, QStringLiteral("File not found"));
+      return EndScanEarly();
+    }
+  }
+  if (drive) path = drive->MountPoint;
+  if (!folderItem || drive) caption = box->itemText(item);
+
+  // The views point into the old table: they go before the engine does.
+  StopChangeNotifications();
+  StopFileListBuild();
+  TreeModel->Clear();
+  ClearFileView();
+  ResultsReady = false;
+  FileListBuilt = false;
+  RootEntry = nullptr;
+  ResultsDriveItem = item;
+  UpdateSelectionSummary();
+  ScanEngine.reset();
+  FreeFileGroups();
+
+  TScanRequest request;
+  request.Path = path;
+  bool mftMode = false;
+  if (drive) {
+    mftMode = drive->DriveItemValue == DriveValueMft && Context.CanReadVolume(*drive);
+    request.Kind = mftMode ? TScanKind::Volume : TScanKind::Folder;
+    request.SyncFirst = mftMode;
+    request.StayOnFileSystem = !mftMode;
+    ScanRoot = drive->MountPoint;
+  } else if (folderItem) {
+    request.Kind = TScanKind::Folder;
+    ScanRoot = path;
+    UpdateSelectionSummary();
+  } else {
+    mftMode = DetectSourceKind(PathBytes(path)) == TSourceKind::Volume;
+    request.Kind = mftMode ? TScanKind::Volume : TScanKind::Dump;
+    ScanRoot.clear();
+  }
+  StartScan(request, caption, mftMode, drive.has_value());
+}
+
+void TfrmTarveloMain::EndScanEarly() {
+  // Nothing changes under results that stay shown; the drive box goes back to their item.
+  const QSignalBlocker quiet(Scan.cbDrive);
+  if (ResultsDriveItem >= 0 && ResultsDriveItem < Scan.cbDrive->count())
+    Scan.cbDrive->setCurrentIndex(ResultsDriveItem);
+}
+
+void TfrmTarveloMain::StartScan(TScanRequest request, const QString& caption, bool mftMode, bool driveScan) {
+  setWindowTitle(caption + CaptionSuffix);
+  Scan.ProgressBar1->setRange(0, 100);
+  Scan.ProgressBar1->setValue(0);
+  ProgressThrottle = {};
+  SetScanControls(true);
+  FileListBuilt = false;
+  Scan.lblStatus->setText(mftMode ? QStringLiteral("Scanning MFT for files and folders...")
+                                  : QStringLiteral("Scanning for files and folders..."));
+  const QHeaderView* header = vst->header();
+  request.SortColumn = header->sortIndicatorSection();
+  request.SortDescending = header->sortIndicatorOrder() == Qt::DescendingOrder;
+  request.EngineCreated = Context.EngineCreated;
+  auto result = std::make_shared<TScanResult>();
+  ScanJob->Start([request, result](TBackgroundJob& job) { RunScan(request, *result, job); },
+                 [this, result, caption, driveScan](std::exception_ptr error) {
+                   ScanFinished(*result, error, caption, driveScan);
+                 });
+}
+
+void TfrmTarveloMain::ScanFinished(TScanResult& result, std::exception_ptr error, const QString& caption,
+                                   bool driveScan) {
+  if (CloseWhenScanStopped) {
+    SetScanControls(false);
+    close();
+    return;
+  }
+  if (error && result.Error.isEmpty()) result.Error = MessageOf(error);
+  if (!result.Error.isEmpty()) {
+    Scan.lblStatus->setText(QStringLiteral("Error: ") + result.Error);
+    ScanEngine.reset();
+    UpdateSelectionSummary();
+    SetScanControls(false);
+    return;
+  }
+  Scan.ProgressBar1->setValue(100);
+  ScanEngine = std::move(result.Engine);
+  LoadTree(result);
+  RootEntry = result.Root;
+  if (RootEntry && driveScan) {
+    // The root row shows the volume's used space, also what no scanned entry accounts for.
+    const TDiskSpace space = Context.DiskSpace(ScanRoot);
+    if (space.Total > 0) RootEntry->TotalSize = space.Total > space.Free ? space.Total - space.Free : 0;
+  }
+  UpdateSelectionSummary();
+  QString status = QStringLiteral("Scan complete in ") + FormatSeconds(result.ScanSeconds);
+  if (result.StoppedEarly) status += QStringLiteral(" (canceled)");
+  Scan.lblStatus->setText(status);
+  if (PageControl1->currentWidget() == tsFiles) BuildFileList();
+  setWindowTitle(caption + CaptionSuffix);
+  for (QAction* a : {Actions->actCopyPath, Actions->actExplorerHere, Actions->actCommandPromptHere,
+                     Actions->actDeleteRecycle, Actions->actDeleteNoRecycle})
+    a->setEnabled(true);
+  StartChangeNotifications();
+  SetScanControls(false);
+}
+
+void TfrmTarveloMain::SetScanControls(bool scanning) {
+  if (!scanning) panTop->setEnabled(true);
+  Scan.cbDrive->setEnabled(!scanning);
+  Scan.btnScan->setEnabled(!scanning);
+  Scan.btnScan->setVisible(!scanning);
+  Scan.btnCancel->setVisible(scanning);
+  Actions->actScan->setEnabled(!scanning);
+  Actions->actRestartAsAdmin->setEnabled(!scanning);
+  Search.panSearch->setEnabled(!scanning);
+}
+
+void TfrmTarveloMain::LoadTree(TScanResult& result) {
+  TreeModel->Install(std::move(result.Nodes), ScanEngine.get());
+  if (TreeModel->Nodes().Empty()) {
+    ShowCommandError(this, QStringLiteral("No MFT root found!"));
+    return;
+  }
+  // The header may have been clicked while the scan ran.
+  const QHeaderView* header = vst->header();
+  const bool descending = header->sortIndicatorOrder() == Qt::DescendingOrder;
+  if (TreeModel->Nodes().SortColumn() != header->sortIndicatorSection() ||
+      TreeModel->Nodes().SortDescending() != descending)
+    TreeModel->SortTree(header->sortIndicatorSection(), header->sortIndicatorOrder());
+  vst->expand(TreeModel->RootIndex());
+  ResultsReady = true;
+}
+
+void TfrmTarveloMain::FreeFileGroups() { TreeModel->FreeFileGroups(); }
+
+void TfrmTarveloMain::vstHeaderClick(int column, Qt::SortOrder order) {
+  // The header has set the column and direction: the first click on "Folder" and
+  // "Attributes" ascends, on the others descends (the model's initial sort order); another
+  // click on the same column reverses.
+  TreeModel->SortTree(column, order);
+}
+
+void TfrmTarveloMain::FormActivate() {
+  if (AutoScanDone) return;
+  AutoScanDone = true;
+  const QString param = Context.CmdLine.GetCmdParam(1);
+  if (param.isEmpty()) return;
+  const QString path = CleanAbsolutePath(param);
+  if (!IsDirectoryPath(path)) {
+    Scan.lblStatus->setText(QStringLiteral("Not a folder: %1").arg(param));
+    return;
+  }
+  const int drive = DriveItemForPath(Scan.cbDrive, path);
+  const int item = drive >= 0 ? drive : FolderItemIndex(Scan.cbDrive);
+  if (item < 0) return;
+  {
+    const QSignalBlocker quiet(Scan.cbDrive);
+    Scan.cbDrive->setCurrentIndex(item);
+  }
+  actScanExecute(nullptr);
+}
+
+QString TfrmTarveloMain::PickFolder() {
+  const QString start = IsDirectoryPath(ScanRoot) ? ScanRoot : QString();
+  if (Context.PickFolder) return Context.PickFolder(this, start);
+  // Qt's own dialog: only it takes the "Select" label.
+  QFileDialog dialog(this, QStringLiteral("Select Directory"), start);
+  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Select"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+QString TfrmTarveloMain::OpenDialog1() {
+  if (Context.OpenDumpFile) return Context.OpenDumpFile(this);
+  QFileDialog dialog(this);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(QStringLiteral("MFT"));
+  dialog.setNameFilters({QStringLiteral("MFT Dump (*.MFT *.mft)"), QStringLiteral("NTFS image (*.img *.raw *.dd)"),
+                         QStringLiteral("All Files (*)")});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+// The file view and the live updates hook in here.
+void TfrmTarveloMain::StopFileListBuild() {}
+void TfrmTarveloMain::ClearFileView() { FilesModel->Clear(); }
+void TfrmTarveloMain::BuildFileList() {}
+void TfrmTarveloMain::StopChangeNotifications() {}
+void TfrmTarveloMain::StartChangeNotifications() {}
+
+}  // namespace tarvelo

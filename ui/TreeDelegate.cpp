@@ -1,0 +1,78 @@
+#include "TreeDelegate.h"
+
+#include "ColumnTable.h"
+#include "FileAssociationDetails.h"
+
+namespace tarvelo {
+
+namespace {
+
+constexpr uint32_t AttrHidden = 0x2, AttrSystem = 0x4;
+constexpr int ImageFolder = 0, ImageSystemFolder = 1, ImageScanRoot = 2;
+constexpr int RowHeight = 18;
+
+}  // namespace
+
+TTreeDelegate::TTreeDelegate(const QList<QIcon>& images, TFileAssociationDetails& icons, QObject* parent)
+    : QStyledItemDelegate(parent), Images(images), Icons(icons) {}
+
+QSize TTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const int width = index.column() < int(TreeColumns.size()) ? TreeColumns[index.column()].Width : 0;
+  return QSize(width, std::max(RowHeight, option.fontMetrics.height() + 4));
+}
+
+void TTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  DrawItemBackground(painter, option, index);
+  const auto* model = qobject_cast<const TTreeModel*>(index.model());
+  const uint32_t node = model ? model->NodeOf(index) : TTreeNodes::NoNode;
+  if (model && node < model->Nodes().Count()) {
+    painter->save();
+    vstDrawNode(painter, option, *model, node, index.column());
+    painter->restore();
+  }
+  DrawGridLine(painter, option);
+}
+
+void TTreeDelegate::vstDrawNode(QPainter* painter, const QStyleOptionViewItem& option, const TTreeModel& model,
+                                uint32_t node, int column) const {
+  QFont font = option.font;
+  font.setStrikeOut(false);
+  painter->setFont(font);
+  painter->setBackgroundMode(Qt::TransparentMode);
+  const QRect r = CellTextRect(option.rect);
+  const TFileEntry& e = *model.Nodes().Entry(node);
+  if (column == colFolder) {
+    DrawFolderCell(painter, option, model, node, r);
+    return;
+  }
+  if (column == colPercent) DrawShareBar(painter, option.rect, model.Nodes().Level(node), model.Share(node));
+  ApplyTextStyle(painter, FigureTextStyle(e, option.palette));
+  const Qt::Alignment align = column < int(TreeColumns.size()) ? TreeColumns[column].Alignment : Qt::AlignLeft;
+  DrawCellText(painter, r, model.CellText(node, column), align & Qt::AlignHorizontal_Mask);
+}
+
+void TTreeDelegate::DrawFolderCell(QPainter* painter, const QStyleOptionViewItem& option, const TTreeModel& model,
+                                   uint32_t node, QRect r) const {
+  const TTreeNodes& nodes = model.Nodes();
+  const TFileEntry& e = *nodes.Entry(node);
+  const bool group = nodes.IsFileGroup(node);
+  const bool hidden = e.Attributes & AttrHidden;
+  const int pictureTop = r.top() + 1;
+  if (!group) {
+    if (!e.Parent) {
+      DrawPicture(painter, Images.value(ImageScanRoot), r.left(), pictureTop, false);
+    } else if (e.IsFolder()) {
+      DrawPicture(painter, Images.value(e.Attributes & AttrSystem ? ImageSystemFolder : ImageFolder), r.left(),
+                  pictureTop, hidden);
+    } else {
+      DrawFileIcon(painter, Icons, model.NameText(node), r.left(), pictureTop, hidden);
+    }
+    r.setLeft(r.left() + PictureIndent);
+  }
+  // Only names below the root take the colours of hidden and compressed items.
+  const bool plain = group || !e.Parent;
+  ApplyTextStyle(painter, plain ? FigureTextStyle(e, option.palette) : NameTextStyle(e, option.palette));
+  DrawCellText(painter, r, model.NameText(node), Qt::AlignLeft);
+}
+
+}  // namespace tarvelo
