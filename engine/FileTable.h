@@ -66,6 +66,8 @@ class TNTFS_FILES {
   TFileEntry* AddEntry(const TFileEntry& fields);
 
   bool IsFolderScan = false;
+  // Folder scans: file systems mounted below the root are recorded as folders, not entered.
+  bool StayOnFileSystem = false;
   // The table's paths name files that exist on this machine now (a folder scan, a volume read
   // at its mount point): only then can its items be opened, deleted or looked up on disk.
   bool HasLiveFiles = false;

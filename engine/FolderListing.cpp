@@ -8,7 +8,8 @@ namespace tarvelo {
 namespace {
 class TListingFiller final : public TListingSink {
  public:
-  explicit TListingFiller(TFolderListing& listing) : Listing(listing) {}
+  TListingFiller(TFolderListing& listing, bool stayOnFileSystem)
+      : Listing(listing), StayOnFileSystem(stayOnFileSystem) {}
 
   void Add(const TListingEntry& e) override {
     TListedItem item;
@@ -19,13 +20,14 @@ class TListingFiller final : public TListingSink {
     AppendUtf16(Listing.Names, e.Name);
     item.NameLength = static_cast<uint16_t>(Listing.Names.size() - item.NameStart);
     item.IsFolder = e.IsFolder;
-    item.Enter = e.IsFolder && !e.IsLink;
+    item.Enter = e.IsFolder && !e.IsLink && !(StayOnFileSystem && e.IsMountRoot);
     if (item.Enter) Listing.EnterNames.append(e.Name).push_back('\0');
     Listing.Items.push_back(item);
   }
 
  private:
   TFolderListing& Listing;
+  bool StayOnFileSystem;
 };
 }  // namespace
 
@@ -42,11 +44,12 @@ size_t TFolderListing::Bytes() const {
          EnterNames.capacity() + Subfolders.capacity() * sizeof(TFolderNode*);
 }
 
-void ReadFolderListing(const TFolderHandle& folder, TOsError openError, TFolderListing& listing) {
+void ReadFolderListing(const TFolderHandle& folder, TOsError openError, TFolderListing& listing,
+                       bool stayOnFileSystem) {
   listing.Clear();
   listing.Error = openError;
   if (folder.IsOpen()) {
-    TListingFiller filler(listing);
+    TListingFiller filler(listing, stayOnFileSystem);
     listing.Error = ListFolder(folder, filler);
   }
 }

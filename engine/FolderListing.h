@@ -19,7 +19,7 @@ struct TListedItem {
   uint32_t NameStart = 0;  // in TFolderListing::Names
   uint16_t NameLength = 0;
   bool IsFolder = false;
-  bool Enter = false;  // a folder that is not a link: its contents are listed too
+  bool Enter = false;  // a folder that is not a link (nor a mount, if asked): its contents are listed too
 };
 
 struct TFolderListing {
@@ -36,6 +36,8 @@ struct TFolderListing {
 
 // Reads the open folder into listing; a closed handle is a folder that could not be opened, for
 // the reason in openError.
-void ReadFolderListing(const TFolderHandle& folder, TOsError openError, TFolderListing& listing);
+// stayOnFileSystem: folders on which a file system is mounted are not entered.
+void ReadFolderListing(const TFolderHandle& folder, TOsError openError, TFolderListing& listing,
+                       bool stayOnFileSystem = false);
 
 }  // namespace tarvelo

@@ -40,7 +40,8 @@ std::string NodePath(const TFolderNode* node) {
 }
 }  // namespace
 
-TFolderLookAhead::TFolderLookAhead(const std::string& rootPath, unsigned helpers) {
+TFolderLookAhead::TFolderLookAhead(const std::string& rootPath, unsigned helpers, bool stayOnFileSystem)
+    : StayOnFileSystem(stayOnFileSystem) {
   RootNode = NewNode(nullptr, 0, rootPath.c_str());
   Waiting.push_back(RootNode);
   for (unsigned i = 0; i < helpers; ++i) Helpers.emplace_back([this] { HelperLoop(); });
@@ -168,7 +169,7 @@ void TFolderLookAhead::ListNode(TFolderNode* node, std::unique_lock<std::mutex>&
   TFolderHandle handle;
   try {
     handle = TFolderDescriptors::Open(node, error);
-    ReadFolderListing(handle, error, *listing);
+    ReadFolderListing(handle, error, *listing, StayOnFileSystem);
   } catch (...) {
     node->Error = std::current_exception();
   }

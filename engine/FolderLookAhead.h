@@ -20,7 +20,8 @@ namespace tarvelo {
 
 class TFolderLookAhead {
  public:
-  TFolderLookAhead(const std::string& rootPath, unsigned helpers);
+  // stayOnFileSystem: file systems mounted below the root are not entered.
+  TFolderLookAhead(const std::string& rootPath, unsigned helpers, bool stayOnFileSystem = false);
   ~TFolderLookAhead();
   TFolderLookAhead(const TFolderLookAhead&) = delete;
   TFolderLookAhead& operator=(const TFolderLookAhead&) = delete;
@@ -57,6 +58,7 @@ class TFolderLookAhead {
   unsigned IdleHelpers = 0;
   bool HelpersHeldBack = false;  // a helper sleeps because the look-ahead is full
   bool Stopping = false;
+  bool StayOnFileSystem = false;
 
   std::deque<TFolderNode> Nodes;
   std::vector<TFolderNode*> FreeNodes;

@@ -41,7 +41,7 @@ struct TFrame {
 class TFolderWalk {
  public:
   TFolderWalk(TNTFS_FILES& files, const std::string& path)
-      : Files(files), LookAhead(path, HelperCount()) {}
+      : Files(files), LookAhead(path, HelperCount(), files.StayOnFileSystem) {}
   void Run(TFileEntry* folder, double share);
 
  private:

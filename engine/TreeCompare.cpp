@@ -21,14 +21,6 @@ int CompareExact(const char16_t* a, const char16_t* b) {
   return int(*a) - int(*b);
 }
 
-int CompareTieBreak(const TFileEntry* a, const TFileEntry* b) {
-  if (int c = CompareNames(a->Name, b->Name)) return c;
-  if (int c = CompareExact(a->Name, b->Name)) return c;
-  if (a->RecordNumber != b->RecordNumber) return a->RecordNumber < b->RecordNumber ? -1 : 1;
-  if (a == b) return 0;
-  return std::less<const TFileEntry*>()(a, b) ? -1 : 1;
-}
-
 using TSiblingCompare = int (*)(const TFileEntry*, const TFileEntry*);
 
 int CompareInTree(const TFileEntry* a, const TFileEntry* b, TSiblingCompare siblings) {
@@ -44,6 +36,14 @@ int CompareInTree(const TFileEntry* a, const TFileEntry* b, TSiblingCompare sibl
   return siblings(a2, b2);
 }
 }  // namespace
+
+int CompareTieBreak(const TFileEntry* a, const TFileEntry* b) {
+  if (int c = CompareNames(a->Name, b->Name)) return c;
+  if (int c = CompareExact(a->Name, b->Name)) return c;
+  if (a->RecordNumber != b->RecordNumber) return a->RecordNumber < b->RecordNumber ? -1 : 1;
+  if (a == b) return 0;
+  return std::less<const TFileEntry*>()(a, b) ? -1 : 1;
+}
 
 int CompareSiblingsBySize(const TFileEntry* a, const TFileEntry* b) {
   if (a->IsFolder() != b->IsFolder()) return a->IsFolder() ? -1 : 1;

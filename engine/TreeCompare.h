@@ -23,6 +23,10 @@ int CompareTreeNames(const TFileEntry* a, const TFileEntry* b);
 // The larger own size first, then tree names.
 int CompareBySize(const TFileEntry* a, const TFileEntry* b);
 
+// What decides between equal keys in every order: the name through the case table, then the
+// exact name, the record number and the entry's address, so that each order is total.
+int CompareTieBreak(const TFileEntry* a, const TFileEntry* b);
+
 // The sibling steps of the orders above, for entries of one folder.
 int CompareSiblingsBySize(const TFileEntry* a, const TFileEntry* b);
 int CompareSiblingsByName(const TFileEntry* a, const TFileEntry* b);

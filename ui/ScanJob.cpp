@@ -4,21 +4,12 @@
 #include "TreeOrder.h"
 
 #include <chrono>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace tarvelo {
 
 namespace {
-
-// A folder that is gone or cannot be listed is an error of the scan, not an empty tree.
-void CheckFolderReadable(const std::string& path) {
-  DIR* folder = ::opendir(path.c_str());
-  if (!folder) throw TEngineError("Could not list the folder " + path + ": " + std::strerror(errno));
-  ::closedir(folder);
-}
 
 // The raw read goes past the file system's cache: what it wrote last must be on the disk.
 void SyncFileSystem(const std::string& path) {
@@ -28,19 +19,10 @@ void SyncFileSystem(const std::string& path) {
   ::close(fd);
 }
 
-std::unique_ptr<TNTFS_FILES> CreateEngine(const TScanRequest& request) {
+std::unique_ptr<TNTFS_FILES> NewEngine(const TScanRequest& request) {
   const std::string bytes = PathBytes(request.Path);
-  switch (request.Kind) {
-    case TScanKind::Volume:
-      if (request.SyncFirst) SyncFileSystem(bytes);
-      return TNTFS_FILES::CreateForDrive(bytes);
-    case TScanKind::Dump:
-      return TNTFS_FILES::CreateForFile(bytes);
-    case TScanKind::Folder:
-      break;
-  }
-  CheckFolderReadable(bytes);
-  auto engine = TNTFS_FILES::CreateForFolder(request.Path.toStdU16String());
+  if (request.Kind == TSourceKind::Volume && request.SyncFirst) SyncFileSystem(bytes);
+  auto engine = CreateEngine(bytes, request.Kind);
   engine->StayOnFileSystem = request.StayOnFileSystem;
   return engine;
 }
@@ -49,7 +31,7 @@ std::unique_ptr<TNTFS_FILES> CreateEngine(const TScanRequest& request) {
 
 void RunScan(const TScanRequest& request, TScanResult& result, TBackgroundJob& job) {
   try {
-    result.Engine = CreateEngine(request);
+    result.Engine = NewEngine(request);
     TNTFS_FILES& engine = *result.Engine;
     if (request.EngineCreated) request.EngineCreated(engine);
     engine.OnProgress = [&job](int percent, uint64_t, uint64_t) { job.PostProgress(percent); };

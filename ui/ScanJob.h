@@ -4,6 +4,7 @@
 // takes the result over when the job has finished; until then no GUI code touches the table.
 #include "BackgroundJob.h"
 #include "FileTable.h"
+#include "SourceKind.h"
 #include "TreeNodes.h"
 
 #include <QString>
@@ -12,14 +13,9 @@
 
 namespace tarvelo {
 
-enum class TScanKind {
-  Folder,  // listing folders
-  Volume,  // reading the MFT of an NTFS volume: a mount point, a block device or an image
-  Dump,    // an MFT dump file
-};
-
 struct TScanRequest {
-  TScanKind Kind = TScanKind::Folder;
+  // Folder: listed; Volume: the MFT of a mount point, a block device or an image; Dump.
+  TSourceKind Kind = TSourceKind::Folder;
   QString Path;                   // kept lossless: non-UTF-8 bytes as U+DC80 + byte
   bool StayOnFileSystem = false;  // a folder scan of a drive: file systems mounted below are not entered
   bool SyncFirst = false;         // flush the mounted file system before its volume is read raw

@@ -78,18 +78,25 @@ void TfrmTarveloMain::actScanExecute(QObject* sender) {
   bool mftMode = false;
   if (drive) {
     mftMode = drive->DriveItemValue == DriveValueMft && Context.CanReadVolume(*drive);
-    request.Kind = mftMode ? TScanKind::Volume : TScanKind::Folder;
+    request.Kind = mftMode ? TSourceKind::Volume : TSourceKind::Folder;
     request.SyncFirst = mftMode;
     request.StayOnFileSystem = !mftMode;
     ScanRoot = drive->MountPoint;
   } else if (folderItem) {
-    request.Kind = TScanKind::Folder;
+    request.Kind = TSourceKind::Folder;
     ScanRoot = path;
     UpdateSelectionSummary();
   } else {
-    mftMode = DetectSourceKind(PathBytes(path)) == TSourceKind::Volume;
-    request.Kind = mftMode ? TScanKind::Volume : TScanKind::Dump;
+    // An NTFS image or a block device is read as a volume, any other file as a dump.
     ScanRoot.clear();
+    try {
+      mftMode = DetectSourceKind(PathBytes(path)) == TSourceKind::Volume;
+    } catch (const std::exception& e) {
+      setWindowTitle(caption + CaptionSuffix);
+      Scan.lblStatus->setText(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+      return;
+    }
+    request.Kind = mftMode ? TSourceKind::Volume : TSourceKind::Dump;
   }
   StartScan(request, caption, mftMode, drive.has_value());
 }

@@ -1,6 +1,6 @@
 #include "TreeNodes.h"
 
-#include "TreeOrder.h"
+#include "TreeCompare.h"
 
 #include <algorithm>
 #include <bit>

@@ -52,6 +52,7 @@ struct TListingEntry {
   uint32_t Attributes = 0;  // Windows attribute bits
   bool IsFolder = false;
   bool IsLink = false;  // a symbolic link (to a folder or not): recorded, never entered
+  bool IsMountRoot = false;  // a folder on which a file system is mounted
 };
 
 class TListingSink {

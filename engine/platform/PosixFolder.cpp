@@ -48,6 +48,11 @@ bool ReadStatus(int fd, const char* name, unsigned char type, TListingEntry& e) 
     struct stat target;
     e.IsFolder = ::fstatat(fd, name, &target, AT_NO_AUTOMOUNT) == 0 && S_ISDIR(target.st_mode);
   }
+  if (e.IsFolder && !e.IsLink) {
+    struct statx sx;
+    e.IsMountRoot = ::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, 0, &sx) == 0 &&
+                    (sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+  }
   e.Size = e.IsFolder ? 0 : static_cast<uint64_t>(st.st_size);
   e.FileTime = ToFileTime(st.st_mtim);
   e.Attributes = KindAttributes(e) | (!e.IsLink && !(st.st_mode & S_IWUSR) ? AttrReadOnly : 0);

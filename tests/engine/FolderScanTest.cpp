@@ -194,6 +194,34 @@ TEST(FolderScan, LinksAreRecordedButNeverEntered) {
   EXPECT_EQ(paths.at("hard.bin")->Size(), 1000u);
 }
 
+TEST(FolderScan, MountsBelowTheRootAreEnteredUnlessTheScanStaysOnItsFileSystem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+  TTempTree tree;
+  tree.File("plain/a.bin", "aa");
+  const fs::path mount = tree.Folder("mounted");
+  if (std::system(("mount -t tmpfs -o size=1m tarvelo-test '" + mount.string() + "'").c_str()) != 0)
+    GTEST_SKIP() << "tmpfs could not be mounted";
+  std::ofstream(mount / "inside.bin") << "xyz";
+  std::filesystem::create_directory(mount / "sub");
+  struct TUnmount {
+    fs::path Point;
+    ~TUnmount() { std::system(("umount '" + Point.string() + "'").c_str()); }
+  } unmount{mount};
+
+  for (bool stay : {false, true}) {
+    SCOPED_TRACE(stay ? "staying" : "entering");
+    auto engine = TNTFS_FILES::CreateForFolder(ToUtf16(tree.Root.string()));
+    engine->StayOnFileSystem = stay;
+    engine->Scan();
+    const auto paths = ByPath(*engine);
+    ASSERT_TRUE(paths.count("mounted"));
+    EXPECT_TRUE(paths.at("mounted")->IsFolder());
+    EXPECT_TRUE(paths.count("plain/a.bin"));
+    EXPECT_EQ(paths.count("mounted/inside.bin"), stay ? 0u : 1u);
+    EXPECT_EQ(paths.count("mounted/sub"), stay ? 0u : 1u);
+  }
+}
+
 TEST(FolderScan, NamesComeBackToTheSameFile) {
   TTempTree tree;
   const std::string names[] = {"bad\xff\xfe.bin", "tab\there", "line\nfeed\rreturn",

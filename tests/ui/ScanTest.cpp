@@ -11,9 +11,8 @@ using namespace tarvelo;
 namespace {
 
 // The root's total as the engine alone sums it.
-uint64_t EngineRootTotal(TScanKind kind, const QString& path) {
-  auto engine = kind == TScanKind::Dump ? TNTFS_FILES::CreateForFile(PathBytes(path))
-                                        : TNTFS_FILES::CreateForDrive(PathBytes(path));
+uint64_t EngineRootTotal(TSourceKind kind, const QString& path) {
+  auto engine = CreateEngine(PathBytes(path), kind);
   engine->Scan();
   engine->ComputeTotals(false);
   const TFileEntry* root = engine->Directories.Find(5);
@@ -57,11 +56,11 @@ private slots:
     QTest::newRow("NTFS drive, no rights") << QStringLiteral("[%1] Win (NTFS, sdz2)").arg(mount) << QString()
                                           << false << listing << mount << QStringLiteral("[%1] Win (NTFS, sdz2)").arg(mount) << 600ull;
     QTest::newRow("dump") << dumpItem << nist << false << listing << QString() << dumpItem
-                          << qulonglong(EngineRootTotal(TScanKind::Dump, nist));
+                          << qulonglong(EngineRootTotal(TSourceKind::Dump, nist));
     QTest::newRow("damaged dump") << dumpItem << xw << false << listing << QString() << dumpItem
-                                  << qulonglong(EngineRootTotal(TScanKind::Dump, xw));
+                                  << qulonglong(EngineRootTotal(TSourceKind::Dump, xw));
     QTest::newRow("NTFS image") << dumpItem << image << false << mft << QString() << dumpItem
-                                << qulonglong(EngineRootTotal(TScanKind::Volume, image));
+                                << qulonglong(EngineRootTotal(TSourceKind::Volume, image));
   }
   void Sources() {
     QFETCH(QString, item);
