@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: unit and integration tests (GCC build),
-# the engine tests again under AddressSanitizer + UndefinedBehaviorSanitizer (clang), the
-# change notifier's core under ThreadSanitizer (clang), and each fuzz target for a bounded
-# time. Installs missing Debian packages first.
+# every test again under AddressSanitizer + UndefinedBehaviorSanitizer (clang), the change
+# notifier's core under ThreadSanitizer (clang), and each fuzz target for a bounded time.
+# Installs missing Debian packages first.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh test
@@ -18,7 +18,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== build (clang, ASan+UBSan, fuzz targets)"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTARVELO_GUI=OFF -DTARVELO_SANITIZE=ON -DTARVELO_FUZZ=ON >/dev/null
+  -DTARVELO_GUI=ON -DTARVELO_SANITIZE=ON -DTARVELO_FUZZ=ON >/dev/null
 cmake --build build-san -j "$jobs"
 echo "== tests (ASan+UBSan)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
