@@ -87,16 +87,16 @@ void TfrmTarveloMain::actScanExecute(QObject* sender) {
     ScanRoot = path;
     UpdateSelectionSummary();
   } else {
-    // An NTFS image or a block device is read as a volume, any other file as a dump.
+    // An NTFS image or a block device is read as a volume, any other file by what it holds.
     ScanRoot.clear();
     try {
-      mftMode = DetectSourceKind(PathBytes(path)) == TSourceKind::Volume;
+      request.Kind = DetectSourceKind(PathBytes(path));
     } catch (const std::exception& e) {
       setWindowTitle(caption + CaptionSuffix);
       Scan.lblStatus->setText(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
       return;
     }
-    request.Kind = mftMode ? TSourceKind::Volume : TSourceKind::Dump;
+    mftMode = request.Kind == TSourceKind::Volume;
   }
   StartScan(request, caption, mftMode, drive.has_value());
 }
