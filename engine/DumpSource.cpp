@@ -17,6 +17,7 @@ class TDumpSource final : public TMftSource {
   }
   uint64_t Size() const { return File.Size(); }
 
+  uint64_t RecordsAtMost() const override { return File.Size() / DumpRecordSize; }
   uint64_t PieceLeft(uint64_t q, bool&) override {
     const uint64_t records = File.Size() / DumpRecordSize;
     return records > q ? records - q : 0;

@@ -31,14 +31,10 @@ void DumpMftData(TNTFS_FILES& engine, std::FILE* out) {
     if (written + n > size) n = size - written;
     for (uint64_t done = 0; done < n;) {
       const size_t want = static_cast<size_t>(std::min<uint64_t>(ChunkBytes, n - done));
-      const size_t got = volume->ReadAt(at.Offset + done, buffer.data(), want);
-      if (got > 0 && std::fwrite(buffer.data(), 1, got, out) != got)
+      volume->ReadExactly(at.Offset + done, buffer.data(), want, "the MFT");
+      if (std::fwrite(buffer.data(), 1, want, out) != want)
         throw TEngineError("Could not write the MFT dump: " + TOsError::Last().Text());
-      if (got < want)
-        throw TEngineError("Could not read the MFT at byte " + std::to_string(at.Offset + done + got) +
-                           " of the volume" +
-                           (volume->LastError().empty() ? std::string() : ": " + volume->LastError()));
-      done += got;
+      done += want;
     }
     written += n;
     c += at.Left;

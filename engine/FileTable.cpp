@@ -69,12 +69,15 @@ void TNTFS_FILES::ComputeTotals(bool reset) {
       if (e->IsFolder()) e->SizeOrDirectFilesSize = 0;
     }
   }
+  // No chain of parents is longer than the table, unless it runs in a cycle (which a scan
+  // never leaves, but a table changed by hand may hold): each walk stops there.
+  const size_t longest = Entries.size();
   for (TFileEntry* e : Entries) {
     if (e->IsFolder()) {
       if (e->Deleted) continue;
       if (TFileEntry* a = e->Parent) {
         ++a->DirectFolders;
-        for (; a; a = a->Parent) ++a->TotalFolders;
+        for (size_t step = 0; a && step < longest; a = a->Parent, ++step) ++a->TotalFolders;
       }
       continue;
     }
@@ -85,7 +88,7 @@ void TNTFS_FILES::ComputeTotals(bool reset) {
     if (!a) continue;
     ++a->DirectFiles;
     if (a->IsFolder()) a->SizeOrDirectFilesSize += size;
-    for (; a; a = a->Parent) {
+    for (size_t step = 0; a && step < longest; a = a->Parent, ++step) {
       ++a->TotalFiles;
       a->TotalSize += size;
       if (!(a->Modified > e->Modified)) a->Modified = e->Modified;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "FileTable.h"
+#include "NtfsLayout.h"
 
 namespace tarvelo {
 
@@ -27,19 +28,21 @@ void TNTFS_FILES::GiveName(TFileEntry* entry, const TMFT_RECORD& record) {
 
 void TNTFS_FILES::ResolveFolderParent(TFileEntry* e, const TMFT_RECORD& record) {
   const uint64_t parent = e->ParentRef & RecordNumberMask;
-  if (parent == e->RecordNumber && e->ParentRef != 0) {
-    // The root names itself as its parent; it is named after the source.
+  if (e->RecordNumber == ntfs::records::Root) {
+    // The root names itself as its parent; it is named after the source. It never takes
+    // another parent: a damaged record naming a folder below the root would close a cycle.
     if (IsDotName(e)) {
       e->Name = Names.Store(RootName.data(), RootName.size());
       e->NameLength = static_cast<uint16_t>(RootName.size());
     }
     return;
   }
+  if (parent == e->RecordNumber && e->ParentRef != 0) return;  // its own parent: an orphan
   if (TFileEntry* p = LookupDirectory(parent)) {
     e->Parent = p;
     return;
   }
-  if (record.RecordNumber != 5 && record.ParentRef != 0) e->Parent = NewPlaceholder(parent);
+  if (record.ParentRef != 0) e->Parent = NewPlaceholder(parent);
   LookupCache.Valid = false;
 }
 

@@ -8,6 +8,10 @@ class TMftSource {
  public:
   virtual ~TMftSource() = default;
 
+  // How many records the source can hold at most (its size in records), whatever its MFT
+  // claims: what is worth reserving room for.
+  virtual uint64_t RecordsAtMost() const = 0;
+
   // Records that can be read in one piece starting at record q. 0 means that q has to be fetched
   // on its own with ReadSingle; a source may then switch the scan to single-record mode.
   virtual uint64_t PieceLeft(uint64_t q, bool& singleRecordMode) = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // Walks the names of an entry's full path from the root down, with the joining rules of
 // FullPath: one separator between names, none added after a root that already ends in one, and
-// a drive root such as C: standing alone reads as C:\.
+// a drive root such as C: standing alone reads as C:\. A chain of parents that runs in a cycle
+// is followed once around, from where the cycle closes.
 #include <string_view>
 #include <vector>
 
@@ -14,7 +15,13 @@ void WalkPath(const TFileEntry* entry, char16_t separator, OnName&& onName,
               OnSeparator&& onSeparator) {
   thread_local std::vector<const TFileEntry*> chain;
   chain.clear();
-  for (const TFileEntry* a = entry; a; a = a->Parent) chain.push_back(a);
+  // A second pointer at half the speed meets the first only inside a cycle.
+  const TFileEntry* slow = entry;
+  for (const TFileEntry* a = entry; a; a = a->Parent) {
+    chain.push_back(a);
+    if (chain.size() % 2 == 0) slow = slow->Parent;
+    if (a->Parent && a->Parent == slow) break;
+  }
   auto name = [](const TFileEntry* e) {
     return e->Name ? std::u16string_view(e->Name, e->NameLength) : std::u16string_view();
   };

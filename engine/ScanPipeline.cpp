@@ -58,7 +58,8 @@ void TNTFS_FILES::ScanMft() {
       if (!Source) throw TEngineError("The scan source is not open");
       buffers[0].resize(BatchRecords * recordSize);
       buffers[1].resize(BatchRecords * recordSize);
-      Entries.reserve(n);
+      // Room for what the source can hold, not for what a damaged MFT may claim.
+      Entries.reserve(std::min(n, Source->RecordsAtMost()));
       int current = 0;
       for (uint64_t batches = 1; q < n; ++batches) {
         const uint64_t left = Source->PieceLeft(q, SingleRecordMode);
@@ -68,7 +69,7 @@ void TNTFS_FILES::ScanMft() {
         if (SingleRecordMode || left == 0) {
           Source->ReadSingle(q, buffer);
         } else {
-          count = std::min(left, BatchRecords);
+          count = std::min({left, BatchRecords, n - q});
           Source->ReadPiece(q, count, buffer);
         }
         if (worker.WorkerFailed()) throw TEngineError(worker.WorkerError());

@@ -15,43 +15,123 @@ namespace tarvelo {
 namespace {
 
 constexpr uint64_t MaxListBytes = 1 << 24;  // an attribute list is at most a few hundred KB
+constexpr uint64_t MaxClusterBytes = uint64_t(2) << 20;
+constexpr uint64_t MaxRecordBytes = 65536;
 
 bool PowerOfTwo(uint64_t v) { return v && !(v & (v - 1)); }
 
+std::string Hex(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value);
+  return text;
+}
+
+// Sectors per cluster from the boot sector's byte: a count up to 0x80, above it the negative
+// exponent of a power of two. 0 when the byte gives no valid cluster for that sector size.
+uint64_t SectorsPerCluster(uint8_t field, uint32_t sectorSize) {
+  if (field == 0) return 0;
+  if (field <= 0x80) return PowerOfTwo(field) ? field : 0;
+  const unsigned shift = 256 - field;  // 1 to 127
+  if (shift > 31 || (uint64_t(sectorSize) << shift) > MaxClusterBytes) return 0;
+  return uint64_t(1) << shift;
+}
+
+// Record size from the clusters-per-record byte: a cluster count when positive, else 2^-value
+// bytes. 0 when it gives no valid size.
+uint64_t RecordBytes(int8_t field, uint64_t clusterSize) {
+  if (field > 0) return clusterSize * uint64_t(field);
+  if (field < 0 && -field <= 16) return uint64_t(1) << -field;
+  return 0;
+}
+
 }  // namespace
 
-bool ParseNtfsBootSector(const uint8_t* sector, size_t size, TVolumeData& d) {
+std::string ParseNtfsBootSector(const uint8_t* sector, size_t size, TVolumeData& d) {
   const TBytes b(sector, size);
   const uint8_t* oem = b.At(ntfs::boot::OemId, 8);
-  uint16_t sectorSize16;
-  uint8_t clusterField, recordByte;
-  if (!oem || std::memcmp(oem, "NTFS    ", 8) != 0 ||
-      !b.Get(ntfs::boot::BytesPerSector, sectorSize16) ||
+  if (!oem || std::memcmp(oem, "NTFS    ", 8) != 0) return "not an NTFS file system";
+  uint16_t sectorSize = 0;
+  uint8_t clusterField = 0, recordField = 0;
+  uint64_t totalSectors = 0, mftCluster = 0;
+  if (!b.Get(ntfs::boot::BytesPerSector, sectorSize) ||
       !b.Get(ntfs::boot::SectorsPerCluster, clusterField) ||
-      !b.Get(ntfs::boot::ClustersPerRecord, recordByte))
-    return false;
-  const uint32_t sectorSize = sectorSize16;
-  uint32_t sectorsPerCluster = clusterField;
-  if (sectorsPerCluster > 0x80) sectorsPerCluster = 1u << (256 - sectorsPerCluster);
-  const int8_t recordField = static_cast<int8_t>(recordByte);
-  const uint64_t clusterSize = uint64_t(sectorSize) * sectorsPerCluster;
-  const uint64_t recordSize = recordField > 0 ? clusterSize * recordField
-                                              : (recordField > -32 ? uint64_t(1) << -recordField : 0);
-  if (!PowerOfTwo(sectorSize) || sectorSize < 256 || sectorSize > 4096 ||
-      !PowerOfTwo(clusterSize) || clusterSize > (uint64_t(2) << 20) || !PowerOfTwo(recordSize) ||
-      recordSize < sectorSize || recordSize > 65536)
-    return false;
+      !b.Get(ntfs::boot::ClustersPerRecord, recordField) ||
+      !b.Get(ntfs::boot::TotalSectors, totalSectors) || !b.Get(ntfs::boot::MftCluster, mftCluster))
+    return "the boot sector is incomplete";
+  if (!PowerOfTwo(sectorSize) || sectorSize < 256 || sectorSize > 4096)
+    return "the boot sector's bytes per sector (" + std::to_string(sectorSize) +
+           ") is not a power of two from 256 to 4096";
+  const uint64_t sectorsPerCluster = SectorsPerCluster(clusterField, sectorSize);
+  if (!sectorsPerCluster)
+    return "the boot sector's sectors per cluster (" + Hex(clusterField) +
+           ") gives no cluster size from one sector to 2 MiB";
+  const uint64_t clusterSize = sectorSize * sectorsPerCluster;
+  const uint64_t recordSize = RecordBytes(static_cast<int8_t>(recordField), clusterSize);
+  if (!PowerOfTwo(recordSize) || recordSize < sectorSize || recordSize > MaxRecordBytes)
+    return "the boot sector's clusters per MFT record (" + Hex(recordField) +
+           ") gives no record size from one sector to 64 KiB";
+  if (totalSectors == 0) return "the boot sector gives the volume no sectors";
+  if (totalSectors > UINT64_MAX / sectorSize) return "the boot sector's sector count is too large";
+  const uint64_t totalClusters = totalSectors / sectorsPerCluster;
+  if (mftCluster >= totalClusters)
+    return "the MFT's first cluster (" + std::to_string(mftCluster) +
+           ") lies outside the volume of " + std::to_string(totalClusters) + " clusters";
   d = {};
   b.Get(ntfs::boot::SerialNumber, d.VolumeSerialNumber);
-  b.Get(ntfs::boot::TotalSectors, d.NumberSectors);
-  d.TotalClusters = d.NumberSectors / sectorsPerCluster;
+  b.Get(ntfs::boot::MftMirrorCluster, d.Mft2StartLcn);
+  d.NumberSectors = totalSectors;
+  d.TotalClusters = totalClusters;
   d.BytesPerSector = sectorSize;
   d.BytesPerCluster = static_cast<uint32_t>(clusterSize);
   d.BytesPerFileRecordSegment = static_cast<uint32_t>(recordSize);
   d.ClustersPerFileRecordSegment = static_cast<uint32_t>(recordSize / clusterSize);
-  b.Get(ntfs::boot::MftCluster, d.MftStartLcn);
-  b.Get(ntfs::boot::MftMirrorCluster, d.Mft2StartLcn);
-  return true;
+  d.MftStartLcn = mftCluster;
+  return {};
+}
+
+std::string ValidateMftRuns(const std::vector<TDataRun>& runs, const TVolumeData& d,
+                            bool wholeMft) {
+  struct TExtent {
+    uint64_t First, Length;
+    size_t Index;
+  };
+  std::vector<TExtent> extents;
+  extents.reserve(runs.size());
+  uint64_t lcn = 0, covered = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const TDataRun& run = runs[i];
+    const std::string which = "run " + std::to_string(i + 1);
+    if (run.Relative) {
+      const int64_t delta = run.Offset;
+      if ((delta < 0 && uint64_t(-(delta + 1)) + 1 > lcn) ||
+          (delta > 0 && uint64_t(delta) > d.TotalClusters - lcn))
+        return which + " starts outside the volume";
+      lcn += static_cast<uint64_t>(delta);
+    } else {
+      if (run.Offset < 0) return which + " starts outside the volume";
+      lcn = static_cast<uint64_t>(run.Offset);
+    }
+    if (run.Length == 0 || lcn >= d.TotalClusters || run.Length > d.TotalClusters - lcn)
+      return which + " (" + std::to_string(run.Length) + " clusters from cluster " +
+             std::to_string(lcn) + ") lies outside the volume of " +
+             std::to_string(d.TotalClusters) + " clusters";
+    extents.push_back({lcn, run.Length, i});
+    covered += run.Length;  // no overflow: each run lies inside the volume, none overlap
+    if (covered > d.TotalClusters) break;  // overlaps, found below
+  }
+  std::sort(extents.begin(), extents.end(),
+            [](const TExtent& a, const TExtent& b) { return a.First < b.First; });
+  for (size_t i = 1; i < extents.size(); ++i)
+    if (extents[i].First - extents[i - 1].First < extents[i - 1].Length)
+      return "runs " + std::to_string(std::min(extents[i - 1].Index, extents[i].Index) + 1) +
+             " and " + std::to_string(std::max(extents[i - 1].Index, extents[i].Index) + 1) +
+             " overlap";
+  const uint64_t records = covered * d.BytesPerCluster / d.BytesPerFileRecordSegment;
+  if (wholeMft && records < d.MftValidDataLength / d.BytesPerFileRecordSegment)
+    return "its runs hold " + std::to_string(records) + " records of the " +
+           std::to_string(d.MftValidDataLength / d.BytesPerFileRecordSegment) +
+           " that its valid length gives";
+  return {};
 }
 
 TVolume::TVolume(const std::string& path, const std::string& name, TVolumeData& data,
@@ -60,21 +140,35 @@ TVolume::TVolume(const std::string& path, const std::string& name, TVolumeData& 
   if (!File.Open(path)) throw TEngineError("Could not open volume " + name + ", Error: " + File.Error());
   uint8_t boot[ntfs::boot::Size];
   const size_t got = File.ReadAt(0, boot, sizeof boot);
-  if (got != sizeof boot || !ParseNtfsBootSector(boot, sizeof boot, Data))
-    throw TEngineError("Could not get volume data for " + name + ", Error: " +
-                       (got != sizeof boot ? File.Error() : std::string("not an NTFS file system")));
+  const std::string reason =
+      got != sizeof boot ? (File.Error().empty() ? "the volume is shorter than a boot sector"
+                                                 : File.Error())
+                         : ParseNtfsBootSector(boot, sizeof boot, Data);
+  if (!reason.empty()) throw TEngineError("Could not get volume data for " + name + ", Error: " + reason);
   ReadFirstRecords(mftRecord);
 }
 
+std::string TVolume::ShortReadReason() const {
+  return File.Error().empty() ? "the volume ends at byte " + std::to_string(File.Size())
+                              : File.Error();
+}
+
+void TVolume::ReadExactly(uint64_t offset, uint8_t* dest, size_t count, const char* what) {
+  const size_t got = File.ReadAt(offset, dest, count);
+  if (got != count)
+    throw TEngineError(std::string("Could not read ") + what + " at byte " +
+                       std::to_string(offset + got) + ": " + ShortReadReason());
+}
+
 void TVolume::ReadFirstRecords(TMFT_RECORD& mftRecord) {
-  // Records 0 to 15 always lie in the MFT's first run. The byte count read is not compared:
-  // what is missing stays zero and does not decode.
+  // Records 0 to 15 always lie in the MFT's first run.
   const uint32_t r = RecordSize();
-  std::vector<uint8_t> first(16 * size_t(r), 0);
-  File.ReadAt(Data.MftStartLcn * Data.BytesPerCluster, first.data(), first.size());
+  const size_t firstCount = ntfs::records::LastInFirstBatch + 1;
+  std::vector<uint8_t> first(firstCount * r, 0);
+  ReadExactly(Data.MftStartLcn * Data.BytesPerCluster, first.data(), first.size(), "the MFT");
   const TDecodeContext context{r, Data.BytesPerSector, false};
   TExtraNames extra;
-  if (!DecodeRecord(context, first.data(), r, 0, mftRecord, true, true, extra))
+  if (!DecodeRecord(context, first.data(), r, ntfs::records::Mft, mftRecord, true, true, extra))
     throw TEngineError("Could not decode first MFT record!");
   Data.MftValidDataLength = mftRecord.ValidDataLength;
   const std::vector<TDataRun> baseRuns = mftRecord.Runs;
@@ -83,11 +177,18 @@ void TVolume::ReadFirstRecords(TMFT_RECORD& mftRecord) {
     const uint64_t ref = a.RecordRef & RecordNumberMask;
     if (a.TypeCode != ntfs::type::Data || ref < 1 || ref > ntfs::records::LastInFirstBatch) continue;
     TMFT_RECORD extension;
-    if (!DecodeRecord(context, first.data() + ref * r, r, ref, extension, true, true, extra)) break;
+    if (!DecodeRecord(context, first.data() + ref * r, r, ref, extension, true, true, extra))
+      throw TEngineError("Could not decode MFT record " + std::to_string(ref) +
+                         ", which holds part of the MFT's run list");
     // Their first run keeps Relative 0: it restarts from an absolute cluster.
     mftRecord.Runs.insert(mftRecord.Runs.end(), extension.Runs.begin(), extension.Runs.end());
   }
   CollectFullRuns(baseRuns, mftRecord.AttrList, first.data(), r);
+  // The runs that batches are read by may stop early (the rest is read through the full list).
+  for (const bool whole : {false, true})
+    if (const std::string reason = ValidateMftRuns(whole ? FullRuns : mftRecord.Runs, Data, whole);
+        !reason.empty())
+      throw TEngineError("the MFT's run list is corrupt: " + reason);
   LoadUpcase(first, mftRecord);
 }
 
@@ -95,24 +196,27 @@ void TVolume::LoadUpcase(const std::vector<uint8_t>& firstRecords, const TMFT_RE
   const uint32_t r = RecordSize();
   std::vector<uint8_t> raw(r, 0);
   const TRunPosition at = RecordOffset(mftRecord.Runs, ntfs::records::UpCase, ClusterSize(), r);
-  if (at.Covered) File.ReadAt(at.Offset, raw.data(), r);
+  if (at.Covered) ReadExactly(at.Offset, raw.data(), r, "the MFT");
   else std::memcpy(raw.data(), firstRecords.data() + ntfs::records::UpCase * r, r);
   TMFT_RECORD upcase;
   TExtraNames extra;
   const TDecodeContext context{r, Data.BytesPerSector, false};
   if (!DecodeRecord(context, raw.data(), r, 0, upcase, true, true, extra))
     throw TEngineError("Could not decode first MFT Upcase record!");
+  // Into a copy first: a table that cannot be read whole leaves the one in use as it was.
   std::vector<uint8_t> table(UpcaseTableBytes);
   for (size_t i = 0; i < 65536; ++i) std::memcpy(&table[2 * i], &UpcaseTable[i], 2);
-  ReadDataRange(upcase, table.data(), UpcaseTableBytes);
+  if (!ReadDataRange(upcase, table.data(), UpcaseTableBytes, "the volume's case table ($UpCase)"))
+    throw TEngineError("Could not read the volume's case table ($UpCase): its runs do not hold its data");
   for (size_t i = 0; i < 65536; ++i) UpcaseTable[i] = char16_t(table[2 * i] | (table[2 * i + 1] << 8));
 }
 
-void TVolume::ReadDataRange(const TMFT_RECORD& record, uint8_t* dest, uint64_t limit) {
+bool TVolume::ReadDataRange(const TMFT_RECORD& record, uint8_t* dest, uint64_t limit,
+                            const char* what) {
   // Unit by unit of R bytes as far as the runs hold whole units, cluster by cluster where a unit
   // straddles two runs, never past the data's size.
   const uint64_t count = std::min(limit, record.Size());
-  ReadRunsData(record.Runs, 0, dest, count);
+  return ReadRunsData(record.Runs, 0, dest, count, what);
 }
 
 void TVolume::CollectFullRuns(const std::vector<TDataRun>& baseRuns,
@@ -124,17 +228,19 @@ void TVolume::CollectFullRuns(const std::vector<TDataRun>& baseRuns,
   const TBytes rec(record0, size);
   const uint64_t listAt = FindAttribute(record0, size, ntfs::type::AttributeList);
   uint8_t nonResident = 0;
-  uint64_t bytes = 0;
-  if (listAt && rec.Get(listAt + ntfs::attr::NonResident, nonResident) && nonResident &&
-      rec.Get(listAt + ntfs::nonresident::DataSize, bytes)) {
+  if (listAt && rec.Get(listAt + ntfs::attr::NonResident, nonResident) && nonResident) {
     // A non-resident list (ntfs-3g writes them even when small): read it through its runs.
     std::vector<TDataRun> listRuns;
-    if (bytes <= MaxListBytes && DecodeAttributeRuns(record0, size, listAt, listRuns)) {
-      std::vector<uint8_t> value(bytes, 0);
-      ReadRunsData(listRuns, 0, value.data(), bytes);
-      list.clear();
-      DecodeAttributeListValue(value.data(), value.size(), list);
-    }
+    uint64_t bytes = 0;
+    if (!rec.Get(listAt + ntfs::nonresident::DataSize, bytes) || bytes > MaxListBytes ||
+        !DecodeAttributeRuns(record0, size, listAt, listRuns))
+      throw TEngineError("The MFT's attribute list is corrupt");
+    std::vector<uint8_t> value(bytes, 0);
+    if (!ReadRunsData(listRuns, 0, value.data(), bytes, "the MFT's attribute list"))
+      throw TEngineError("Could not read the MFT's attribute list: its runs do not hold its data");
+    list.clear();
+    if (!DecodeAttributeListValue(value.data(), value.size(), list))
+      throw TEngineError("The MFT's attribute list is corrupt");
   }
   std::vector<uint8_t> raw(size);
   const TDecodeContext context{size, Data.BytesPerSector, true};
@@ -145,19 +251,20 @@ void TVolume::CollectFullRuns(const std::vector<TDataRun>& baseRuns,
     TExtraNames extra;
     if (!ReadRecordViaFs(ref, raw.data()) ||
         !DecodeRecord(context, raw.data(), size, ref, extension, true, false, extra))
-      break;
+      throw TEngineError("Could not decode MFT record " + std::to_string(ref) +
+                         ", which holds part of the MFT's run list");
     FullRuns.insert(FullRuns.end(), extension.Runs.begin(), extension.Runs.end());
   }
 }
 
 bool TVolume::ReadRunsData(const std::vector<TDataRun>& runs, uint64_t position, uint8_t* dest,
-                           uint64_t count) {
+                           uint64_t count, const char* what) {
   const uint64_t c = ClusterSize();
   while (count > 0) {
     const TRunPosition at = ClusterOffset(runs, position / c, c);
     if (!at.Covered) return false;
     const uint64_t n = std::min(count, at.Left * c - position % c);
-    if (File.ReadAt(at.Offset + position % c, dest, n) != n) return false;
+    ReadExactly(at.Offset + position % c, dest, n, what);
     position += n, dest += n, count -= n;
   }
   return true;
@@ -165,7 +272,7 @@ bool TVolume::ReadRunsData(const std::vector<TDataRun>& runs, uint64_t position,
 
 bool TVolume::ReadRecordViaFs(uint64_t n, uint8_t* dest) {
   const uint32_t r = RecordSize();
-  if (!ReadRunsData(FullRuns, n * r, dest, r)) return false;
+  if (!ReadRunsData(FullRuns, n * r, dest, r, "the MFT")) return false;
   if (std::memcmp(dest, "FILE", 4) == 0 && !ApplyUpdateSequence(dest, r, Data.BytesPerSector))
     std::memset(dest, 0, r);
   return true;

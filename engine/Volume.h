@@ -11,8 +11,14 @@
 
 namespace tarvelo {
 
-// The boot sector's geometry as volume data, or false when it is not an NTFS boot sector.
-bool ParseNtfsBootSector(const uint8_t* sector, size_t size, TVolumeData& data);
+// The boot sector's geometry as volume data. Returns why the sector is not that of a usable
+// NTFS volume, empty when it is.
+std::string ParseNtfsBootSector(const uint8_t* sector, size_t size, TVolumeData& data);
+// Why a run list of $MFT cannot be right for the volume (a run outside it, two runs sharing
+// clusters; for the whole list also fewer records than the valid length gives), empty when it
+// can.
+std::string ValidateMftRuns(const std::vector<TDataRun>& runs, const TVolumeData& data,
+                            bool wholeMft);
 
 class TVolume {
  public:
@@ -28,22 +34,28 @@ class TVolume {
 
   // Reads up to count bytes at a volume offset; the bytes read.
   size_t ReadAt(uint64_t offset, void* dest, size_t count) { return File.ReadAt(offset, dest, count); }
-  const std::string& LastError() const { return File.Error(); }
+  // Why the last ReadAt came back short: the system's error, or the end of the volume.
+  std::string ShortReadReason() const;
+  // Reads exactly count bytes at offset; raises "Could not read <what> at byte N: <reason>".
+  void ReadExactly(uint64_t offset, uint8_t* dest, size_t count, const char* what);
   // What was opened (the device or image file), so that nothing is written over it.
   TFileStatus SourceStatus() const { return File.Status(); }
-  // Record n through the complete run list, fixups applied; false when it cannot be read.
+  uint64_t SourceSize() const { return File.Size(); }
+  // Record n through the complete run list, fixups applied; false when the runs do not hold it,
+  // raises when it cannot be read.
   bool ReadRecordViaFs(uint64_t n, uint8_t* dest);
-  // The attribute data that record's runs describe, up to limit bytes or its Size.
-  void ReadDataRange(const TMFT_RECORD& record, uint8_t* dest, uint64_t limit);
+  // The attribute data that record's runs describe, up to limit bytes or its Size; false when
+  // the runs end before, raises when a read fails. `what` names the data in the error.
+  bool ReadDataRange(const TMFT_RECORD& record, uint8_t* dest, uint64_t limit, const char* what);
 
  private:
   void ReadFirstRecords(TMFT_RECORD& mftRecord);
   void CollectFullRuns(const std::vector<TDataRun>& baseRuns, std::vector<TAttrListEntry> list,
                        const uint8_t* record0, uint32_t size);
   void LoadUpcase(const std::vector<uint8_t>& firstRecords, const TMFT_RECORD& mftRecord);
-  // count bytes from `position` of the data the runs describe; false when not all were read.
+  // count bytes from `position` of the data the runs describe; false when the runs end first.
   bool ReadRunsData(const std::vector<TDataRun>& runs, uint64_t position, uint8_t* dest,
-                    uint64_t count);
+                    uint64_t count, const char* what);
 
   TReadOnlyFile File;
   TVolumeData& Data;

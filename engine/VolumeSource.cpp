@@ -52,6 +52,7 @@ class TVolumeMftSource final : public TMftSource {
 
   TVolume& OpenVolume() { return Volume; }
 
+  uint64_t RecordsAtMost() const override { return Volume.SourceSize() / Volume.RecordSize(); }
   uint64_t PieceLeft(uint64_t q, bool& singleRecordMode) override {
     if (singleRecordMode) return 0;
     const TRunPosition at = RecordOffset(Mft.Runs, q, Volume.ClusterSize(), Volume.RecordSize());
@@ -62,11 +63,9 @@ class TVolumeMftSource final : public TMftSource {
     PieceAt = at.Offset;
     return at.Left;
   }
+  // The pipeline never asks for records beyond the MFT's valid length: a short read is an error.
   void ReadPiece(uint64_t, uint64_t count, uint8_t* dest) override {
-    const size_t bytes = count * Volume.RecordSize();
-    const size_t got = Volume.ReadAt(PieceAt, dest, bytes);
-    // What was not read must not be taken for records: the buffer still holds the batch before.
-    if (got < bytes) std::memset(dest + got, 0, bytes - got);
+    Volume.ReadExactly(PieceAt, dest, count * Volume.RecordSize(), "the MFT");
   }
   void ReadSingle(uint64_t q, uint8_t* dest) override {
     if (!Volume.ReadRecordViaFs(q, dest)) throw TEngineError("ReadMFTRecord failed!");

@@ -74,6 +74,54 @@ std::map<std::string, std::string> ReadRecordsTxt(const std::string& image) {
   return values;
 }
 
+std::vector<TMftRun> ReadMftRunsTsv(const std::string& image) {
+  std::ifstream in(NtfsExpected + image + ".mftruns.tsv");
+  std::vector<TMftRun> runs;
+  for (TMftRun run; in >> run.Vcn >> run.Lcn >> run.Length;) runs.push_back(run);
+  return runs;
+}
+
+std::vector<TMftRun> AbsoluteRuns(const std::vector<TDataRun>& runs, uint64_t clusters) {
+  std::vector<TMftRun> out;
+  uint64_t vcn = 0, lcn = 0;
+  for (const TDataRun& r : runs) {
+    lcn = r.Relative ? lcn + static_cast<uint64_t>(r.Offset) : static_cast<uint64_t>(r.Offset);
+    const uint64_t length = std::min(r.Length, clusters - vcn);
+    if (!out.empty() && out.back().Lcn + out.back().Length == lcn) out.back().Length += length;
+    else out.push_back({vcn, lcn, length});
+    vcn += length;
+    if (vcn == clusters) break;
+  }
+  return out;
+}
+
+uint64_t RecordByteOffset(const std::vector<TMftRun>& runs, uint64_t n, uint64_t clusterSize,
+                          uint64_t recordSize) {
+  const uint64_t position = n * recordSize;
+  for (const TMftRun& r : runs)
+    if (position < (r.Vcn + r.Length) * clusterSize)
+      return r.Lcn * clusterSize + position - r.Vcn * clusterSize;
+  return UINT64_MAX;
+}
+
+std::vector<TFixtureCase> ReadCasesTsv(const std::string& image) {
+  std::ifstream in(NtfsExpected + image + ".cases.tsv");
+  std::vector<TFixtureCase> cases;
+  std::string line;
+  std::getline(in, line);  // the header
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    TFixtureCase c;
+    std::string record;
+    std::getline(fields, c.Case, '\t');
+    std::getline(fields, record, '\t');
+    std::getline(fields, c.Path);
+    c.Record = std::stoull(record);
+    cases.push_back(c);
+  }
+  return cases;
+}
+
 std::vector<std::string> CompareWithNames(const TNTFS_FILES& engine,
                                           const std::vector<TListedName>& names) {
   std::vector<std::string> differences;

@@ -189,6 +189,47 @@ TEST(ScanPipeline, OrphansArePruned) {
   EXPECT_EQ(engine->Directories.Find(900), nullptr);
 }
 
+TEST(ScanPipeline, ParentCyclesEndInBoundedTime) {
+  // A damaged root names a folder below it as its parent, one that a record before the root
+  // has already made known; 30 and 31 name each other.
+  TRecords r = SystemRecords();
+  r[4] = FileRecord(24, u"$AttrDef", 300);
+  r[5] = TRecordBuilder(3).StandardInfo(SampleFileTime, 0x16).FileName(Ref(24), u".").Build();
+  r.push_back(FolderRecord(5, u"loop"));      // 24
+  r.push_back(FileRecord(24, u"f", 10));       // 25
+  r = Pad(r, 30);
+  r.push_back(FolderRecord(31, u"a"));         // 30
+  r.push_back(FolderRecord(30, u"b"));         // 31
+  auto engine = ScanDump(r);
+  ASSERT_FALSE(engine->Failed) << engine->ErrorMessage;
+  TFileEntry* root = engine->Directories.Find(5);
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->Parent, nullptr);  // with a parent, every walk up the tree would spin
+  EXPECT_EQ(engine->Directories.Find(30), nullptr);  // a cycle away from the root is pruned
+  EXPECT_EQ(engine->Directories.Find(31), nullptr);
+  engine->ComputeTotals(false);
+  EXPECT_EQ(root->TotalFiles, 6u);
+  EXPECT_EQ(root->TotalFolders, 1u);
+  EXPECT_EQ(ByPath(*engine).count("C:\\loop\\f"), 1u);
+}
+
+TEST(ScanPipeline, WalksUpAChangedTableEnd) {
+  // A table changed after the scan may hold a cycle that no scan leaves: totals and paths
+  // still end.
+  auto engine = ScanDump(SystemRecords(), "cycle-by-hand.MFT");
+  TFileEntry* root = engine->Directories.Find(5);
+  ASSERT_NE(root, nullptr);
+  TFileEntry* mft = nullptr;
+  for (TFileEntry* e : engine->Entries)
+    if (e->RecordNumber == 0) mft = e;
+  ASSERT_NE(mft, nullptr);
+  root->Parent = root;
+  engine->ComputeTotals(false);
+  EXPECT_GT(root->TotalFiles, 0u);
+  EXPECT_LT(engine->FullPath(mft).size(), 20u);
+  root->Parent = nullptr;
+}
+
 TEST(ScanPipeline, DeepChainKeeps256Levels) {
   TRecords r = SystemRecords();
   for (uint64_t level = 0; level < 300; ++level)
