@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 
 namespace tarvelo::cli {
@@ -19,11 +20,12 @@ const char* const UsageText =
 
 namespace {
 
-bool ParseInteger(const char* text, long long min, long long& value) {
+// A decimal integer from min to max, nothing before or after it.
+bool ParseInteger(const char* text, long long min, long long max, long long& value) {
   errno = 0;
   char* end = nullptr;
   value = std::strtoll(text, &end, 10);
-  return errno == 0 && end != text && *end == 0 && value >= min;
+  return errno == 0 && end != text && *end == 0 && value >= min && value <= max;
 }
 
 template <class T>
@@ -37,9 +39,11 @@ bool ParseChoice(const std::string& text, const std::map<std::string, T>& choice
 bool ApplyOption(TOptions& o, const std::string& name, const char* value, std::string& error) {
   long long n = 0;
   bool ok = true;
-  if (name == "--depth") ok = ParseInteger(value, -1, n) && ((o.Depth = int(n)), true);
-  else if (name == "--top") ok = ParseInteger(value, 0, n) && ((o.Top = uint64_t(n)), true);
-  else if (name == "--max") ok = ParseInteger(value, 0, n) && ((o.Max = uint64_t(n)), true);
+  constexpr long long Unlimited = std::numeric_limits<long long>::max();
+  if (name == "--depth")
+    ok = ParseInteger(value, -1, std::numeric_limits<int>::max(), n) && ((o.Depth = int(n)), true);
+  else if (name == "--top") ok = ParseInteger(value, 0, Unlimited, n) && ((o.Top = uint64_t(n)), true);
+  else if (name == "--max") ok = ParseInteger(value, 0, Unlimited, n) && ((o.Max = uint64_t(n)), true);
   else if (name == "--search") o.Search = value;
   else if (name == "-o" || name == "--output") o.Output = value;
   else if (name == "--units")

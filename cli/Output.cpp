@@ -49,6 +49,10 @@ void WriteLine(std::FILE* out, const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), out);
 }
 
+// A folder, or an entry that holds others although its own record never said it was a folder
+// (the placeholder of a root whose record is not in use).
+bool ShownAsFolder(const TFileEntry* e) { return e->IsFolder() || e->TotalFiles + e->TotalFolders > 0; }
+
 std::string Hex(uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%X", value);
@@ -85,13 +89,14 @@ void WriteScan(std::FILE* out, const TNTFS_FILES& engine, const TOptions& option
     if (!path.empty()) hidden = hidden || (options.Top && ++path.back().Shown > options.Top);
     if (hidden) {
       // In tree order a folder's whole subtree follows it: skip it in one step.
-      if (e->IsFolder()) i += e->TotalFiles + e->TotalFolders;
+      if (ShownAsFolder(e)) i += e->TotalFiles + e->TotalFolders;
       continue;
     }
     path.push_back({e, 0});
     line.clear();
+    const bool folder = ShownAsFolder(e);
     if (options.Format == TFormat::Tsv) {
-      line += std::to_string(depth) + '\t' + (e->IsFolder() ? 'd' : 'f') + '\t' +
+      line += std::to_string(depth) + '\t' + (folder ? 'd' : 'f') + '\t' +
               std::to_string(e->Size()) + '\t' + std::to_string(e->TotalSize) + '\t' +
               std::to_string(e->TotalFiles) + '\t' + std::to_string(e->TotalFolders) + '\t' +
               FormatIsoUtc(e->Modified) + '\t' + Hex(e->Attributes) + '\t';
@@ -100,13 +105,13 @@ void WriteScan(std::FILE* out, const TNTFS_FILES& engine, const TOptions& option
       char head[96];
       std::snprintf(head, sizeof head, "%14s %12s %10s  %*s",
                     FormatSizeText(e->TotalSize, options.Units).c_str(),
-                    e->IsFolder() ? GroupedNumber(e->TotalFiles, 0, true).c_str() : "",
-                    e->IsFolder() ? GroupedNumber(e->TotalFolders, 0, true).c_str() : "",
+                    folder ? GroupedNumber(e->TotalFiles, 0, true).c_str() : "",
+                    folder ? GroupedNumber(e->TotalFolders, 0, true).c_str() : "",
                     2 * depth, "");
       line = head;
       if (depth == 0) AppendEscapedPath(line, engine, e);
       else if (e->Name) AppendEscapedName(line, std::u16string_view(e->Name, e->NameLength));
-      if (e->IsFolder() && depth > 0) AppendUtf8(line, std::u16string_view(&engine.PathSeparator, 1));
+      if (folder && depth > 0) AppendUtf8(line, std::u16string_view(&engine.PathSeparator, 1));
     }
     line += '\n';
     WriteLine(out, line);

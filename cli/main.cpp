@@ -16,6 +16,7 @@
 #include "TextConv.h"
 #include "TreeOrder.h"
 #include "Upcase.h"
+#include "platform/OsError.h"
 
 using namespace tarvelo;
 using namespace tarvelo::cli;
@@ -30,7 +31,9 @@ std::string ProgramFolder() {
   return folder.substr(0, folder.find_last_of('/'));
 }
 
-int Fail(const std::string& message) {
+int Fail(std::string message) {
+  // Whatever went wrong, the message says something about it.
+  if (message.empty() || message.back() == ' ') message += "unknown error";
   std::fprintf(stderr, "tarvelo-cli: %s\n", message.c_str());
   return 1;
 }
@@ -48,6 +51,11 @@ std::unique_ptr<TNTFS_FILES> RunScan(const TOptions& options) {
   engine->Scan();
   if (engine->OnProgress) std::fprintf(stderr, "\r\033[K");
   if (engine->Failed) throw TEngineError("Error: " + engine->ErrorMessage);
+  // An MFT source that gives no table at all is not an empty volume: it is no volume.
+  if (!engine->IsFolderScan && engine->Entries.empty())
+    throw TEngineError(engine->RecordsDecoded
+                           ? "No file or folder could be found in " + options.Source
+                           : "No MFT record could be read from " + options.Source);
   if (const uint64_t n = engine->UnreadableFolders)
     std::fprintf(stderr, "tarvelo-cli: %llu %s could not be read\n",
                  static_cast<unsigned long long>(n), n == 1 ? "folder" : "folders");
@@ -88,7 +96,11 @@ int Execute(const TOptions& options) {
     case TCommand::DumpMft:
       break;
   }
-  return std::fflush(stdout) == 0 ? 0 : Fail("Cannot write the output");
+  // A write that failed while the buffer was flushed on the way leaves only the error mark,
+  // and perhaps its errno.
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  const TOsError error = TOsError::Last();
+  return Fail(std::string("Cannot write the output") + (error ? ": " + error.Text() : ""));
 }
 
 }  // namespace

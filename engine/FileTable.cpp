@@ -18,6 +18,7 @@ void TNTFS_FILES::ClearTable() {
   Names.Clear();
   LookupCache = {};
   UnreadableFolders = 0;
+  RecordsDecoded = 0;
   ScanEntryCount = 0;
   ScanDirectoryCount = 0;
 }

@@ -95,6 +95,9 @@ class TNTFS_FILES {
   // Folder scans: folders below the root that could not be listed (they stay in the table,
   // without contents). The root itself failing is an error of the scan.
   uint64_t UnreadableFolders = 0;
+  // MFT scans: records that decoded as valid records in use. None means the source holds no
+  // MFT at all (an empty table is then no result).
+  uint64_t RecordsDecoded = 0;
 
   // The open volume of a volume source until the scan closes it; null otherwise.
   TVolume* OpenVolume() const { return Volume; }

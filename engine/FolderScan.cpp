@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "DateTime.h"
 #include "FileTable.h"
 #include "FolderLookAhead.h"
 #include "TextConv.h"
@@ -140,6 +141,7 @@ void TNTFS_FILES::StartFolderScan() {
   TFileEntry root;
   root.RecordNumber = RootRecord;
   root.Flags = FlagDirectory;
+  root.Modified = DateTime1601;  // unknown until the totals raise it to the newest file's
   root.Name = RootName.data();
   root.NameLength = static_cast<uint16_t>(RootName.size());
   AllocationUnit = FileSystemBlockSize(SourcePath);

@@ -129,6 +129,7 @@ void TNTFS_ProcessThread::ProcessBatch(TBatch batch) {
     if (DecodeRecord(context, batch.Buffer + k * size, size, number, Record, findUnit, false,
                      ExtraNames)) {
       if (findUnit) Engine.AllocationUnit = ClusterSizeFromRuns(Record);
+      ++Decoded;
       Engine.RecordToEntry(Record);
       for (size_t i = 0; i < ExtraNames.Size(); ++i) Engine.RecordToEntry(ExtraNames[i]);
     }

@@ -32,6 +32,8 @@ class TNTFS_ProcessThread {
 
   bool WorkerFailed() const { return Failed.load(std::memory_order_acquire); }
   const std::string& WorkerError() const { return Error; }
+  // Valid records in use among those decoded; read after Stop.
+  uint64_t RecordsDecoded() const { return Decoded; }
 
  private:
   struct TBatch {
@@ -54,6 +56,7 @@ class TNTFS_ProcessThread {
   std::atomic<bool> Terminate{false};
   std::atomic<bool> Failed{false};
   std::string Error;
+  uint64_t Decoded = 0;
   // Kept across batches so that decoding allocates nothing per record.
   TMFT_RECORD Record;
   TExtraNames ExtraNames;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "DateTime.h"
 #include "FileTable.h"
 #include "ProcessThread.h"
 
@@ -14,7 +15,7 @@ constexpr uint64_t ProgressEveryBatches = 10;
 constexpr size_t MaxErrorMessage = 255;
 
 std::string CutMessage(const char* text) {
-  std::string message = text;
+  std::string message = *text ? text : "unknown error";
   if (message.size() > MaxErrorMessage) message.resize(MaxErrorMessage);
   return message;
 }
@@ -86,6 +87,7 @@ void TNTFS_FILES::ScanMft() {
       ErrorMessage = CutMessage(e.what());
     }
     worker.Stop();
+    RecordsDecoded = worker.RecordsDecoded();
     if (worker.WorkerFailed() && !Failed) {
       Failed = true;
       ErrorMessage = CutMessage(worker.WorkerError().c_str());
@@ -102,6 +104,9 @@ void TNTFS_FILES::RemoveOrphans() {
   size_t kept = 0;
   for (TFileEntry* e : Entries) {
     if (e == root || IsAncestor(root, e)) {
+      // A time that no record gave (a placeholder's, or that of an entry whose base record was
+      // never read) is unknown, not 1899-12-30.
+      if (e->Modified == 0) e->Modified = DateTime1601;
       Entries[kept++] = e;
       continue;
     }

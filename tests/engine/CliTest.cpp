@@ -1,10 +1,14 @@
 // tarvelo-cli as scripts use it: exact TSV and export lines, exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include <filesystem>
 
 #include "RecordBuilder.h"
 
@@ -17,8 +21,10 @@ struct TRun {
   std::string Out;
 };
 
-TRun Cli(const std::string& arguments) {
-  const std::string command = std::string(TARVELO_CLI) + " " + arguments + " 2>&1";
+// Runs the command line, its standard error into Out as well (standard output too, unless
+// `output` sends it elsewhere); one that does not end within its time gives status 124.
+TRun Cli(const std::string& arguments, const std::string& prefix = "", const std::string& output = "") {
+  const std::string command = "timeout 20 " + prefix + TARVELO_CLI + " " + arguments + " 2>&1" + output;
   FILE* pipe = ::popen(command.c_str(), "r");
   std::string out;
   char buffer[4096];
@@ -136,6 +142,146 @@ TEST(Cli, ErrorsAndUsage) {
   EXPECT_NE(missing.Out.find("missing.MFT"), std::string::npos);
   const TRun unwritable = Cli("export " + Quote(OddDump()) + " -o /nonexistent/dir/files.txt");
   EXPECT_EQ(unwritable.Status, 1);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(Cli, SourcesThatAreNotFilesFailAtOnce) {
+  const auto fifo = TempDir() / "source.fifo";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string pipe = fifo.string();
+  struct TCase {
+    std::string Arguments, Message;
+  };
+  const TCase cases[] = {
+      {Quote(fifo), pipe + " is a named pipe (FIFO), not a folder, a file or a block device"},
+      {Quote(fifo) + " --source-kind dump", "it is a named pipe (FIFO), not a file or a block device"},
+      {Quote(fifo) + " --source-kind volume", "Could not open volume " + pipe + ", Error: it is a named pipe"},
+      {Quote(fifo) + " --source-kind folder", "Could not read the folder " + pipe + ": Not a directory"},
+      {"/dev/zero", "/dev/zero is a character device, not a folder, a file or a block device"},
+      {"/dev/zero --source-kind dump", "it is a character device, not a file or a block device"},
+      {"/dev/urandom --source-kind volume", "Error: it is a character device"},
+      {"/proc/self/status", "No MFT record could be read from /proc/self/status"},
+  };
+  for (const TCase& c : cases) {
+    const TRun run = Cli("scan " + c.Arguments);
+    EXPECT_EQ(run.Status, 1) << c.Arguments << ": " << run.Out;
+    EXPECT_TRUE(Contains(run.Out, c.Message)) << c.Arguments << ": " << run.Out;
+  }
+}
+
+TEST(Cli, FailuresNeverLookLikeResults) {
+  const auto folder = TempDir() / "cli-failures";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto missing = folder / "missing";
+  const auto empty = WriteDump("zeros.MFT", std::vector<std::vector<uint8_t>>(10, std::vector<uint8_t>(1024, 0)));
+  // Records in use, but nameless system records that are no entries.
+  const auto nameless = WriteDump("nameless.MFT", std::vector<std::vector<uint8_t>>(5, TRecordBuilder(1).Build()));
+  struct TCase {
+    std::string Arguments, Message;
+  };
+  const TCase cases[] = {
+      {Quote(missing), "Cannot open " + missing.string() + ": No such file or directory"},
+      {Quote(missing) + " --source-kind folder", "Could not read the folder " + missing.string() + ": No such file or directory"},
+      {Quote(empty) + " --source-kind folder", "Could not read the folder " + empty.string() + ": Not a directory"},
+      {Quote(empty), "No MFT record could be read from " + empty.string()},
+      {Quote(nameless), "No file or folder could be found in " + nameless.string()},
+  };
+  for (const TCase& c : cases) {
+    const TRun run = Cli("scan " + c.Arguments);
+    EXPECT_EQ(run.Status, 1) << c.Arguments << ": " << run.Out;
+    EXPECT_EQ(run.Out, "tarvelo-cli: " + c.Message + "\n") << c.Arguments;
+  }
+
+  // Folders below the root that cannot be read stay in the table and are counted; a root that
+  // cannot be read is an error. Root reads everything: the scans run as nobody.
+  const auto tree = folder / "tree";
+  for (const char* sub : {"locked", "open/also-locked", "open/fine"}) std::filesystem::create_directories(tree / sub);
+  std::filesystem::permissions(folder, std::filesystem::perms(0755));
+  std::filesystem::permissions(TempDir(), std::filesystem::perms(0755));
+  std::filesystem::permissions(tree / "locked", std::filesystem::perms::none);
+  std::filesystem::permissions(tree / "open/also-locked", std::filesystem::perms::none);
+  const std::string asNobody = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const TRun partial = Cli("scan " + Quote(tree) + " --depth -1 --format tsv", asNobody);
+  EXPECT_EQ(partial.Status, 0) << partial.Out;
+  const auto lines = Lines(partial.Out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "tarvelo-cli: 2 folders could not be read");
+  EXPECT_EQ(lines.size(), 1u + 5u);  // the root, locked, open and its two folders
+  const TRun locked = Cli("scan " + Quote(tree / "locked"), asNobody);
+  EXPECT_EQ(locked.Status, 1);
+  EXPECT_EQ(locked.Out, "tarvelo-cli: Could not read the folder " + (tree / "locked").string() + ": Permission denied\n");
+  std::filesystem::permissions(tree / "locked", std::filesystem::perms(0755));
+  std::filesystem::permissions(tree / "open/also-locked", std::filesystem::perms(0755));
+}
+
+// Root; folders A (files of 10 and 20 bytes) and B (a file of 3 bytes); a file of 1 byte.
+std::filesystem::path SmallTree() {
+  auto r = SystemRecords();
+  r.push_back(FolderRecord(5, u"A"));       // 24
+  r.push_back(FolderRecord(5, u"B"));       // 25
+  r.push_back(FileRecord(24, u"a1", 10));   // 26
+  r.push_back(FileRecord(24, u"a2", 20));   // 27
+  r.push_back(FileRecord(25, u"b1", 3));    // 28
+  r.push_back(FileRecord(5, u"c", 1));      // 29
+  return WriteDump("small.MFT", r);
+}
+
+TEST(Cli, DepthAndTopHideWholeSubtrees) {
+  // In tree order: root, A, a2, a1, B, b1, $MFT, ..., c. Hidden folders take their whole
+  // subtree with them, and nothing after it.
+  struct TCase {
+    std::string Options;
+    std::vector<std::string> Paths;
+  };
+  const TCase cases[] = {
+      {"--depth 0", {"C:\\"}},
+      {"--depth 1 --top 2", {"C:\\", "C:\\A", "C:\\B"}},
+      {"--depth -1 --top 1", {"C:\\", "C:\\A", "C:\\A\\a2"}},
+      {"--depth -1 --top 2", {"C:\\", "C:\\A", "C:\\A\\a2", "C:\\A\\a1", "C:\\B", "C:\\B\\b1"}},
+  };
+  for (const TCase& c : cases) {
+    const TRun run = Cli("scan " + Quote(SmallTree()) + " --format tsv " + c.Options);
+    ASSERT_EQ(run.Status, 0) << run.Out;
+    std::vector<std::string> paths;
+    for (const std::string& line : Lines(run.Out)) paths.push_back(line.substr(line.rfind('\t') + 1));
+    EXPECT_EQ(paths, c.Paths) << c.Options;
+  }
+}
+
+TEST(Cli, Details) {
+  // Values beyond the option's type are bad values, not wrapped ones.
+  for (const char* option : {"--depth 4294967296", "--depth 2147483648", "--top 99999999999999999999", "--max -1"}) {
+    const TRun run = Cli("scan x " + std::string(option));
+    EXPECT_EQ(run.Status, 2) << option;
+    EXPECT_TRUE(Contains(run.Out, "bad value for ")) << option << ": " << run.Out;
+  }
+  // Unknown times are 1601-01-01: the root of a folder scan without files, and a root that is
+  // only known as the parent of other records (record 5 not in use); the latter holds entries,
+  // so it is a folder.
+  const auto emptyFolder = TempDir() / "empty-folder";
+  std::filesystem::create_directories(emptyFolder);
+  const TRun folderRoot = Cli("scan " + Quote(emptyFolder) + " --format tsv");
+  EXPECT_EQ(folderRoot.Out, "0\td\t0\t0\t0\t0\t1601-01-01T00:00:00.000Z\t0x0\t" + emptyFolder.string() + "\n");
+  auto r = SystemRecords();
+  r[5] = TRecordBuilder(2).FileName(Ref(5, 5), u".").Build();  // not in use
+  const TRun placeholder = Cli("scan " + Quote(WriteDump("no-root.MFT", r)) + " --depth 0 --format tsv");
+  EXPECT_EQ(placeholder.Out, "0\td\t0\t25176\t5\t0\t2020-01-02T03:04:05.678Z\t0x0\t\n");
+  // Output that cannot be written is an error, also when the failed write happened early.
+  const TRun full = Cli("scan '" TARVELO_NTFS_FIXTURES_DIR "/basic.mft' --depth -1 --format tsv", "", " >/dev/full");
+  EXPECT_EQ(full.Status, 1);
+  EXPECT_EQ(full.Out, "tarvelo-cli: Cannot write the output: No space left on device\n");
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST(FolderScan, EntriesCarryTheListedStatus) {
   EXPECT_EQ(root->Parent, nullptr);
   EXPECT_EQ(root->Flags, FlagDirectory);
   EXPECT_EQ(root->Attributes, 0u);
-  EXPECT_EQ(root->Modified, 0.0);
+  EXPECT_EQ(root->Modified, DateTime1601);  // unknown until the totals give the newest file's
   EXPECT_EQ(std::u16string(root->Name, root->NameLength), ToUtf16(tree.Root.string()));
 }
 
@@ -420,7 +420,7 @@ TEST(FolderScan, UnreadableFoldersAreEmptyAndTheScanGoesOn) {
   // Neither locked nor list-only/sub (below a folder without the right to enter) is listed.
   const std::vector<std::string> expected = {
       "unreadable 2",
-      "\td\t0\t0\t1899-12-30T00:00:00.000Z",
+      "\td\t0\t0\t1601-01-01T00:00:00.000Z",
       "list-only\td\t17\t0",  // read-only: no write permission for the owner
       "list-only/item.txt\tf\t0" + unknown,
       "list-only/sub\td\t16" + unknown,

@@ -341,6 +341,29 @@ TEST(Volume, ImpossibleMftRunsAreRefusedAtOpen) {
   EXPECT_GT(size, 0u);
 }
 
+TEST(Volume, NothingBeyondTheMftsValidLengthIsRead) {
+  // The valid length ends inside the first run, just before record 107 (a file in use, in
+  // folder 106): batches stop there, on a volume as in a dump.
+  const std::string path = ImageCopy("basic", "valid-length.img");
+  EditRecord(path, "basic", 0, [](std::vector<uint8_t>& r) {
+    const uint64_t attr = FindAttribute(r.data(), r.size(), ntfs::type::Data);
+    const uint64_t valid = 107 * 1024;
+    std::memcpy(&r[attr + ntfs::nonresident::ValidSize], &valid, 8);
+  });
+  auto engine = TNTFS_FILES::CreateForDrive(path);
+  SetDefaultUpcaseTable();
+  uint64_t last = 0;
+  engine->WorkerRecordHook = [&](uint64_t n) { last = std::max(last, n); };
+  engine->Scan();
+  ASSERT_FALSE(engine->Failed) << engine->ErrorMessage;
+  EXPECT_EQ(last, 106u);
+  std::set<uint64_t> named;
+  for (const TFileEntry* e : engine->Entries)
+    if (e->HasName()) named.insert(e->RecordNumber);
+  EXPECT_EQ(named.count(106), 1u);
+  EXPECT_EQ(*named.rbegin(), 106u);
+}
+
 TEST(Volume, DamagedCaseTableAndRunListRecordsAreErrors) {
   // An image that ends in the middle of $UpCase: the table in use stays as it was.
   const auto [upcaseAt, upcaseClusters] = FirstRun("basic", ntfs::records::UpCase, ntfs::type::Data);
