@@ -18,6 +18,8 @@ SECTIONS = {
     "A": "MFT dump: tarvelo-cli on bench.MFT, The Sleuth Kit on bench.img, a plain read of the dump",
     "B": "Volume: tarvelo-cli on bench.img as a volume, folder scans of its read-only ntfs-3g mount",
     "C": "Folder scan of the native tree bench/work/usr-mirror",
+    "R": "Deleting for good: delete_bench (the delete actions' removal, no window) against rm -rf, "
+         "each on a fresh tree of 100,000 files in 100 folders made before every run",
 }
 
 # (section, name, numerator label, denominator label, kind, target test, target text)
@@ -32,6 +34,7 @@ RATIOS = [
     ("C", "tarvelo / gdu", "tarvelo", "gdu", "time", lambda r: r <= 1.5, "<= 1.5"),
     ("C", "ncdu / tarvelo", "ncdu", "tarvelo", "time", None, "(no target)"),
     ("C", "tarvelo RSS / gdu RSS", "tarvelo", "gdu", "rss", lambda r: r <= 0.1, "<= 0.1"),
+    ("R", "tarvelo / rm", "tarvelo", "rm", "time", lambda r: r <= 1.25, "<= 1.25"),
 ]
 
 
@@ -150,6 +153,13 @@ def main():
                               "met" if bpe <= 150 else "NOT met"))
             else:
                 lines.append(("tarvelo peak RSS per entry", "-", "<= 150", "not measured"))
+        if sec == "R":
+            t = by_label.get("tarvelo")
+            if t and t["status"] == "ok" and t.get("rss_kb"):
+                lines.append(("tarvelo peak RSS", "%s MiB" % mib(t["rss_kb"]), "< 16 MiB",
+                              "met" if t["rss_kb"] < 16 * 1024 else "NOT met"))
+            else:
+                lines.append(("tarvelo peak RSS", "-", "< 16 MiB", "not measured"))
         if lines:
             md.append("| ratio | value | target | |\n|---|---:|---|---|")
             for name, v, target, verdict in lines:

@@ -5,6 +5,8 @@
 #   (A) MFT dump:  tarvelo-cli on bench.MFT vs fls -r -p / ils -a on bench.img, and a plain read
 #   (B) volume:    tarvelo-cli on bench.img as a volume vs du / gdu on its read-only ntfs-3g mount
 #   (C) folder:    tarvelo-cli on usr-mirror vs du -sb, gdu and ncdu on the same folder
+#   (R) deleting:  delete_bench (removal for good as the delete actions do it) vs rm -rf, each
+#                  on a fresh tree from make-delete-tree.sh (hyperfine's --prepare)
 # A section whose inputs or commands are missing prints "skipped: ...". Results go to
 # bench/work/results-<date>.md and to standard output.
 #
@@ -13,9 +15,9 @@
 #   --runs N      timed runs per command (default 5)
 #   --warmup N    warm-up runs per command before timing (default 1)
 #   --rss-runs N  /usr/bin/time -v runs per command, median peak RSS (default 1)
-#   --only LIST   sections to run, e.g. --only A or --only B,C (default A,B,C)
+#   --only LIST   sections to run, e.g. --only A or --only B,C (default A,B,C,R)
 #   --cli PATH    measure this tarvelo-cli instead of building one
-#   --no-build    use build-bench/cli/tarvelo-cli as it is
+#   --no-build    use build-bench/cli/tarvelo-cli (and build-bench-gui/bench/delete_bench) as they are
 #   --fresh-mount (B) mount the image afresh before every du/gdu run (bench/remount.sh), so
 #                 that each scan starts with empty kernel caches for the mount; by default
 #                 the image is mounted once and the warm-up run fills those caches
@@ -28,7 +30,7 @@ work="${BENCH_WORK:-$here/work}"
 runs=5
 warmup=1
 rss_runs=1
-only="A,B,C"
+only="A,B,C,R"
 cli=""
 build=1
 fresh_mount=0
@@ -40,7 +42,7 @@ while [ $# -gt 0 ]; do
     --runs) runs="$2"; shift ;;
     --warmup) warmup="$2"; shift ;;
     --rss-runs) rss_runs="$2"; shift ;;
-    --only) only="$(echo "$2" | tr 'abc' 'ABC')"; shift ;;
+    --only) only="$(echo "$2" | tr 'abcr' 'ABCR')"; shift ;;
     --cli) cli="$2"; build=0; shift ;;
     --no-build) build=0 ;;
     --fresh-mount) fresh_mount=1 ;;
@@ -283,6 +285,29 @@ if want C; then
     measure C du du -sb "$mirror"
     measure C gdu gdu --non-interactive --no-progress "$mirror"
     measure C ncdu ncdu -0 -x -o /dev/null "$mirror"
+  fi
+fi
+
+# ---------------------------------------------------------------- (R) deleting for good
+if want R; then
+  echo "== (R) deleting a tree for good"
+  delete_bench="$repo/build-bench-gui/bench/delete_bench"
+  if [ $build -eq 1 ]; then
+    echo "   building delete_bench (Release) in build-bench-gui/"
+    blog="$work/build-bench-gui.log"
+    cmake -S "$repo" -B "$repo/build-bench-gui" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$blog" 2>&1 &&
+      cmake --build "$repo/build-bench-gui" --target delete_bench -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" >>"$blog" 2>&1 ||
+      delete_bench=""
+  fi
+  if [ -z "$delete_bench" ] || [ ! -x "$delete_bench" ]; then
+    skip_section R "delete_bench did not build (log: $work/build-bench-gui.log)"
+  else
+    tree="$work/delete-tree"
+    prepare=("$here/make-delete-tree.sh" "$tree")
+    measure R rm rm -rf "$tree"
+    measure R tarvelo "$delete_bench" "$tree"
+    prepare=()
+    rm -rf "$tree"
   fi
 fi
 

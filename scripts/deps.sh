@@ -4,8 +4,10 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-       qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev xz-utils adwaita-icon-theme)
-test=("${build[@]}" clang-14 libclang-rt-14-dev xvfb xauth ntfs-3g ncdu gdu)
+       qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev xz-utils adwaita-icon-theme
+       libglib2.0-dev)
+test=("${build[@]}" clang-14 libclang-rt-14-dev xvfb xauth ntfs-3g ncdu gdu desktop-file-utils
+      libglib2.0-bin trash-cli)
 bench=("${build[@]}" ntfs-3g sleuthkit gdu ncdu hyperfine time rsync)
 fixtures=(ntfs-3g sleuthkit xz-utils)
 

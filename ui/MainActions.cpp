@@ -9,9 +9,9 @@ namespace {
 constexpr std::array<TActionDef, 16> Defs{{
     {"actCopyPath", "Copy Path", "", "Ctrl+C", false, 0, false, false},
     {"actExplorerHere", "Explore Folder", "", "Ctrl+E", false, 0, false, false},
-    {"actCommandPromptHere", "Command Prompt Here", "", "Ctrl+P", false, 0, false, false},
+    {"actCommandPromptHere", "Terminal Here", "", "Ctrl+P", false, 0, false, false},
     {"actOpen", "Open file or folder", "", "Return", false, 0, false, true},
-    {"actDeleteRecycle", "Delete (to Recycle Bin)", "", "Del", false, 0, false, false},
+    {"actDeleteRecycle", "Delete (to Trash)", "", "Del", false, 0, false, false},
     {"actDeleteNoRecycle", "Delete (No undelete possible)", "", "Shift+Del", false, 0, false, false},
     {"actProperties", "Properties", "", "", false, 0, false, true},
     {"actScan", "Scan", "", "F5", false, 0, false, true},
@@ -20,7 +20,7 @@ constexpr std::array<TActionDef, 16> Defs{{
     {"actDisplayMB", "Display MB values", "Options", "", true, 1, false, true},
     {"actDisplayGB", "Display GB values", "Options", "", true, 1, false, true},
     {"actDisplayDynamic", "Display Dynamic values", "Options", "", true, 1, true, true},
-    {"actWindowsContextMenu", "Windows Explorer context menu", "Options", "", true, 0, true, true},
+    {"actWindowsContextMenu", "File manager context menu", "Options", "", true, 0, true, true},
     {"actRunAsAdmin", "Always Run as Administrator", "Options", "", true, 0, true, true},
     {"actRestartAsAdmin", "Restart as Administrator", "", "", false, 0, false, true},
 }};

@@ -172,6 +172,7 @@ void TfrmTarveloMain::showEvent(QShowEvent* event) {
 void TfrmTarveloMain::FormShow() {
   UpdateSelectionSummary();
   UpdateWarningPanel();
+  UpdateExplorerContextMenu(Actions->actWindowsContextMenu->isChecked());
   // The command-line folder is scanned once, when the window is shown and the events of its
   // showing are done.
   QTimer::singleShot(0, this, &TfrmTarveloMain::FormActivate);

@@ -11,6 +11,7 @@
 #include "IniStore.h"
 #include "MainActions.h"
 #include "MainMenu.h"
+#include "MessageBoxes.h"
 #include "ProductPanel.h"
 #include "ProgressThrottle.h"
 #include "ScanPanel.h"
@@ -48,6 +49,7 @@ struct TStartupContext {
   std::function<bool(const TDriveItem& drive)> CanReadVolume;
   // Called on the scan's thread with each new engine, before its scan.
   std::function<void(TNTFS_FILES& engine)> EngineCreated;
+  TMessageHook MessageHook;  // answers the window's message boxes (tests); empty: they are shown
 };
 
 class TfrmTarveloMain : public QMainWindow {
@@ -60,6 +62,11 @@ public:
   void UpdateScanProgress(int percent, uint64_t records, uint64_t total);
   // A byte count in the display unit chosen in the Options menu.
   QString FormatSize(uint64_t bytes) const;
+  // Writes (enable) or removes the file managers' entries that scan a folder with this
+  // program; false, with the reason, when that failed.
+  bool UpdateExplorerContextMenu(bool enable, QString* reason = nullptr);
+  // Shows a message box owned by the window, or asks the context's hook.
+  QMessageBox::StandardButton Ask(const TMessage& message);
 
   TMainActions* Actions;
   TMainMenu Menu;
@@ -142,6 +149,7 @@ private:
   void actRestartAsAdminExecute();
   void NewInstance1Click();
   void Exit1Click();
+  void actWindowsContextMenuExecute();
   void cbDontShowWarningClick();
   void UpdateWarningPanel();
   void WMExitSizeMove();

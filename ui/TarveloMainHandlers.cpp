@@ -2,12 +2,14 @@
 #include "TarveloMain.h"
 
 #include "ErrorReporting.h"
+#include "ExplorerIntegration.h"
 #include "FormatSize.h"
 #include "Relaunch.h"
 #include "ShortcutFilter.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QHeaderView>
 #include <QUrl>
 
@@ -22,6 +24,7 @@ void TfrmTarveloMain::ConnectHandlers() {
     ConnectCommand(display, &TfrmTarveloMain::actDisplayBytesExecute);
   ConnectCommand(Actions->actRunAsAdmin, &TfrmTarveloMain::actRunAsAdminExecute);
   ConnectCommand(Actions->actRestartAsAdmin, &TfrmTarveloMain::actRestartAsAdminExecute);
+  ConnectCommand(Actions->actWindowsContextMenu, &TfrmTarveloMain::actWindowsContextMenuExecute);
   ConnectCommand(Menu.NewInstance1, &TfrmTarveloMain::NewInstance1Click);
   ConnectCommand(Menu.Exit1, &TfrmTarveloMain::Exit1Click);
   connect(Actions->actScan, &QAction::triggered, this,
@@ -91,6 +94,35 @@ void TfrmTarveloMain::NewInstance1Click() {
 }
 
 void TfrmTarveloMain::Exit1Click() { close(); }
+
+QMessageBox::StandardButton TfrmTarveloMain::Ask(const TMessage& message) {
+  return ShowMessage(this, message, Context.MessageHook);
+}
+
+namespace {
+
+// The program's path as bytes: the executable's own when that is the program (its name may
+// not be UTF-8, which QString would not keep), else the given one.
+std::string ProgramFile(const QString& program) {
+  const std::string running = RunningProgramPath();
+  return QFile::decodeName(running.c_str()) == program ? running : QFile::encodeName(program).toStdString();
+}
+
+}  // namespace
+
+bool TfrmTarveloMain::UpdateExplorerContextMenu(bool enable, QString* reason) {
+  std::string why;
+  const bool done =
+      tarvelo::UpdateExplorerContextMenu(enable, ProgramFile(Context.CmdLine.ProgramPath()), UserDataHome(), why);
+  if (reason) *reason = QString::fromUtf8(why);
+  return done;
+}
+
+void TfrmTarveloMain::actWindowsContextMenuExecute() {
+  QString reason;
+  if (!UpdateExplorerContextMenu(Actions->actWindowsContextMenu->isChecked(), &reason))
+    Ask({QMessageBox::Critical, QStringLiteral("Failed to update file manager context menu"), reason});
+}
 
 void TfrmTarveloMain::cbDontShowWarningClick() { UpdateWarningPanel(); }
 

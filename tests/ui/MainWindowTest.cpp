@@ -1,9 +1,11 @@
 // The window frame: actions, menus, views, panels and the window-level behaviour.
 #include "DriveCombo.h"
 #include "MaxFilesBox.h"
+#include "TestHome.h"
 #include "ViewSetup.h"
 #include "WindowFixture.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -27,9 +29,9 @@ private slots:
     const L none;
     QTest::newRow("actCopyPath") << "Copy Path" << "" << L{QKeySequence("Ctrl+C")} << false << false << false;
     QTest::newRow("actExplorerHere") << "Explore Folder" << "" << L{QKeySequence("Ctrl+E")} << false << false << false;
-    QTest::newRow("actCommandPromptHere") << "Command Prompt Here" << "" << L{QKeySequence("Ctrl+P")} << false << false << false;
+    QTest::newRow("actCommandPromptHere") << "Terminal Here" << "" << L{QKeySequence("Ctrl+P")} << false << false << false;
     QTest::newRow("actOpen") << "Open file or folder" << "" << L{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)} << false << false << true;
-    QTest::newRow("actDeleteRecycle") << "Delete (to Recycle Bin)" << "" << L{QKeySequence(Qt::Key_Delete)} << false << false << false;
+    QTest::newRow("actDeleteRecycle") << "Delete (to Trash)" << "" << L{QKeySequence(Qt::Key_Delete)} << false << false << false;
     QTest::newRow("actDeleteNoRecycle") << "Delete (No undelete possible)" << "" << L{QKeySequence(Qt::SHIFT | Qt::Key_Delete)} << false << false << false;
     QTest::newRow("actProperties") << "Properties" << "" << none << false << false << true;
     QTest::newRow("actScan") << "Scan" << "" << L{QKeySequence(Qt::Key_F5)} << false << false << true;
@@ -38,7 +40,7 @@ private slots:
     QTest::newRow("actDisplayMB") << "Display MB values" << "Options" << none << true << false << true;
     QTest::newRow("actDisplayGB") << "Display GB values" << "Options" << none << true << false << true;
     QTest::newRow("actDisplayDynamic") << "Display Dynamic values" << "Options" << none << true << true << true;
-    QTest::newRow("actWindowsContextMenu") << "Windows Explorer context menu" << "Options" << none << true << true << true;
+    QTest::newRow("actWindowsContextMenu") << "File manager context menu" << "Options" << none << true << true << true;
     QTest::newRow("actRunAsAdmin") << "Always Run as Administrator" << "Options" << none << true << true << true;
     QTest::newRow("actRestartAsAdmin") << "Restart as Administrator" << "" << none << false << false << true;
     QTest::newRow("NewInstance1") << "New Instance" << "" << L{QKeySequence("Ctrl+N")} << false << false << true;
@@ -206,6 +208,45 @@ private slots:
     QVERIFY(window->Warning.btnRestart->isVisible());
   }
 
+  void FileManagerEntriesFollowTheOption() {
+    const QDir data(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")));
+    const QString launcher = data.filePath("applications/tarvelo.desktop");
+    auto readLauncher = [&] {
+      QFile file(launcher);
+      return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    {
+      auto window = Fixture.Make();
+      window->show();  // the first show writes them, with the option on by default
+      QVERIFY(readLauncher().contains("Exec=\"/opt/tarvelo/tarvelo\" %f"));
+      QVERIFY(QFile::exists(data.filePath("nautilus/scripts/Tarvelo")));
+      window->Actions->actWindowsContextMenu->trigger();  // off
+      QVERIFY(!QFile::exists(launcher) && !QFile::exists(data.filePath("nautilus/scripts/Tarvelo")));
+      window->Actions->actWindowsContextMenu->trigger();  // on again
+      QVERIFY(QFile::exists(launcher));
+
+      // A folder where a file must go: the toggle says so, and the option keeps its new state.
+      window->Actions->actWindowsContextMenu->trigger();
+      QVERIFY(QDir().mkpath(data.filePath("nemo/actions/tarvelo.nemo_action")));
+      Fixture.Messages.clear();
+      window->Actions->actWindowsContextMenu->trigger();
+      QCOMPARE(Fixture.Messages.size(), 1);
+      QCOMPARE(Fixture.Messages[0].Text, QStringLiteral("Failed to update file manager context menu"));
+      QCOMPARE(Fixture.Messages[0].Icon, QMessageBox::Critical);
+      QCOMPARE(Fixture.Messages[0].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+      QVERIFY(Fixture.Messages[0].Details.endsWith("tarvelo.nemo_action is a folder"));
+      QVERIFY(window->Actions->actWindowsContextMenu->isChecked());
+      QVERIFY(QDir(data.filePath("nemo/actions/tarvelo.nemo_action")).removeRecursively());
+      window->Actions->actWindowsContextMenu->trigger();  // off, stored at close
+    }
+    auto again = Fixture.Make();
+    again->show();  // off in the settings: nothing written
+    QVERIFY(!QFile::exists(launcher));
+    again->Actions->actWindowsContextMenu->trigger();
+    QVERIFY(QFile::exists(launcher));
+    QVERIFY(Fixture.Messages.size() == 1);
+  }
+
   void DeleteKeysEditTheSearchText() {
     auto window = Fixture.Make();
     window->show();
@@ -298,5 +339,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(MainWindowTest)
+TARVELO_TEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"

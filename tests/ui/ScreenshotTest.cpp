@@ -4,6 +4,7 @@
 #include "DisabledIconStyle.h"
 #include "IconTheme.h"
 #include "ScanFixture.h"
+#include "TestHome.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -135,5 +136,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(ScreenshotTest)
+TARVELO_TEST_MAIN(ScreenshotTest)
 #include "ScreenshotTest.moc"

@@ -1,6 +1,7 @@
 // The settings file as the window reads it at its first show and writes it when it closes.
 #include "MaxFilesBox.h"
 #include "SettingsFile.h"
+#include "TestHome.h"
 #include "WindowFixture.h"
 
 #include <QHeaderView>
@@ -198,5 +199,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(SettingsTest)
+TARVELO_TEST_MAIN(SettingsTest)
 #include "SettingsTest.moc"

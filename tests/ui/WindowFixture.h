@@ -21,6 +21,8 @@ public:
   QTemporaryDir Folder;
   bool Admin = false;
   QStringList Errors;  // messages the window showed to the user
+  QList<TMessage> Messages;  // the message boxes it showed
+  QMessageBox::StandardButton Answer = QMessageBox::No;  // the button each of them gets
 
   TWindowFixture() {
     SetErrorPresenter([this](QWidget*, const QString& message) { Errors.append(message); });
@@ -52,6 +54,10 @@ public:
     context.IsRunningAsAdmin = [this](bool) { return Admin; };
     context.CanReadVolume = [this](const TDriveItem&) { return Admin; };
     context.DiskSpace = [](const QString&) { return TDiskSpace{}; };
+    context.MessageHook = [this](const TMessage& m) {
+      Messages.append(m);
+      return Answer;
+    };
     return context;
   }
 

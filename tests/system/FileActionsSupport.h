@@ -1,0 +1,129 @@
+#pragma once
+// Temporary trees of real files for the tests of launching, deleting and the file managers'
+// entries; HOME and the XDG folders point into a temporary folder for the whole program (GLib
+// reads them once), see FileActionsMain.cpp.
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tarvelo::test {
+
+namespace fs = std::filesystem;
+
+// The folder that HOME points to.
+const std::string& TestHome();
+
+// Removes a tree through descriptors, whatever its permissions.
+inline void RemoveAt(int parentFd, const char* name) {
+  ::fchmodat(parentFd, name, 0700, 0);
+  const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr) {
+    std::vector<std::string> names;
+    while (const dirent* d = ::readdir(dir))
+      if (std::string n = d->d_name; n != "." && n != "..") names.push_back(n);
+    for (const std::string& n : names)
+      if (::unlinkat(fd, n.c_str(), 0) != 0 && errno == EISDIR) RemoveAt(fd, n.c_str());
+    ::closedir(dir);
+  }
+  ::unlinkat(parentFd, name, AT_REMOVEDIR);
+}
+
+class TTempTree {
+ public:
+  // Below the test home, so that the trash of these files is the home trash.
+  TTempTree() {
+    std::string path = TestHome() + "/tree-XXXXXX";
+    Root = ::mkdtemp(path.data());
+    ::chmod(Root.c_str(), 0755);
+  }
+  ~TTempTree() { RemoveAt(AT_FDCWD, Root.c_str()); }
+  TTempTree(const TTempTree&) = delete;
+  TTempTree& operator=(const TTempTree&) = delete;
+
+  std::string Path(const std::string& relative) const { return Root + "/" + relative; }
+  std::string Folder(const std::string& relative) const {
+    fs::create_directories(Path(relative));
+    return Path(relative);
+  }
+  std::string File(const std::string& relative, const std::string& content = "x") const {
+    fs::create_directories(fs::path(Path(relative)).parent_path());
+    std::ofstream(Path(relative), std::ios::binary) << content;
+    return Path(relative);
+  }
+  std::string Link(const std::string& relative, const std::string& target) const {
+    fs::create_directories(fs::path(Path(relative)).parent_path());
+    fs::create_symlink(target, Path(relative));
+    return Path(relative);
+  }
+  bool Exists(const std::string& relative) const {
+    struct stat st {};
+    return ::lstat(Path(relative).c_str(), &st) == 0;
+  }
+
+  std::string Root;
+};
+
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void WriteAll(const std::string& path, const std::string& text, mode_t mode = 0644) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  ::chmod(path.c_str(), mode);
+}
+
+// Runs work as the user nobody in a child process when this one is root (root passes over
+// permissions), else here. Returns what work returned; skipped when the rights cannot be
+// given up.
+inline std::string RunWithoutRights(const std::function<std::string()>& work, bool& skipped) {
+  skipped = false;
+  if (::geteuid() != 0) return work();
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(3);
+    const std::string out = work();
+    _exit(::write(pipeFds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size()) ? 0 : 1);
+  }
+  ::close(pipeFds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  skipped = WIFEXITED(status) && WEXITSTATUS(status) == 3;
+  return text;
+}
+
+// Runs argv with the given working folder and environment additions; its exit status and
+// standard output.
+struct TRun {
+  int Status = -1;
+  std::string Output;
+};
+TRun RunProgram(const std::vector<std::string>& argv, const std::string& folder = {},
+                const std::vector<std::string>& environment = {});
+
+// A stub program that writes its working folder and then each argument, each followed by a
+// zero byte, to record; then exits with status.
+void WriteRecorder(const std::string& path, const std::string& record, int status = 0);
+// What the recorder wrote: the working folder first.
+std::vector<std::string> ReadRecord(const std::string& record);
+
+}  // namespace tarvelo::test
