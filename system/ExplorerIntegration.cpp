@@ -7,9 +7,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
-#include "platform/File.h"
+#include "EngineError.h"
+#include "SafeWriter.h"
+#include "platform/OsError.h"
 
 namespace tarvelo {
 
@@ -78,7 +81,7 @@ bool MakeFolders(const std::string& path, std::string& reason) {
     slash = path.find('/', slash + 1);
     const std::string folder = path.substr(0, slash);
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-      return Fail(reason, "Could not make the folder " + folder + ": " + SystemErrorText(errno));
+      return Fail(reason, "Could not make the folder " + folder + ": " + TOsError::Last().Text());
   }
   return true;
 }
@@ -91,31 +94,24 @@ bool WriteWhole(const std::string& path, const std::string& text, unsigned mode,
     if (!S_ISREG(st.st_mode) || !IsOurs(path))
       return Fail(reason, path + " exists and was not written by Tarvelo");
   }
-  const std::string folder = path.substr(0, path.rfind('/'));
-  if (!MakeFolders(folder, reason)) return false;
-  std::string temporary = folder + "/.tarvelo-XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return Fail(reason, "Could not write in " + folder + ": " + SystemErrorText(errno));
-  bool ok = ::fchmod(fd, mode) == 0;
-  for (size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    ok = n > 0 || (n < 0 && errno == EINTR);
-    if (n > 0) done += size_t(n);
+  if (!MakeFolders(path.substr(0, path.rfind('/')), reason)) return false;
+  try {
+    TSafeWriter writer(path);
+    std::fwrite(text.data(), 1, text.size(), writer.Stream());
+    if (::fchmod(::fileno(writer.Stream()), mode) != 0)
+      return Fail(reason, "Could not write " + path + ": " + TOsError::Last().Text());
+    writer.Commit();
+  } catch (const TEngineError& e) {
+    return Fail(reason, e.what());
   }
-  ok = ok && ::fsync(fd) == 0;
-  int error = errno;
-  if (::close(fd) != 0 && ok) ok = false, error = errno;
-  if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  if (ok) error = errno;
-  ::unlink(temporary.c_str());
-  return Fail(reason, "Could not write " + path + ": " + SystemErrorText(error));
+  return true;
 }
 
 bool RemoveOurs(const std::string& path, std::string& reason) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !IsOurs(path)) return true;
   if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
-  return Fail(reason, "Could not remove " + path + ": " + SystemErrorText(errno));
+  return Fail(reason, "Could not remove " + path + ": " + TOsError::Last().Text());
 }
 
 }  // namespace

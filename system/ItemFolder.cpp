@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/File.h"
-#include "platform/PosixListing.h"
 
 namespace tarvelo {
 
@@ -45,8 +43,6 @@ TReach Fail(std::string& reason, std::string text) {
 
 }  // namespace
 
-TItemFolder::~TItemFolder() { CloseFolder(Fd); }
-
 TReach ReachItem(const std::string& root, const std::string& path, TItemFolder& item,
                  std::string& reason) {
   if (path.empty() || path[0] != '/' || root.empty() || root[0] != '/')
@@ -54,37 +50,34 @@ TReach ReachItem(const std::string& root, const std::string& path, TItemFolder& 
   std::vector<std::string_view> names;
   if (!NamesBelow(root, path, names)) return Fail(reason, "not a path inside the scanned folder");
 
-  int fd;
+  TOsError error;
+  TFolderHandle folder;
   if (names.empty()) {
     // The scan root: reached from its parent.
     std::string_view base = root;
     while (base.size() > 1 && base.back() == '/') base.remove_suffix(1);
     const size_t slash = base.rfind('/');
     if (base == "/") return Fail(reason, "the root of the file system is never removed");
-    fd = OpenFolder(slash == 0 ? std::string("/") : std::string(base.substr(0, slash)));
+    folder = OpenFolder(slash == 0 ? std::string("/") : std::string(base.substr(0, slash)), error);
     names.push_back(base.substr(slash + 1));
   } else {
-    fd = OpenFolder(root);
+    folder = OpenFolder(root, error);
   }
-  for (size_t i = 0; fd >= 0 && i + 1 < names.size(); ++i) {
-    const int next = OpenSubfolder(fd, std::string(names[i]).c_str());
-    const int error = errno;
-    CloseFolder(fd);
-    fd = next;
-    errno = error;
-    if (fd < 0 && (error == ENOTDIR || error == ELOOP))
+  for (size_t i = 0; folder.IsOpen() && i + 1 < names.size(); ++i) {
+    folder = OpenSubfolder(folder, std::string(names[i]).c_str(), error);
+    if (error.Value() == ENOTDIR || error.Value() == ELOOP)
       return Fail(reason, "the folder " + std::string(names[i]) +
                               " on its way is no longer a folder (a link or a file now)");
   }
-  if (fd < 0) {
-    if (errno == ENOENT) return TReach::Gone;
-    return Fail(reason, SystemErrorText(errno));
+  if (!folder.IsOpen()) {
+    if (error.Value() == ENOENT) return TReach::Gone;
+    return Fail(reason, error.Text());
   }
-  item.Fd = fd;
+  item.Folder = std::move(folder);
   item.Name = names.back();
-  if (::fstatat(fd, item.Name.c_str(), &item.Status, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (::fstatat(item.Fd(), item.Name.c_str(), &item.Status, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return TReach::Gone;
-    return Fail(reason, SystemErrorText(errno));
+    return Fail(reason, TOsError::Last().Text());
   }
   return TReach::Reached;
 }

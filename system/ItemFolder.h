@@ -6,17 +6,16 @@
 
 #include <string>
 
+#include "platform/Folder.h"
+
 namespace tarvelo {
 
 struct TItemFolder {
-  int Fd = -1;       // the folder that holds the item
-  std::string Name;  // the item's name in it
+  TFolderHandle Folder;   // the folder that holds the item
+  std::string Name;       // the item's name in it
   struct stat Status {};  // the item's own status (a link's, not its target's)
 
-  TItemFolder() = default;
-  TItemFolder(const TItemFolder&) = delete;
-  TItemFolder& operator=(const TItemFolder&) = delete;
-  ~TItemFolder();
+  int Fd() const { return static_cast<int>(Folder.NativeHandle()); }
 };
 
 enum class TReach {

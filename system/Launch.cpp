@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/File.h"
+#include "platform/OsError.h"
 
 extern char** environ;
 
@@ -56,7 +56,7 @@ std::string LaunchDetached(const TLaunch& launch, TLaunchExit onExit) {
   argv.push_back(nullptr);
   pid_t pid = 0;
   const int error = ::posix_spawnp(&pid, argv[0], &settings.Actions, &settings.Attributes, argv.data(), environ);
-  if (error != 0) return SystemErrorText(error);
+  if (error != 0) return TOsError(error).Text();
 
   // The child is waited for on a thread of its own, which also reaps it.
   std::thread([pid, onExit = std::move(onExit)] {

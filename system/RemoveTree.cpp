@@ -10,8 +10,6 @@
 #include <unordered_set>
 
 #include "ItemFolder.h"
-#include "platform/File.h"
-#include "platform/PosixListing.h"
 
 namespace tarvelo {
 
@@ -26,9 +24,11 @@ constexpr int MaxPasses = 8;
 
 const char* const BusyText = "busy: another file system is mounted there (never entered or removed)";
 
+std::string ErrorText(int error) { return TOsError(error).Text(); }
+
 // A folder being emptied.
 struct TFrame {
-  int Fd = -1;  // -1 while closed to stay within the descriptor budget
+  TFolderHandle Folder;  // closed now and then to stay within the descriptor budget
   dev_t Device = 0;
   ino_t Inode = 0;
   std::string Name;  // in its parent
@@ -38,19 +38,18 @@ struct TFrame {
   bool RemovedThisPass = false;
   bool Incomplete = false;  // something in it stays
   std::unordered_set<std::string> Kept;  // names that stay, passed over when listed again
+
+  int Fd() const { return static_cast<int>(Folder.NativeHandle()); }
 };
 
 class TTreeRemover {
  public:
   TTreeRemover(TRemoveProgress& progress, std::vector<TRemoveFailure>& failures, const std::string& path)
       : Progress(progress), Failures(failures), Path(path),
-        Budget(std::clamp(FolderDescriptorBudget(), 2u, MaxDescriptors)) {}
-  ~TTreeRemover() {
-    for (TFrame& f : Frames) CloseFolder(f.Fd);
-  }
+        Budget(std::clamp(FolderHandleBudget(), 2u, MaxDescriptors)) {}
 
-  // Removes everything inside the folder open as fd; true when nothing stays. Takes fd.
-  bool EmptyFolder(int fd, const struct stat& st);
+  // Removes everything inside the open folder (status st); true when nothing stays.
+  bool EmptyFolder(TFolderHandle folder, const struct stat& st);
 
  private:
   enum class TNext { Entry, EndOfPass, Error };
@@ -59,7 +58,7 @@ class TTreeRemover {
   bool EnterFolder(TFrame& frame, const char* name);
   bool EndFolder();
   void MakeRoomForDescriptor();
-  void Keep(TFrame& frame, const char* name, int error) { Keep(frame, name, SystemErrorText(error)); }
+  void Keep(TFrame& frame, const char* name, int error) { Keep(frame, name, ErrorText(error)); }
   void Keep(TFrame& frame, const char* name, std::string reason) {
     frame.Kept.insert(name);
     frame.Incomplete = true;
@@ -81,10 +80,10 @@ class TTreeRemover {
   dev_t ItemDevice = 0;
 };
 
-bool TTreeRemover::EmptyFolder(int fd, const struct stat& st) {
+bool TTreeRemover::EmptyFolder(TFolderHandle folder, const struct stat& st) {
   ItemDevice = st.st_dev;
   Frames.emplace_back();
-  Frames.back().Fd = fd;
+  Frames.back().Folder = std::move(folder);
   Frames.back().Device = st.st_dev;
   Frames.back().Inode = st.st_ino;
   for (;;) {
@@ -95,13 +94,13 @@ bool TTreeRemover::EmptyFolder(int fd, const struct stat& st) {
       case TNext::Error: {
         const int error = errno;
         top.Incomplete = true;
-        Failures.push_back({PathOf(nullptr), "could not be listed: " + SystemErrorText(error)});
+        Failures.push_back({PathOf(nullptr), "could not be listed: " + ErrorText(error)});
         [[fallthrough]];
       }
       case TNext::EndOfPass:
         if (top.RemovedThisPass && ++top.Passes < MaxPasses && !top.Incomplete) {
           top.RemovedThisPass = false;
-          ::lseek(top.Fd, 0, SEEK_SET);
+          ::lseek(top.Fd(), 0, SEEK_SET);
           top.Pos = top.End = 0;
           continue;
         }
@@ -122,7 +121,7 @@ TTreeRemover::TNext TTreeRemover::Next(TFrame& frame, const dirent64*& entry) {
   if (frame.Pos >= frame.End) {
     if (!frame.Buffer) frame.Buffer = std::make_unique<char[]>(ListingBuffer);
     ssize_t got;
-    do got = ::getdents64(frame.Fd, frame.Buffer.get(), ListingBuffer);
+    do got = ::getdents64(frame.Fd(), frame.Buffer.get(), ListingBuffer);
     while (got < 0 && errno == EINTR);
     if (got < 0) return TNext::Error;
     if (got == 0) return TNext::EndOfPass;
@@ -136,7 +135,7 @@ TTreeRemover::TNext TTreeRemover::Next(TFrame& frame, const dirent64*& entry) {
 
 void TTreeRemover::RemoveEntry(TFrame& frame, const char* name, unsigned char type) {
   if (type != DT_DIR) {
-    if (::unlinkat(frame.Fd, name, 0) == 0) {
+    if (::unlinkat(frame.Fd(), name, 0) == 0) {
       ++Progress.Removed;
       frame.RemovedThisPass = true;
       return;
@@ -149,12 +148,13 @@ void TTreeRemover::RemoveEntry(TFrame& frame, const char* name, unsigned char ty
 
 bool TTreeRemover::EnterFolder(TFrame& frame, const char* name) {
   MakeRoomForDescriptor();
-  const int fd = OpenSubfolder(frame.Fd, name);
-  if (fd < 0) {
-    if (errno == ENOENT) return false;
-    if (errno == ENOTDIR || errno == ELOOP) {
+  TOsError error;
+  TFolderHandle folder = OpenSubfolder(frame.Folder, name, error);
+  if (!folder.IsOpen()) {
+    if (error.Value() == ENOENT) return false;
+    if (error.Value() == ENOTDIR || error.Value() == ELOOP) {
       // Listed as a folder, a link or a file now: that is what goes, never what it points to.
-      if (::unlinkat(frame.Fd, name, 0) == 0) {
+      if (::unlinkat(frame.Fd(), name, 0) == 0) {
         ++Progress.Removed;
         frame.RemovedThisPass = true;
       } else if (errno != ENOENT) {
@@ -162,17 +162,17 @@ bool TTreeRemover::EnterFolder(TFrame& frame, const char* name) {
       }
       return false;
     }
-    Keep(frame, name, errno);
+    Keep(frame, name, error.Value());
     return false;
   }
+  const int fd = static_cast<int>(folder.NativeHandle());
   struct stat st {};
   if (::fstat(fd, &st) != 0 || st.st_dev != ItemDevice || IsMountRoot(fd)) {
-    CloseFolder(fd);
     Keep(frame, name, BusyText);
     return false;
   }
   TFrame child;
-  child.Fd = fd;
+  child.Folder = std::move(folder);
   child.Device = st.st_dev;
   child.Inode = st.st_ino;
   child.Name = name;
@@ -186,24 +186,24 @@ bool TTreeRemover::EndFolder() {
   TFrame child = std::move(Frames.back());
   Frames.pop_back();
   TFrame& parent = Frames.back();
-  if (parent.Fd < 0) {
-    const int fd = OpenSubfolder(child.Fd, "..");
+  if (!parent.Folder.IsOpen()) {
+    TOsError error;
+    TFolderHandle folder = OpenSubfolder(child.Folder, "..", error);
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_dev != parent.Device || st.st_ino != parent.Inode) {
-      CloseFolder(fd);
-      CloseFolder(child.Fd);
+    if (!folder.IsOpen() || ::fstat(static_cast<int>(folder.NativeHandle()), &st) != 0 ||
+        st.st_dev != parent.Device || st.st_ino != parent.Inode) {
       Failures.push_back({PathOf(nullptr), "moved while it was being deleted"});
       return false;
     }
-    parent.Fd = fd;
+    parent.Folder = std::move(folder);
     parent.Pos = parent.End = 0;  // listed again from the start
   }
-  CloseFolder(child.Fd);
+  child.Folder.Close();
   const char* name = child.Name.c_str();
   if (child.Incomplete) {
     parent.Kept.insert(child.Name);
     parent.Incomplete = true;
-  } else if (::unlinkat(parent.Fd, name, AT_REMOVEDIR) == 0) {
+  } else if (::unlinkat(parent.Fd(), name, AT_REMOVEDIR) == 0) {
     ++Progress.Removed;
     parent.RemovedThisPass = true;
   } else if (errno != ENOENT) {
@@ -214,13 +214,12 @@ bool TTreeRemover::EndFolder() {
 
 void TTreeRemover::MakeRoomForDescriptor() {
   unsigned open = 0;
-  for (const TFrame& f : Frames) open += f.Fd >= 0;
+  for (const TFrame& f : Frames) open += f.Folder.IsOpen();
   if (open < Budget) return;
   // The outermost open folder is closed; it is reopened through ".." once its subfolder is done.
   for (TFrame& f : Frames)
-    if (f.Fd >= 0) {
-      CloseFolder(f.Fd);
-      f.Fd = -1;
+    if (f.Folder.IsOpen()) {
+      f.Folder.Close();
       f.Buffer.reset();
       f.Pos = f.End = 0;
       return;
@@ -244,37 +243,41 @@ TRemoveOutcome RemoveTree(const std::string& root, const std::string& path,
   }
   const char* name = item.Name.c_str();
   if (!S_ISDIR(item.Status.st_mode)) {
-    if (::unlinkat(item.Fd, name, 0) == 0) {
+    if (::unlinkat(item.Fd(), name, 0) == 0) {
       ++progress.Removed;
       return TRemoveOutcome::Gone;
     }
     if (errno == ENOENT) return TRemoveOutcome::AlreadyGone;
-    failures.push_back({path, SystemErrorText(errno)});
+    failures.push_back({path, ErrorText(errno)});
     return TRemoveOutcome::Kept;
   }
   struct stat parent {};
-  if (::fstat(item.Fd, &parent) != 0 || IsMountPoint(item.Fd, item.Name, item.Status, parent.st_dev)) {
+  if (::fstat(item.Fd(), &parent) != 0 || IsMountPoint(item.Fd(), item.Name, item.Status, parent.st_dev)) {
     failures.push_back({path, BusyText});
     return TRemoveOutcome::Kept;
   }
-  const int fd = OpenSubfolder(item.Fd, name);
+  TOsError error;
+  TFolderHandle folder = OpenSubfolder(item.Folder, name, error);
   struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_ino != item.Status.st_ino || st.st_dev != item.Status.st_dev) {
-    const int error = errno;
-    CloseFolder(fd);
-    if (fd < 0 && error == ENOENT) return TRemoveOutcome::AlreadyGone;
-    failures.push_back({path, fd < 0 ? SystemErrorText(error) : "changed while it was being deleted"});
+  if (!folder.IsOpen()) {
+    if (error.Value() == ENOENT) return TRemoveOutcome::AlreadyGone;
+    failures.push_back({path, error.Text()});
+    return TRemoveOutcome::Kept;
+  }
+  if (::fstat(static_cast<int>(folder.NativeHandle()), &st) != 0 || st.st_ino != item.Status.st_ino ||
+      st.st_dev != item.Status.st_dev) {
+    failures.push_back({path, "changed while it was being deleted"});
     return TRemoveOutcome::Kept;
   }
   const uint64_t before = progress.Removed;
-  const bool empty = TTreeRemover(progress, failures, path).EmptyFolder(fd, st);
+  const bool empty = TTreeRemover(progress, failures, path).EmptyFolder(std::move(folder), st);
   if (empty) {
-    if (::unlinkat(item.Fd, name, AT_REMOVEDIR) == 0) {
+    if (::unlinkat(item.Fd(), name, AT_REMOVEDIR) == 0) {
       ++progress.Removed;
       return TRemoveOutcome::Gone;
     }
     if (errno == ENOENT) return TRemoveOutcome::Gone;
-    failures.push_back({path, SystemErrorText(errno)});
+    failures.push_back({path, ErrorText(errno)});
   }
   return progress.Removed > before ? TRemoveOutcome::Partly : TRemoveOutcome::Kept;
 }

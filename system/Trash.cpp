@@ -18,7 +18,7 @@ TTrashOutcome MoveToTrash(const std::string& root, const std::string& path, std:
         break;
     }
     struct stat parent {};
-    if (::fstat(item.Fd, &parent) != 0 || IsMountPoint(item.Fd, item.Name, item.Status, parent.st_dev)) {
+    if (::fstat(item.Fd(), &parent) != 0 || IsMountPoint(item.Fd(), item.Name, item.Status, parent.st_dev)) {
       reason = "busy: another file system is mounted there (never entered or removed)";
       return TTrashOutcome::Kept;
     }
