@@ -80,7 +80,7 @@ int Execute(const TOptions& options) {
       break;
     case TCommand::Files: {
       const TFileSearch search(ToUtf16(options.Search));
-      WriteFiles(stdout, *engine, SelectLargestFiles(*engine, search, options.MatchName, options.Max),
+      WriteFiles(stdout, *engine, SelectLargestFiles(*engine, search, options.MatchName, options.Max).Files,
                  options);
       break;
     }

@@ -1,15 +1,38 @@
 #pragma once
 // The file list: the largest files of the table that pass the search, largest first, capped.
 #include <cstdint>
+#include <functional>
 
 #include "FileSearch.h"
 #include "FileTable.h"
 
 namespace tarvelo {
 
-// matchName: test the name alone, else the full path. cap 0: no cap. Equal sizes keep the
-// tree-name order, so the result is what walking the whole table sorted by size gives.
-TEntryList SelectLargestFiles(const TNTFS_FILES& engine, const TFileSearch& search, bool matchName,
-                              uint64_t cap);
+// Asked after every 10,000 examined entries; true ends the walk early.
+using TStopCheck = std::function<bool()>;
+
+struct TFileListResult {
+  TEntryList Files;
+  bool Stopped = false;  // the stop check ended the walk: the files found so far, in table order
+};
+
+// The files that pass the search, in table order. matchName: test the name alone, else the
+// full path. Reads only what a refresh of the totals never writes (names, parents, flags,
+// sizes), so the views may repaint and refresh while it runs on another thread.
+TFileListResult SelectMatchingFiles(const TNTFS_FILES& engine, const TFileSearch& search,
+                                    bool matchName, const TStopCheck& stop = {});
+
+// The same, largest first (equal sizes in tree-name order), at most cap files (0: no cap). A
+// stopped walk keeps up to cap of the files found so far, unsorted.
+TFileListResult SelectLargestFiles(const TNTFS_FILES& engine, const TFileSearch& search,
+                                   bool matchName, uint64_t cap, const TStopCheck& stop = {});
+
+// Largest first by Size(), equal sizes in tree-name order; only the first cap files are put
+// in order and kept (0: all).
+void SortBySize(TEntryList& files, uint64_t cap = 0);
+
+// A folder's full path with the separator that FullPath puts before the names of its files:
+// PathPrefix(folder) + name is the FullPath of each file in it.
+std::u16string PathPrefix(const TNTFS_FILES& engine, const TFileEntry* folder);
 
 }  // namespace tarvelo

@@ -6,9 +6,16 @@
 namespace tarvelo {
 
 namespace {
-void FoldAscii(std::string& text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+void FoldAscii(std::string& text, size_t from = 0) {
+  for (size_t i = from; i < text.size(); ++i)
+    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+}
+
+// Reused per thread: a search over millions of names allocates nothing per name.
+std::string& Scratch8() {
+  thread_local std::string text;
+  text.clear();
+  return text;
 }
 }  // namespace
 
@@ -37,11 +44,42 @@ TFileSearch::TFileSearch(std::u16string_view text) {
 
 bool TFileSearch::Matches(std::u16string_view subject) const {
   if (IsEmpty) return true;
-  if (!IsWildcard) {
-    std::string folded = ToUtf8(subject);
+  if (IsWildcard) return MatchesWildcard(subject);
+  std::string& folded = Scratch8();
+  AppendUtf8(folded, subject);
+  FoldAscii(folded);
+  return folded.find(Needle) != std::string::npos;
+}
+
+TFileSearch::TFolder TFileSearch::PrepareFolder(std::u16string prefix) const {
+  TFolder folder;
+  if (!IsEmpty && !IsWildcard) {
+    std::string folded = ToUtf8(prefix);
     FoldAscii(folded);
-    return folded.find(Needle) != std::string::npos;
+    folder.PlainFound = folded.find(Needle) != std::string::npos;
+    // A match that starts in the prefix and ends in a name starts within these bytes.
+    const size_t tail = std::min(folded.size(), Needle.size() - 1);
+    folder.PlainTail = folded.substr(folded.size() - tail);
   }
+  folder.Prefix = std::move(prefix);
+  return folder;
+}
+
+bool TFileSearch::Matches(const TFolder& folder, std::u16string_view name) const {
+  if (IsEmpty || folder.PlainFound) return true;
+  if (IsWildcard) {
+    thread_local std::u16string path;
+    path.assign(folder.Prefix).append(name);
+    return MatchesWildcard(path);
+  }
+  std::string& text = Scratch8();
+  text.assign(folder.PlainTail);
+  AppendUtf8(text, name);
+  FoldAscii(text, folder.PlainTail.size());
+  return text.find(Needle) != std::string::npos;
+}
+
+bool TFileSearch::MatchesWildcard(std::u16string_view subject) const {
   for (const std::u16string& pattern : Alternatives)
     if (pattern == u"*.*" || WildcardMatch(subject, pattern)) return true;
   return false;
