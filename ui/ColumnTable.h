@@ -1,6 +1,7 @@
 #pragma once
-// The columns of both views, by index: caption, initial width (pixels at 96 dpi), alignment
-// and initial display position.
+// The columns of both views, by index: caption, initial width (pixels at 96 dpi), alignment,
+// initial display position, and the direction of the first sort by the column (a second click
+// on its header reverses it).
 #include <QString>
 #include <QVariant>
 #include <Qt>
@@ -14,31 +15,32 @@ struct TColumnDef {
   int Width;
   Qt::Alignment Alignment;
   int Position;
+  Qt::SortOrder FirstOrder;
 };
 
 inline constexpr int SizeColumn = 2;  // both views start sorted by size, largest first
 
 inline constexpr std::array<TColumnDef, 8> TreeColumns{{
-    {"Folder", 330, Qt::AlignLeft, 0},
-    {"Percent of Parent", 110, Qt::AlignRight, 1},
-    {"Size", 100, Qt::AlignRight, 2},
-    {"Files", 70, Qt::AlignRight, 4},
-    {"Modified", 140, Qt::AlignLeft, 6},
-    {"Attributes", 60, Qt::AlignLeft, 7},
-    {"Folders", 70, Qt::AlignRight, 5},
-    {"Items", 70, Qt::AlignRight, 3},
+    {"Folder", 330, Qt::AlignLeft, 0, Qt::AscendingOrder},
+    {"Percent of Parent", 110, Qt::AlignRight, 1, Qt::DescendingOrder},
+    {"Size", 100, Qt::AlignRight, 2, Qt::DescendingOrder},
+    {"Files", 70, Qt::AlignRight, 4, Qt::DescendingOrder},
+    {"Modified", 140, Qt::AlignLeft, 6, Qt::DescendingOrder},
+    {"Attributes", 60, Qt::AlignLeft, 7, Qt::AscendingOrder},
+    {"Folders", 70, Qt::AlignRight, 5, Qt::DescendingOrder},
+    {"Items", 70, Qt::AlignRight, 3, Qt::DescendingOrder},
 }};
 
 inline constexpr std::array<TColumnDef, 5> FileColumns{{
-    {"File Name", 530, Qt::AlignLeft, 0},
-    {"Percent of Drive", 110, Qt::AlignRight, 1},
-    {"Size", 100, Qt::AlignRight, 2},
-    {"Modified", 140, Qt::AlignLeft, 3},
-    {"Attributes", 60, Qt::AlignLeft, 4},
+    {"File Name", 530, Qt::AlignLeft, 0, Qt::AscendingOrder},
+    {"Percent of Drive", 110, Qt::AlignRight, 1, Qt::DescendingOrder},
+    {"Size", 100, Qt::AlignRight, 2, Qt::DescendingOrder},
+    {"Modified", 140, Qt::AlignLeft, 3, Qt::DescendingOrder},
+    {"Attributes", 60, Qt::AlignLeft, 4, Qt::AscendingOrder},
 }};
 
 // What both views' models answer from their column table: each cell's alignment, and the
-// header's captions and alignments.
+// header's captions, alignments and first sort directions.
 inline QVariant ColumnCellData(std::span<const TColumnDef> columns, int column, int role) {
   if (role == Qt::TextAlignmentRole && column >= 0 && column < int(columns.size()))
     return QVariant::fromValue(columns[column].Alignment | Qt::AlignVCenter);
@@ -49,6 +51,7 @@ inline QVariant ColumnHeaderData(std::span<const TColumnDef> columns, int sectio
                                  Qt::Orientation orientation, int role) {
   if (orientation != Qt::Horizontal || section < 0 || section >= int(columns.size())) return {};
   if (role == Qt::DisplayRole) return QString::fromLatin1(columns[section].Text);
+  if (role == Qt::InitialSortOrderRole) return int(columns[section].FirstOrder);
   return ColumnCellData(columns, section, role);
 }
 

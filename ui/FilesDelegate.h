@@ -1,13 +1,31 @@
 #pragma once
-// Paints the cells of the files view.
-#include "ViewDelegate.h"
+// Paints the cells of the file list (vstFilesDrawNode): the type icon and full path, the share
+// of the scan root's total as a bar and a percentage, the size, the local time and the
+// attribute letters, with the colours of hidden, compressed and deleted files.
+#include "FilesModel.h"
+#include "RowPainting.h"
+
+#include <QStyledItemDelegate>
 
 namespace tarvelo {
 
-class TFilesDelegate : public TViewDelegate {
+class TFileAssociationDetails;
+
+class TFilesDelegate : public QStyledItemDelegate {
   Q_OBJECT
 public:
-  using TViewDelegate::TViewDelegate;
+  // icons: the file-type icon cache, which outlives the delegate.
+  TFilesDelegate(TFileAssociationDetails& icons, QObject* parent);
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  // One cell's content over its background.
+  void vstFilesDrawNode(QPainter* painter, const QStyleOptionViewItem& option, const TFilesModel& model,
+                        const TFileEntry& entry, int column) const;
+
+private:
+  TFileAssociationDetails& Icons;
 };
 
 }  // namespace tarvelo

@@ -1,26 +1,83 @@
 #include "FilesModel.h"
 
 #include "ColumnTable.h"
+#include "DateTimeFormat.h"
+#include "FilesSort.h"
+#include "FormatSize.h"
+#include "RowPainting.h"
+
+#include <unordered_map>
 
 namespace tarvelo {
 
-void TFilesModel::Clear() {
+void TFilesModel::SetRows(const TNTFS_FILES* engine, TEntryList rows) {
   beginResetModel();
+  Source = engine;
+  Files = std::move(rows);
+  Files.shrink_to_fit();
   endResetModel();
 }
 
-int TFilesModel::rowCount(const QModelIndex&) const { return 0; }
+void TFilesModel::Clear() { SetRows(nullptr, {}); }
+
+TFileEntry* TFilesModel::Entry(const QModelIndex& index) const {
+  return index.isValid() && size_t(index.row()) < Files.size() ? Files[index.row()] : nullptr;
+}
+
+double TFilesModel::PercentOf(const TFileEntry* entry) const {
+  const uint64_t total = ReferenceTotal ? ReferenceTotal() : 0;
+  return total == 0 ? 0.0 : double(entry->TotalSize) / double(total) * 100.0;
+}
+
+QString TFilesModel::CellText(const TFileEntry* e, int column) const {
+  switch (column) {
+    case 0: {
+      const std::u16string path = Source ? Source->FullPath(e) : std::u16string();
+      return QString::fromUtf16(path.data(), qsizetype(path.size()));
+    }
+    case 1: return FormatPercent(PercentOf(e));
+    case 2: return SizeText ? SizeText(e->TotalSize) : FormatCount(e->TotalSize);
+    case 3: return FormatModified(e->Modified);
+    case 4: return AttributeLetters(e->Attributes);
+    default: return {};
+  }
+}
+
+int TFilesModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(Files.size());
+}
 
 int TFilesModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(FileColumns.size());
 }
 
 QVariant TFilesModel::data(const QModelIndex& index, int role) const {
-  return index.isValid() ? ColumnCellData(FileColumns, index.column(), role) : QVariant();
+  const TFileEntry* e = Entry(index);
+  if (!e) return {};
+  if (role == Qt::DisplayRole) return CellText(e, index.column());
+  return ColumnCellData(FileColumns, index.column(), role);
 }
 
 QVariant TFilesModel::headerData(int section, Qt::Orientation orientation, int role) const {
   return ColumnHeaderData(FileColumns, section, orientation, role);
+}
+
+void TFilesModel::sort(int column, Qt::SortOrder order) {
+  if (!Source || column < 0 || column >= int(FileColumns.size())) return;
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  const QModelIndexList before = persistentIndexList();
+  std::vector<const TFileEntry*> kept;
+  std::unordered_map<const TFileEntry*, int> rowOf;
+  for (const QModelIndex& index : before) rowOf.emplace(kept.emplace_back(Entry(index)), -1);
+  SortFileList(Files, *Source, column, order);
+  // Only the rows that the view keeps (selection, current row) are looked for.
+  if (!rowOf.empty())
+    for (int row = 0; row < int(Files.size()); ++row)
+      if (auto at = rowOf.find(Files[row]); at != rowOf.end()) at->second = row;
+  QModelIndexList after;
+  for (int i = 0; i < before.size(); ++i) after.append(index(rowOf[kept[i]], before[i].column()));
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 }  // namespace tarvelo

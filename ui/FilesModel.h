@@ -1,6 +1,10 @@
 #pragma once
-// Model of the file list view (vstFiles): the largest files of the scan, filled by the search.
+// Model of the file list view (vstFiles): the listed files of the scan's table, one row each.
+// It holds only the entries; every cell's text is made when it is asked for.
+#include "FileTable.h"
+
 #include <QAbstractTableModel>
+#include <functional>
 
 namespace tarvelo {
 
@@ -8,12 +12,32 @@ class TFilesModel : public QAbstractTableModel {
   Q_OBJECT
 public:
   using QAbstractTableModel::QAbstractTableModel;
-  // Drops every row (they point into the table of the scan being replaced).
+
+  // What the texts depend on beside the entries: the display unit, and the total that counts
+  // as 100 % (the scan root's).
+  std::function<QString(uint64_t bytes)> SizeText;
+  std::function<uint64_t()> ReferenceTotal;
+
+  // Replaces the rows in one reset; the entries belong to engine's table.
+  void SetRows(const TNTFS_FILES* engine, TEntryList rows);
   void Clear();
+  TFileEntry* Entry(const QModelIndex& index) const;
+  const TNTFS_FILES* Engine() const { return Source; }
+  const TEntryList& Rows() const { return Files; }
+
+  double PercentOf(const TFileEntry* entry) const;
+  QString CellText(const TFileEntry* entry, int column) const;
+
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  // The list's order by a column (the orders of FilesSort.h); selected rows stay selected.
+  void sort(int column, Qt::SortOrder order) override;
+
+private:
+  const TNTFS_FILES* Source = nullptr;
+  TEntryList Files;
 };
 
 }  // namespace tarvelo

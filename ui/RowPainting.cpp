@@ -13,6 +13,7 @@ namespace {
 
 constexpr uint32_t AttrHidden = 0x2, AttrCompressed = 0x800;
 constexpr int PictureSize = 16;
+constexpr int RowHeight = 18;
 
 // The base palette less 0x30 in the green and red bytes of its 0xBBGGRR values.
 constexpr QRgb BarColours[6] = {
@@ -68,9 +69,13 @@ double ShareOf(const TFileEntry& entry, const TFileEntry& base) {
 QColor ShareBarColour(int level) { return QColor::fromRgb(BarColours[((level % 6) + 6) % 6]); }
 
 void DrawShareBar(QPainter* painter, const QRect& cell, int level, double percent) {
+  const int indent = std::min(level + 1, 7) * (cell.width() / 12);
+  DrawShareBar(painter, cell, indent, ShareBarColour(level), percent);
+}
+
+void DrawShareBar(QPainter* painter, const QRect& cell, int indent, QColor colour, double percent) {
   const int width = cell.width();
   const int height = cell.height();
-  const int indent = std::min(level + 1, 7) * (width / 12);
   const double fill = std::clamp(percent, 0.0, 100.0);
   const int length = static_cast<int>(std::trunc((width - indent) * fill / 100.0));
   const int left = cell.left() + indent;
@@ -78,7 +83,7 @@ void DrawShareBar(QPainter* painter, const QRect& cell, int level, double percen
   painter->setRenderHint(QPainter::Antialiasing, false);
   // The rectangles cover their left and top edges and stop one pixel short of the right and
   // bottom coordinates: the fill is height - 1 high, the outline ends at the cell's last column.
-  if (length > 0 && height > 1) painter->fillRect(QRect(left, cell.top(), length, height - 1), ShareBarColour(level));
+  if (length > 0 && height > 1) painter->fillRect(QRect(left, cell.top(), length, height - 1), colour);
   if (width - indent >= 2 && height >= 3) {
     painter->setPen(QPen(QColor::fromRgb(ShareBarOutline), 0));
     painter->setBrush(Qt::NoBrush);
@@ -86,6 +91,10 @@ void DrawShareBar(QPainter* painter, const QRect& cell, int level, double percen
     painter->drawRect(QRect(left, cell.top(), width - indent - 1, height - 2));
   }
   painter->restore();
+}
+
+QSize RowSizeHint(const QStyleOptionViewItem& option, int width) {
+  return QSize(width, std::max(RowHeight, option.fontMetrics.height() + 4));
 }
 
 TItemTextStyle FigureTextStyle(const TFileEntry& entry, const QPalette& palette) {

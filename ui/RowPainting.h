@@ -41,6 +41,11 @@ QColor ShareBarColour(int level);
 // The bar in the cell rectangle: indented by a twelfth of the width per level (up to seven),
 // filled for the share of the rest (a share above 100 % fills it and no more) and outlined.
 void DrawShareBar(QPainter* painter, const QRect& cell, int level, double percent);
+// The same from cell.left() + indent, in the given colour (the file list's bar has no indent).
+void DrawShareBar(QPainter* painter, const QRect& cell, int indent, QColor fill, double percent);
+
+// A row's height (as the tree's rows: at least 18 pixels) and the column's initial width.
+QSize RowSizeHint(const QStyleOptionViewItem& option, int width);
 
 // Colour and strike-out of an item's text.
 struct TItemTextStyle {

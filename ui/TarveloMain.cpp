@@ -139,7 +139,7 @@ QWidget* TfrmTarveloMain::BuildPages() {
   vstFiles->setObjectName(QStringLiteral("vstFiles"));
   FilesModel = new TFilesModel(vstFiles);
   vstFiles->setModel(FilesModel);
-  vstFiles->setItemDelegate(new TFilesDelegate(vstFiles));
+  vstFiles->setItemDelegate(new TFilesDelegate(*FileAssociations, vstFiles));
   ConfigureView(vstFiles, FileColumns);
   auto* filesPage = new QVBoxLayout(tsFiles);
   filesPage->setContentsMargins(0, 0, 0, 0);

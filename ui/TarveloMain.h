@@ -7,6 +7,7 @@
 #include "DiskSpace.h"
 #include "DriveList.h"
 #include "FileAssociationDetails.h"
+#include "FileList.h"
 #include "FilesModel.h"
 #include "IniStore.h"
 #include "MainActions.h"
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -96,8 +98,19 @@ public:
   // a dump or image file and before the first scan.
   QString ScanRoot;
   bool ResultsReady = false;  // the tree shows results
-  bool FileListBuilt = false;
   TBackgroundJob* ScanJob;    // the running scan, if any
+
+  // The file list: built for the current results, a build running, that build asked to stop.
+  bool FileListBuilt = false;
+  bool FileListBusy = false;
+  std::atomic<bool> FileListCancel{false};
+  // Rebuilds the file list from the whole table and the search panel's settings on a thread
+  // of its own; the rows arrive in one reset when it ends. Ignored while a build runs.
+  void BuildFileList();
+  // Ends a running build at once and waits for its thread (before the engine goes away).
+  void StopFileListBuild();
+  // Called at every stop check of a build, on its thread (tests hold a build there or fail it).
+  std::function<void()> FileListStopCheckHook;
 
   void btnScanClick();
   void btnCancelClick();
@@ -133,9 +146,7 @@ private:
   void vstHeaderClick(int column, Qt::SortOrder order);
   void ShowDriveSpace(const QString& mountPoint);
   // Hooks of the file view and the live updates in the scan command.
-  void StopFileListBuild();
   void ClearFileView();
-  void BuildFileList();
   void StopChangeNotifications();
   void StartChangeNotifications();
   void btnDonateClick();
@@ -154,6 +165,17 @@ private:
   void UpdateWarningPanel();
   void WMExitSizeMove();
 
+  // File view (TarveloMainFiles.cpp).
+  void ConnectFileView();
+  void edFileSearchChange();
+  void timFilterTimer();
+  void btnClearClick();
+  void PageControl1Change();
+  void vstFilesHeaderClick(int column, Qt::SortOrder order);
+  bool vstFilesKeyDown(const QKeyEvent* key);
+  void FinishFileListBuild(TFileListResult result, int column, Qt::SortOrder order, std::exception_ptr error);
+  void EndFileListBuild();
+
   void RestoreSettings();
   void fstoreRestorePlacement();
   void fstoreBeforeSavePlacement();
@@ -164,6 +186,7 @@ private:
   TStartupContext Context;
   TIniStore appStoreINI;
   TProgressThrottle ProgressThrottle;
+  std::unique_ptr<TBackgroundJob> FileListJob;
   QTimer* SizeMoveTimer;
   bool FirstShown = false;
   bool AutoScanDone = false;

@@ -43,6 +43,7 @@ void TfrmTarveloMain::ConnectHandlers() {
   QList<QAction*> shortcuts = Actions->All();
   shortcuts << Menu.NewInstance1 << Menu.DumpMFTFile1 << Menu.Exit1;
   new TSearchShortcutFilter(Search.edFileSearch, shortcuts);
+  ConnectFileView();
 }
 
 void TfrmTarveloMain::UpdateScanProgress(int percent, uint64_t, uint64_t) {

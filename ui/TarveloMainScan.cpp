@@ -245,9 +245,7 @@ QString TfrmTarveloMain::OpenDialog1() {
 }
 
 // The file view and the live updates hook in here.
-void TfrmTarveloMain::StopFileListBuild() {}
 void TfrmTarveloMain::ClearFileView() { FilesModel->Clear(); }
-void TfrmTarveloMain::BuildFileList() {}
 void TfrmTarveloMain::StopChangeNotifications() {}
 void TfrmTarveloMain::StartChangeNotifications() {}
 

@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint32_t AttrHidden = 0x2, AttrSystem = 0x4;
 constexpr int ImageFolder = 0, ImageSystemFolder = 1, ImageScanRoot = 2;
-constexpr int RowHeight = 18;
 
 }  // namespace
 
@@ -18,7 +17,7 @@ TTreeDelegate::TTreeDelegate(const QList<QIcon>& images, TFileAssociationDetails
 
 QSize TTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const int width = index.column() < int(TreeColumns.size()) ? TreeColumns[index.column()].Width : 0;
-  return QSize(width, std::max(RowHeight, option.fontMetrics.height() + 4));
+  return RowSizeHint(option, width);
 }
 
 void TTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -125,8 +125,6 @@ QVariant TTreeModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role == Qt::InitialSortOrderRole && orientation == Qt::Horizontal)
-    return section == colFolder || section == colAttributes ? Qt::AscendingOrder : Qt::DescendingOrder;
   return ColumnHeaderData(TreeColumns, section, orientation, role);
 }
 

@@ -1,0 +1,51 @@
+#include "FilesDelegate.h"
+
+#include "ColumnTable.h"
+
+namespace tarvelo {
+
+namespace {
+constexpr int NameColumn = 0, PercentColumn = 1;
+constexpr uint32_t AttrHidden = 0x2;
+}  // namespace
+
+TFilesDelegate::TFilesDelegate(TFileAssociationDetails& icons, QObject* parent)
+    : QStyledItemDelegate(parent), Icons(icons) {}
+
+QSize TFilesDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  return RowSizeHint(option, index.column() < int(FileColumns.size()) ? FileColumns[index.column()].Width : 0);
+}
+
+void TFilesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  DrawItemBackground(painter, option, index);
+  const auto* model = qobject_cast<const TFilesModel*>(index.model());
+  if (const TFileEntry* e = model ? model->Entry(index) : nullptr) {
+    painter->save();
+    vstFilesDrawNode(painter, option, *model, *e, index.column());
+    painter->restore();
+  }
+  DrawGridLine(painter, option);
+}
+
+void TFilesDelegate::vstFilesDrawNode(QPainter* painter, const QStyleOptionViewItem& option,
+                                      const TFilesModel& model, const TFileEntry& e, int column) const {
+  QFont font = option.font;
+  font.setStrikeOut(false);
+  painter->setFont(font);
+  painter->setBackgroundMode(Qt::TransparentMode);
+  QRect r = CellTextRect(option.rect);
+  if (column == NameColumn) {
+    DrawFileIcon(painter, Icons, QString::fromUtf16(e.Name, e.NameLength), r.left(), r.top() + 1,
+                 e.Attributes & AttrHidden);
+    r.setLeft(r.left() + PictureIndent);  // with or without an icon
+    ApplyTextStyle(painter, NameTextStyle(e, option.palette));
+    DrawCellText(painter, r, model.CellText(&e, column), Qt::AlignLeft);
+    return;
+  }
+  if (column == PercentColumn) DrawShareBar(painter, option.rect, 0, ShareBarColour(0), model.PercentOf(&e));
+  ApplyTextStyle(painter, FigureTextStyle(e, option.palette));
+  const Qt::Alignment align = column < int(FileColumns.size()) ? FileColumns[column].Alignment : Qt::AlignLeft;
+  DrawCellText(painter, r, model.CellText(&e, column), align & Qt::AlignHorizontal_Mask);
+}
+
+}  // namespace tarvelo

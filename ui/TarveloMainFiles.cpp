@@ -1,0 +1,171 @@
+// The file view: building the list of the largest files, the search filter that rebuilds it,
+// sorting by the header and typing into the list.
+#include "TarveloMain.h"
+
+#include "BusyCursor.h"
+#include "ErrorReporting.h"
+#include "FilesSort.h"
+#include "FormatSize.h"
+#include "KeyPressFilter.h"
+#include "MaxFilesBox.h"
+
+#include <QHeaderView>
+
+namespace tarvelo {
+
+namespace {
+
+std::u16string ToU16(const QString& text) {
+  return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+}
+
+// What a key pressed in the list adds to the search text: the printable character it types
+// without Ctrl, Alt or Meta, a to z as upper case; nothing for navigation, function and
+// editing keys, which keep their meaning in the list.
+QString TypedSearchText(const QKeyEvent* key) {
+  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return {};
+  const QString text = key->text();
+  if (text.isEmpty()) return {};
+  for (QChar c : text)
+    if (!c.isPrint()) return {};
+  return TFileAssociationDetails::UpperAscii(text);
+}
+
+}  // namespace
+
+void TfrmTarveloMain::ConnectFileView() {
+  FilesModel->SizeText = [this](uint64_t bytes) { return FormatSize(bytes); };
+  FilesModel->ReferenceTotal = [this] { return RootEntry ? RootEntry->TotalSize : uint64_t(0); };
+  connect(Search.edFileSearch, &QLineEdit::textChanged, this, &TfrmTarveloMain::edFileSearchChange);
+  connect(Search.rbMatchFilename, &QRadioButton::clicked, this, &TfrmTarveloMain::edFileSearchChange);
+  connect(Search.rbMatchPath, &QRadioButton::clicked, this, &TfrmTarveloMain::edFileSearchChange);
+  connect(Search.cbMaxFiles, &QComboBox::currentIndexChanged, this, &TfrmTarveloMain::edFileSearchChange);
+  connect(Search.btnClear, &QPushButton::clicked, this, &TfrmTarveloMain::btnClearClick);
+  connect(timFilter, &QTimer::timeout, this, &TfrmTarveloMain::timFilterTimer);
+  connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmTarveloMain::PageControl1Change);
+  connect(vstFiles->header(), &QHeaderView::sortIndicatorChanged, this,
+          &TfrmTarveloMain::vstFilesHeaderClick);
+  new TKeyPressFilter(vstFiles, [this](QKeyEvent* key) { return vstFilesKeyDown(key); });
+}
+
+void TfrmTarveloMain::edFileSearchChange() {
+  // Before the first build and during a scan the next build takes the settings as they are.
+  if (!Search.panSearch->isEnabled() || !FileListBuilt) return;
+  timFilter->stop();
+  timFilter->start();
+}
+
+void TfrmTarveloMain::timFilterTimer() {
+  if (!FileListBuilt) {
+    timFilter->stop();
+  } else if (FileListBusy) {
+    FileListCancel = true;  // the timer keeps running: its next tick builds again
+  } else {
+    timFilter->stop();
+    BuildFileList();
+  }
+}
+
+void TfrmTarveloMain::btnClearClick() { Search.edFileSearch->setText({}); }
+
+void TfrmTarveloMain::PageControl1Change() {
+  if (PageControl1->currentWidget() == tsFiles && !FileListBuilt) BuildFileList();
+}
+
+void TfrmTarveloMain::BuildFileList() {
+  if (!ResultsReady || !ScanEngine || FileListBusy) return;
+  const int capValue = MaxFilesValue(Search.cbMaxFiles);
+  const uint64_t cap = capValue > 0 ? uint64_t(capValue) : 0;
+  FileListCancel = false;
+  FileListBusy = true;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Search.lblTotFiles->setText(QStringLiteral("Loading file list..."));
+  Search.lblTotFiles->show();
+  Actions->actScan->setEnabled(false);
+  FilesModel->Clear();
+
+  const TNTFS_FILES* engine = ScanEngine.get();
+  const auto search = std::make_shared<const TFileSearch>(ToU16(Search.edFileSearch->text()));
+  const bool matchName = Search.rbMatchFilename->isChecked();
+  const int column = vstFiles->header()->sortIndicatorSection();
+  const Qt::SortOrder order = vstFiles->header()->sortIndicatorOrder();
+  const auto result = std::make_shared<TFileListResult>();
+  FileListJob = std::make_unique<TBackgroundJob>();
+  FileListJob->Start(
+      [=, this](TBackgroundJob& job) {
+        const auto stopped = [&] { return FileListCancel.load() || job.Cancelled(); };
+        const auto walkStop = [&] {
+          if (FileListStopCheckHook) FileListStopCheckHook();
+          return stopped();
+        };
+        // Without a cap the size order would only be replaced by the header's.
+        *result = cap == 0 ? SelectMatchingFiles(*engine, *search, matchName, walkStop)
+                           : SelectLargestFiles(*engine, *search, matchName, cap, walkStop);
+        if (result->Stopped) return;
+        try {
+          SortFileList(result->Files, *engine, column, order, stopped);
+        } catch (const TSortStopped&) {
+          result->Stopped = true;
+        }
+      },
+      [=, this](std::exception_ptr error) {
+        FinishFileListBuild(std::move(*result), column, order, error);
+      });
+}
+
+void TfrmTarveloMain::FinishFileListBuild(TFileListResult result, int column, Qt::SortOrder order,
+                                          std::exception_ptr error) {
+  FileListJob.release()->deleteLater();  // its thread has ended; this runs inside its call
+  try {
+    if (error) std::rethrow_exception(error);
+    const QHeaderView* header = vstFiles->header();
+    // A header click while the list was being built: the order it asked for.
+    if (!result.Stopped && (header->sortIndicatorSection() != column || header->sortIndicatorOrder() != order))
+      SortFileList(result.Files, *ScanEngine, header->sortIndicatorSection(), header->sortIndicatorOrder());
+    const size_t count = result.Files.size();
+    FilesModel->SetRows(ScanEngine.get(), std::move(result.Files));
+    Search.lblTotFiles->setText(result.Stopped ? QString()
+                                               : QLatin1Char('(') + FormatCount(count) + QStringLiteral(" files)"));
+  } catch (...) {
+    FilesModel->Clear();
+    Search.lblTotFiles->clear();
+    ShowCommandError(this, MessageOf(std::current_exception()));
+  }
+  EndFileListBuild();
+}
+
+void TfrmTarveloMain::StopFileListBuild() {
+  if (!FileListBusy) return;
+  FileListCancel = true;
+  FileListJob.reset();  // waits for its thread; what it found is not delivered any more
+  Search.lblTotFiles->clear();
+  EndFileListBuild();
+}
+
+void TfrmTarveloMain::EndFileListBuild() {
+  FileListBuilt = true;
+  QApplication::restoreOverrideCursor();
+  Actions->actScan->setEnabled(true);
+  FileListBusy = false;
+}
+
+void TfrmTarveloMain::vstFilesHeaderClick(int column, Qt::SortOrder order) {
+  if (FileListBusy) return;  // the build sorts by the header when it ends
+  const TBusyCursor busy;
+  RunCommand(this, [&] { FilesModel->sort(column, order); });
+}
+
+bool TfrmTarveloMain::vstFilesKeyDown(const QKeyEvent* key) {
+  const QString typed = TypedSearchText(key);
+  if (typed.isEmpty()) return false;
+  if (Search.panSearch->isEnabled()) {
+    QLineEdit* edit = Search.edFileSearch;
+    edit->setText(edit->text() + typed);
+    edit->setFocus();
+    edit->deselect();
+    edit->end(false);
+  }
+  return true;  // the list's own type-ahead would build the path of every row
+}
+
+}  // namespace tarvelo
