@@ -12,6 +12,8 @@ class TTable {
   TTable();
   // The engine behind the table (a dump engine on an empty file; nothing is scanned).
   TNTFS_FILES& Engine() { return *Files; }
+  // Hands the engine over (to a window that owns its results); the table is done then.
+  std::unique_ptr<TNTFS_FILES> Release() { return std::move(Files); }
 
   TFileEntry* Root(const std::u16string& name = u"C:");
   TFileEntry* Folder(TFileEntry* parent, const std::u16string& name, double modified = 1.0);

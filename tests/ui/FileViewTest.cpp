@@ -1,0 +1,343 @@
+// The file view as the user meets it: the list built from the search panel, its timer, the
+// header's orders, the painted rows and typing into the list.
+#include "FilesDelegate.h"
+#include "FilesModel.h"
+#include "MaxFilesBox.h"
+#include "TableBuilder.h"
+#include "TreeOrder.h"
+#include "WindowFixture.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+using namespace tarvelo;
+using namespace tarvelo::test;
+
+namespace {
+
+std::u16string U16(const QString& text) { return text.toStdU16String(); }
+
+// The engine's table as results of a scan: totals summed, entries in tree order.
+void LoadResults(TfrmTarveloMain& window, std::unique_ptr<TNTFS_FILES> engine) {
+  engine->ComputeTotals(false);
+  SortTreeOrder(engine->Entries);
+  window.RootEntry = engine->Entries.front();
+  window.ScanEngine = std::move(engine);
+  window.ResultsReady = true;
+}
+
+// C:\Music with names that differ only in case and tie in size with C:\a.jpg, C:\docs, and
+// C:\many with 150 small files: 157 files in all.
+std::unique_ptr<TNTFS_FILES> SampleTable() {
+  TTable t;
+  TFileEntry* root = t.Root();
+  TFileEntry* music = t.Folder(root, u"Music");
+  t.File(music, u"song.mp3", 500, 3.0);
+  t.File(music, u"Song.MP3", 500, 2.0);
+  t.File(music, u"tune.ogg", 300, 2.0);
+  TFileEntry* docs = t.Folder(root, u"docs");
+  t.File(docs, u"MP3 list.txt", 200, 4.0);
+  t.File(docs, u"readme", 160, 2.0);
+  t.File(root, u"a.jpg", 500, 1.0);
+  t.File(root, u"b.JPG", 155, 1.0);
+  TFileEntry* many = t.Folder(root, u"many");
+  for (int i = 0; i < 150; ++i) t.File(many, U16(QString::asprintf("f%03d", i)), i + 1, 1.0);
+  return t.Release();
+}
+
+QStringList ListedPaths(const TfrmTarveloMain& window, int first = -1) {
+  QStringList paths;
+  const TFilesModel* model = window.FilesModel;
+  const int count = first < 0 ? model->rowCount() : std::min(first, model->rowCount());
+  for (int row = 0; row < count; ++row) paths << model->CellText(model->Rows()[row], 0);
+  return paths;
+}
+
+const QString Song = "C:\\Music\\song.mp3", SongCase = "C:\\Music\\Song.MP3", Tune = "C:\\Music\\tune.ogg",
+              Jpg = "C:\\a.jpg", JpgCase = "C:\\b.JPG", List = "C:\\docs\\MP3 list.txt",
+              Readme = "C:\\docs\\readme";
+
+}  // namespace
+
+class FileViewTest : public QObject {
+  Q_OBJECT
+  TWindowFixture Fixture;
+
+  std::unique_ptr<TfrmTarveloMain> LoadedWindow(std::unique_ptr<TNTFS_FILES> engine = SampleTable()) {
+    auto window = Fixture.Make();
+    LoadResults(*window, std::move(engine));
+    return window;
+  }
+
+  static bool Built(const TfrmTarveloMain& window) { return window.FileListBuilt && !window.FileListBusy; }
+
+private slots:
+  void SearchCapAndMatchMode_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matchName");
+    QTest::addColumn<QString>("cap");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("first");
+    const QStringList largest{Song, SongCase, Jpg, Tune, List, Readme, JpgCase};
+    QTest::newRow("no text") << "" << false << "1,000" << 157 << largest;
+    QTest::newRow("capped") << "" << false << "100" << 100 << largest;
+    QTest::newRow("ALL") << "" << true << "ALL" << 157 << largest;
+    QTest::newRow("plain, path") << "mp3" << false << "1,000" << 3 << QStringList{Song, SongCase, List};
+    QTest::newRow("folder name") << "music" << false << "1,000" << 3 << QStringList{Song, SongCase, Tune};
+    QTest::newRow("no results") << "music" << true << "1,000" << 0 << QStringList{};
+    QTest::newRow("wildcard") << "*.mp3" << false << "1,000" << 2 << QStringList{Song, SongCase};
+    QTest::newRow("wildcard, name") << "*.JPG" << true << "100" << 2 << QStringList{Jpg, JpgCase};
+    QTest::newRow("one more") << "f14?" << true << "1,000" << 10 << QStringList{"C:\\many\\f149", "C:\\many\\f148"};
+    QTest::newRow("plain, name") << "SO" << true << "1,000" << 2 << QStringList{Song, SongCase};
+  }
+  void SearchCapAndMatchMode() {
+    QFETCH(QString, text);
+    QFETCH(bool, matchName);
+    QFETCH(QString, cap);
+    QFETCH(int, count);
+    QFETCH(QStringList, first);
+    auto window = LoadedWindow();
+    TSearchPanel& s = window->Search;
+    s.edFileSearch->setText(text);
+    (matchName ? s.rbMatchFilename : s.rbMatchPath)->setChecked(true);
+    s.cbMaxFiles->setCurrentIndex(s.cbMaxFiles->findText(cap));
+    QVERIFY(s.lblTotFiles->isHidden());
+    window->PageControl1->setCurrentWidget(window->tsFiles);
+    QCOMPARE(s.lblTotFiles->text(), QStringLiteral("Loading file list..."));
+    QVERIFY(s.lblTotFiles->isVisible() || !window->isVisible());
+    QVERIFY(!window->Actions->actScan->isEnabled());
+    QTRY_VERIFY(Built(*window));
+    QCOMPARE(window->FilesModel->rowCount(), count);
+    QCOMPARE(ListedPaths(*window, int(first.size())), first);
+    QCOMPARE(s.lblTotFiles->text(), QStringLiteral("(%1 files)").arg(count));
+    QVERIFY(window->Actions->actScan->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  void PageSwitchBuildsOnceAndNothingWithoutResults() {
+    auto empty = Fixture.Make();
+    empty->PageControl1->setCurrentWidget(empty->tsFiles);
+    QVERIFY(!empty->FileListBusy && !empty->FileListBuilt);
+    QVERIFY(empty->Search.lblTotFiles->isHidden());
+
+    auto window = LoadedWindow();
+    QSignalSpy resets(window->FilesModel, &QAbstractItemModel::modelReset);
+    window->PageControl1->setCurrentWidget(window->tsFiles);
+    window->PageControl1->setCurrentWidget(window->tsTree);  // while the build runs: ignored
+    window->PageControl1->setCurrentWidget(window->tsFiles);
+    QTRY_VERIFY(Built(*window));
+    window->PageControl1->setCurrentWidget(window->tsTree);
+    window->PageControl1->setCurrentWidget(window->tsFiles);  // built already
+    QTest::qWait(50);
+    QCOMPARE(resets.count(), 2);  // one build: emptied, then filled
+  }
+
+  void TimerRestartsOnEveryChangeAndBuildsOnce() {
+    auto window = LoadedWindow();
+    TSearchPanel& s = window->Search;
+    s.edFileSearch->setText("x");  // before the first build: no timer
+    s.rbMatchFilename->click();
+    QVERIFY(!window->timFilter->isActive());
+    s.edFileSearch->clear();
+    window->PageControl1->setCurrentWidget(window->tsFiles);
+    QTRY_VERIFY(Built(*window));
+
+    QSignalSpy resets(window->FilesModel, &QAbstractItemModel::modelReset);
+    for (const char* typed : {"s", "so", "son"}) {
+      s.edFileSearch->setText(typed);
+      QTest::qWait(100);
+    }
+    QVERIFY(window->timFilter->isActive());
+    QCOMPARE(resets.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(resets.count(), 2, 2000);
+    QTest::qWait(700);
+    QCOMPARE(resets.count(), 2);  // one build, 500 ms after the last change
+    QVERIFY(!window->timFilter->isActive());
+    QCOMPARE(ListedPaths(*window), (QStringList{Song, SongCase}));
+    s.btnClear->click();
+    QTRY_COMPARE(window->FilesModel->rowCount(), 157);
+    s.cbMaxFiles->setCurrentIndex(s.cbMaxFiles->findText("100"));
+    QTRY_COMPARE(window->FilesModel->rowCount(), 100);
+
+    s.panSearch->setEnabled(false);  // as during a scan
+    s.edFileSearch->setText("tune");
+    QVERIFY(!window->timFilter->isActive());
+  }
+
+  void EditDuringABuildCancelsItAndTheNextTickRebuilds() {
+    TTable t;
+    TFileEntry* root = t.Root();
+    for (int i = 0; i < 30000; ++i) t.File(root, U16("n" + QString::number(i)), i);
+    auto window = LoadedWindow(t.Release());
+    window->Search.cbMaxFiles->setCurrentIndex(0);  // ALL
+    window->PageControl1->setCurrentWidget(window->tsFiles);
+    QTRY_VERIFY(Built(*window));
+    window->vstFiles->header()->setSortIndicator(0, Qt::AscendingOrder);  // by path
+    // The next build's first stop check waits (until released, or until the build is stopped).
+    std::atomic<int> held{0};
+    std::atomic<bool> release{false};
+    window->FileListStopCheckHook = [&] {
+      if (held++ == 0)
+        while (!release && !window->FileListCancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    window->Search.edFileSearch->setText("n");
+    QTRY_COMPARE_WITH_TIMEOUT(held.load(), 1, 2000);
+    window->Search.edFileSearch->setText("n1");
+    QTRY_VERIFY_WITH_TIMEOUT(window->FileListCancel, 2000);  // the tick found the build running
+    QVERIFY(window->timFilter->isActive());
+    release = true;
+    QTRY_VERIFY(!window->FileListBusy);
+    QCOMPARE(window->Search.lblTotFiles->text(), QString());
+    QCOMPARE(window->FilesModel->rowCount(), 9999);  // what the walk had found, in table order
+    QCOMPARE(ListedPaths(*window, 2), (QStringList{"C:\\n29999", "C:\\n29998"}));
+    QTRY_COMPARE_WITH_TIMEOUT(window->Search.lblTotFiles->text(), QStringLiteral("(11,111 files)"), 3000);
+    QCOMPARE(ListedPaths(*window, 3), (QStringList{"C:\\n1", "C:\\n10", "C:\\n100"}));
+  }
+
+  void StopAndErrorsEndTheBuild() {
+    TTable t;
+    TFileEntry* root = t.Root();
+    for (int i = 0; i < 12000; ++i) t.File(root, U16("n" + QString::number(i)), i);
+    auto window = LoadedWindow(t.Release());
+    QSignalSpy resets(window->FilesModel, &QAbstractItemModel::modelReset);
+    std::atomic<bool> held{false};
+    // Held until asked to stop, as a scan starting now asks.
+    window->FileListStopCheckHook = [&] {
+      held = true;
+      while (!window->FileListCancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    window->PageControl1->setCurrentWidget(window->tsFiles);
+    QTRY_VERIFY(held.load());
+    window->StopFileListBuild();
+    QVERIFY(!window->FileListBusy);
+    QVERIFY(window->Actions->actScan->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+    QTest::qWait(50);
+    QCOMPARE(resets.count(), 1);  // emptied at the start; nothing arrived after the stop
+    QCOMPARE(window->Search.lblTotFiles->text(), QString());
+
+    window->FileListStopCheckHook = [] { throw std::runtime_error("The disk went away"); };
+    Fixture.Errors.clear();
+    window->FileListBuilt = false;
+    window->BuildFileList();
+    QTRY_VERIFY(!window->FileListBusy);
+    QVERIFY(window->Actions->actScan->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(window->Search.lblTotFiles->text(), QString());
+    QTRY_COMPARE(Fixture.Errors, QStringList{"The disk went away"});
+    window->FileListStopCheckHook = {};
+    window->Search.edFileSearch->setText("n11999");  // the filter still works afterwards
+    QTRY_COMPARE(window->Search.lblTotFiles->text(), QStringLiteral("(1 files)"));
+  }
+
+  void HeaderClicksSortEachColumn() {
+    TTable t;
+    TFileEntry* root = t.Root();
+    TFileEntry* x = t.Folder(root, u"x");
+    TFileEntry* y = t.Folder(root, u"y");
+    t.File(x, u"same.txt", 10, 5.0)->Attributes = 0x20;
+    t.File(x, u"b.txt", 10, 5.0)->Attributes = 0x21;
+    t.File(y, u"same.txt", 20, 5.0)->Attributes = 0x20;
+    t.File(y, u"A.txt", 30, 1.0)->Attributes = 0x2;
+    t.File(root, u"Z.txt", 10, 7.0)->Attributes = 0x20;
+    auto window = LoadedWindow(t.Release());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->PageControl1->setCurrentWidget(window->tsFiles);
+    QTRY_VERIFY(Built(*window));
+    const QString xb = "C:\\x\\b.txt", xs = "C:\\x\\same.txt", ya = "C:\\y\\A.txt", ys = "C:\\y\\same.txt",
+                  z = "C:\\Z.txt";
+    QCOMPARE(ListedPaths(*window), (QStringList{ya, ys, z, xs, xb}));  // by size, equal sizes by path, reversed
+
+    QHeaderView* header = window->vstFiles->header();
+    auto click = [&](int column) {
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                        QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
+    };
+    window->vstFiles->selectionModel()->select(window->FilesModel->index(3, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    struct TCase {
+      int Column;
+      Qt::SortOrder First;
+      QStringList Order;  // in the first direction
+    };
+    const TCase cases[] = {
+        {0, Qt::AscendingOrder, {xb, xs, ya, ys, z}},
+        {2, Qt::DescendingOrder, {ya, ys, z, xs, xb}},
+        {3, Qt::DescendingOrder, {z, ys, xs, xb, ya}},  // equal times by name, then path
+        {4, Qt::AscendingOrder, {ya, xs, ys, z, xb}},
+        {1, Qt::DescendingOrder, {ya, ys, z, xs, xb}},
+    };
+    for (const TCase& c : cases) {
+      click(c.Column);
+      QCOMPARE(header->sortIndicatorSection(), c.Column);
+      QCOMPARE(header->sortIndicatorOrder(), c.First);
+      QCOMPARE(ListedPaths(*window), c.Order);
+      click(c.Column);
+      QStringList reversed(c.Order.rbegin(), c.Order.rend());
+      QCOMPARE(ListedPaths(*window), reversed);
+      click(c.Column);
+    }
+    QVERIFY(!QApplication::overrideCursor());
+    // The selected file stays selected whatever the order.
+    const QModelIndexList selected = window->vstFiles->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(window->FilesModel->CellText(window->FilesModel->Entry(selected[0]), 0), xs);
+
+    click(3);  // newest first, kept when the search rebuilds the list
+    window->Search.edFileSearch->setText("same");
+    QTRY_COMPARE(window->Search.lblTotFiles->text(), QStringLiteral("(2 files)"));
+    QCOMPARE(ListedPaths(*window), (QStringList{ys, xs}));
+  }
+
+  void TypingIntoTheListFeedsTheSearch() {
+    auto window = LoadedWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->PageControl1->setCurrentWidget(window->tsFiles);
+    QTRY_VERIFY(Built(*window));
+    QTreeView* list = window->vstFiles;
+    QLineEdit* edit = window->Search.edFileSearch;
+    list->setFocus();
+    list->setCurrentIndex(window->FilesModel->index(0, 0));
+    QTRY_VERIFY(list->hasFocus());
+    // Navigation, function and editing keys and Ctrl with a letter keep their list meaning.
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentIndex().row(), 1);
+    QTest::keyClick(list, Qt::Key_PageDown);
+    QVERIFY(list->currentIndex().row() > 1);
+    QTest::keyClick(list, Qt::Key_Home);
+    QCOMPARE(list->currentIndex().row(), 0);
+    QTest::keyClick(list, Qt::Key_F2);
+    QTest::keyClick(list, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QString());
+    QVERIFY(list->hasFocus());
+    // A letter types its capital, and the search box takes over; the list's own type-ahead
+    // does not move to the next path starting with "C".
+    list->setCurrentIndex(window->FilesModel->index(5, 0));
+    QTest::keyClick(list, Qt::Key_C);
+    QCOMPARE(edit->text(), QStringLiteral("C"));
+    QCOMPARE(list->currentIndex().row(), 5);
+    edit->clear();
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_A);
+    QCOMPARE(edit->text(), QStringLiteral("A"));
+    QTRY_VERIFY(edit->hasFocus());
+    QCOMPARE(edit->cursorPosition(), 1);
+    QVERIFY(!edit->hasSelectedText());
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    QTest::keyClicks(list, "b1 ");
+    QCOMPARE(edit->text(), QStringLiteral("AB1 "));
+    QTRY_COMPARE(window->Search.lblTotFiles->text(), QStringLiteral("(0 files)"));
+  }
+};
+
+QTEST_MAIN(FileViewTest)
+#include "FileViewTest.moc"
