@@ -1,6 +1,8 @@
 // The file view as the user meets it: the list built from the search panel, its timer, the
 // header's orders, the painted rows and typing into the list.
+#include "DisabledIconStyle.h"
 #include "FilesDelegate.h"
+#include "IconTheme.h"
 #include "FilesModel.h"
 #include "MaxFilesBox.h"
 #include "TableBuilder.h"
@@ -57,6 +59,48 @@ QStringList ListedPaths(const TfrmTarveloMain& window, int first = -1) {
   return paths;
 }
 
+
+// One cell as the list paints it, into a white picture of the cell's width and more.
+QImage PaintCell(const TfrmTarveloMain& window, int row, int column, const QRect& cell, int pixelSize) {
+  QImage image(cell.right() + 61, cell.bottom() + 1, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  QFont font = window.vstFiles->font();
+  font.setPixelSize(pixelSize);
+  painter.setFont(font);
+  QStyleOptionViewItem option;
+  option.rect = cell;
+  option.widget = window.vstFiles;
+  option.palette = window.vstFiles->palette();
+  option.font = font;
+  option.state = QStyle::State_Enabled | QStyle::State_Active;
+  window.vstFiles->itemDelegate()->paint(&painter, option, window.FilesModel->index(row, column));
+  return image;
+}
+
+int Distance(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// The pixel of the area closest to a colour: how close it comes.
+int Nearest(const QImage& image, const QRect& area, QColor colour) {
+  int best = 1000;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) best = std::min(best, Distance(image.pixelColor(x, y), colour));
+  return best;
+}
+
+// The longest run of pixels near a colour along one line: a struck-out text has one across it.
+int LongestRun(const QImage& image, const QRect& area, QColor colour) {
+  int longest = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(), run = 0; x <= area.right(); ++x) {
+      run = Distance(image.pixelColor(x, y), colour) < 120 ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  return longest;
+}
+
 const QString Song = "C:\\Music\\song.mp3", SongCase = "C:\\Music\\Song.MP3", Tune = "C:\\Music\\tune.ogg",
               Jpg = "C:\\a.jpg", JpgCase = "C:\\b.JPG", List = "C:\\docs\\MP3 list.txt",
               Readme = "C:\\docs\\readme";
@@ -76,6 +120,11 @@ class FileViewTest : public QObject {
   static bool Built(const TfrmTarveloMain& window) { return window.FileListBuilt && !window.FileListBusy; }
 
 private slots:
+  void initTestCase() {
+    QApplication::setStyle(new TDisabledIconStyle);
+    EnsureIconTheme();
+  }
+
   void SearchCapAndMatchMode_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("matchName");
@@ -336,6 +385,87 @@ private slots:
     QTest::keyClicks(list, "b1 ");
     QCOMPARE(edit->text(), QStringLiteral("AB1 "));
     QTRY_COMPARE(window->Search.lblTotFiles->text(), QStringLiteral("(0 files)"));
+  }
+
+  void RowsPaintedByState() {
+    TTable t;
+    TFileEntry* root = t.Root();
+    struct TRow {
+      const char16_t* Name;
+      uint32_t Attributes;
+      bool Deleted;
+    };
+    const TRow rows[] = {{u"plain.txt", 0x20, false}, {u"hidden.txt", 0x2, false},
+                         {u"both.txt", 0x802, false}, {u"packed.txt", 0x800, false},
+                         {u"gone.txt", 0x20, true}};
+    for (const TRow& r : rows) {
+      TFileEntry* e = t.File(root, r.Name, 250);
+      e->Attributes = r.Attributes;
+      e->Deleted = r.Deleted;
+    }
+    auto window = LoadedWindow(t.Release());
+    window->RootEntry->TotalSize = 100;  // every file is larger than the reference total
+    window->vstFiles->header()->setSortIndicator(0, Qt::AscendingOrder);
+    window->PageControl1->setCurrentWidget(window->tsFiles);
+    QTRY_VERIFY(Built(*window));
+    QCOMPARE(ListedPaths(*window), (QStringList{"C:\\both.txt", "C:\\gone.txt", "C:\\hidden.txt",
+                                                "C:\\packed.txt", "C:\\plain.txt"}));
+    const QPalette& palette = window->vstFiles->palette();
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    const QColor grey = palette.color(QPalette::Disabled, QPalette::Text);
+    const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor red(255, 0, 0);
+    QVERIFY(Distance(text, grey) > 100 && Distance(highlight, text) > 100);
+
+    struct TExpect {
+      int Row;
+      QColor Name;
+      QColor Others;
+    };
+    const TExpect expected[] = {{0, grey, text}, {1, red, red}, {2, grey, text}, {3, highlight, text}, {4, text, text}};
+    const QRect cell(0, 0, 300, 40);
+    const QRect inside(30, 2, 260, 36);  // right of the icon, left of the grid line
+    for (const TExpect& e : expected) {
+      const QImage name = PaintCell(*window, e.Row, 0, cell, 24);
+      QVERIFY2(Nearest(name, inside, e.Name) < 40, qPrintable(ListedPaths(*window)[e.Row]));
+      if (e.Name != text) QVERIFY(Nearest(name, inside, text) > 60);  // not the normal colour
+      const QImage size = PaintCell(*window, e.Row, 2, cell, 24);
+      QVERIFY(Nearest(size, inside, e.Others) < 40);
+      const bool struck = LongestRun(size, inside, e.Others) > 60;
+      QCOMPARE(struck, e.Others == red);
+    }
+    QCOMPARE(window->FilesModel->CellText(window->FilesModel->Rows()[0], 4), QStringLiteral("HC"));
+    QCOMPARE(window->FilesModel->CellText(window->FilesModel->Rows()[0], 1), QStringLiteral("250.0 %"));
+
+    // The bar of 250 % fills its cell and stops at its edge.
+    const QColor bar(157, 164, 255);
+    const QRect barCell(40, 0, 100, 30);
+    const QImage over = PaintCell(*window, 4, 1, barCell, 14);
+    for (int x = barCell.left() + 1; x < barCell.right(); ++x) QCOMPARE(over.pixelColor(x, 3), bar);
+    QVERIFY(Nearest(over, QRect(barCell.right() + 1, 0, 60, 30), bar) > 30);
+    QVERIFY(Nearest(over, QRect(0, 0, barCell.left(), 30), bar) > 30);
+
+    // With a reference total of 0: 0.0 % and no bar, the outline still drawn.
+    window->RootEntry->TotalSize = 0;
+    const QImage none = PaintCell(*window, 4, 1, barCell, 14);
+    QVERIFY(Nearest(none, barCell, bar) > 30);
+    QCOMPARE(none.pixelColor(barCell.left() + 50, barCell.top()), QColor(224, 224, 224));
+    QCOMPARE(window->FilesModel->CellText(window->FilesModel->Rows()[4], 1), QStringLiteral("0.0 %"));
+
+    // A hidden file's icon is a grey copy of the others': the same extension, the same place.
+    const QRect icon(0, 0, 24, 40);
+    const QImage plainIcon = PaintCell(*window, 4, 0, cell, 24), hiddenIcon = PaintCell(*window, 2, 0, cell, 24);
+    auto colourfulness = [&](const QImage& image) {
+      int most = 0;
+      for (int y = icon.top(); y <= icon.bottom(); ++y)
+        for (int x = icon.left(); x <= icon.right(); ++x) {
+          const QColor c = image.pixelColor(x, y);
+          most = std::max(most, std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}));
+        }
+      return most;
+    };
+    QVERIFY(plainIcon.copy(icon) != hiddenIcon.copy(icon));
+    QVERIFY(colourfulness(hiddenIcon) <= 2);
   }
 };
 
