@@ -45,7 +45,9 @@ int CompareNames(const char16_t* a, const char16_t* b) {
   for (;; ++a, ++b) {
     const int ua = UpcaseTable[*a], ub = UpcaseTable[*b];
     if (ua != ub) return ua - ub;
-    if (*a == 0) return 0;
+    // A damaged table may map a letter to what the end of a name maps to: neither name is read
+    // beyond its end, and the shorter one still sorts first.
+    if (*a == 0 || *b == 0) return *a == *b ? 0 : (*a == 0 ? -1 : 1);
   }
 }
 

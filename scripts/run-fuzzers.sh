@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs each fuzz target for a bounded time, seeded from the shared sample records and dumps.
-# Fails when a target finds a crash, a sanitizer report or a leak.
+# Runs each fuzz target for a bounded time, all at once, seeded from the shared sample records
+# and dumps and from the fixture images. Fails when a target finds a crash, a sanitizer report,
+# a leak, an input that takes longer than a few seconds or memory beyond the limit.
 # Usage: scripts/run-fuzzers.sh BUILD_DIR SECONDS
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -8,7 +9,8 @@ seconds=$2
 here="$(cd "$(dirname "$0")/.." && pwd)"
 shared="${TARVELO_SHARED_FIXTURES:-$here/../shared/fixtures}/real"
 work="$build/fuzz-work"
-targets=(DecodeRecordFuzzer ScanDumpFuzzer NcduImportFuzzer)
+images="$build/fixtures/ntfs"
+targets=(DecodeRecordFuzzer ScanDumpFuzzer ScanVolumeFuzzer NcduImportFuzzer)
 for target in "${targets[@]}"; do mkdir -p "$work/$target"; done
 
 # Seeds: single records with a layout byte in front, and the start of each real dump.
@@ -24,6 +26,10 @@ for f in "$shared"/museum-mft/*.MFT; do
   done
   head -c 65536 "$f" > "$work/ScanDumpFuzzer/seed-$(basename "$f")"
 done
+# The start of each fixture image: its boot sector and the first records of its MFT.
+for f in "$images"/*.img; do
+  head -c 65536 "$f" > "$work/ScanVolumeFuzzer/seed-$(basename "$f")"
+done
 cp "$here"/fuzz/ncdu-seeds/*.json "$work/NcduImportFuzzer/"
 
 status=0
@@ -31,9 +37,10 @@ pids=()
 for target in "${targets[@]}"; do
   options=(-max_len=4097)
   [ "$target" = ScanDumpFuzzer ] && options=(-max_len=65536)
+  [ "$target" = ScanVolumeFuzzer ] && options=(-max_len=65536)
   [ "$target" = NcduImportFuzzer ] && options=(-max_len=16384 -dict="$here/fuzz/ncdu.dict")
   ( cd "$work" && ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/$target" \
-      -max_total_time="$seconds" "${options[@]}" -timeout=20 -rss_limit_mb=2048 \
+      -max_total_time="$seconds" "${options[@]}" -timeout=5 -rss_limit_mb=1024 \
       -print_final_stats=1 "$target" >"$target.log" 2>&1 ) &
   pids+=($!)
 done

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CaseTableGuard.h"
 #include "FileTable.h"
 #include "RecordBuilder.h"
 #include "TableBuilder.h"
@@ -88,13 +89,20 @@ TEST(FileTable, FullPath) {
 }
 
 TEST(FileTable, CompareNamesThroughTheCaseTable) {
+  const TCaseTableGuard caseTable;
   EXPECT_EQ(CompareNames(u"abc", u"ABC"), 0);
   EXPECT_LT(CompareNames(u"ab", u"abc"), 0);
   EXPECT_GT(CompareNames(u"b", u"A"), 0);
   EXPECT_NE(CompareNames(u"\u00e9", u"\u00c9"), 0);  // only ASCII folds by default
   UpcaseTable[0xE9] = 0xC9;
   EXPECT_EQ(CompareNames(u"\u00e9", u"\u00c9"), 0);
-  SetDefaultUpcaseTable();
+  // A damaged volume's table may map a letter to what the end of a name maps to: no name is
+  // read beyond its end, and the shorter one still sorts first.
+  UpcaseTable[u'B'] = UpcaseTable[0];
+  EXPECT_GT(CompareNames(u"AB", u"A"), 0);
+  EXPECT_LT(CompareNames(u"A", u"AB"), 0);
+  EXPECT_GT(CompareNames(u"B", nullptr), 0);
+  EXPECT_EQ(CompareNames(u"AB", u"AB"), 0);
 }
 
 TEST(FileTable, IsUserRecord) {
@@ -161,6 +169,7 @@ TEST(FileTable, NoCommonAncestorIsAnError) {
 namespace {
 
 TEST(UpcaseTable, LoadsOnlyAFileOfExactlyTheTableSize) {
+  const TCaseTableGuard caseTable;
   const auto folder = tarvelo::test::TempDir() / "upcase";
   std::filesystem::create_directories(folder);
   const auto write = [&](size_t bytes) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "CaseTableGuard.h"
 #include "NtfsFixtures.h"
 #include "RecordBuilder.h"
 #include "TextConv.h"
@@ -50,12 +51,12 @@ std::map<std::string, uint64_t> Files(const TNTFS_FILES& engine) {
 }
 
 TEST(Mount, MftScanAndFolderScanOfAMountAgree) {
+  const TCaseTableGuard caseTable;
   if (!CanMount()) GTEST_SKIP() << "needs root, /dev/fuse and ntfs-3g";
   const TMount mount(NtfsImages + "basic.img");
   ASSERT_TRUE(mount.Mounted);
 
   auto volume = TNTFS_FILES::CreateForDrive(mount.Point.string());
-  SetDefaultUpcaseTable();
   volume->Scan();
   ASSERT_FALSE(volume->Failed) << volume->ErrorMessage;
   // A mounted volume's paths are those of the local file system.

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "DumpWriter.h"
+#include "CaseTableGuard.h"
 #include "NtfsFixtures.h"
 #include "RecordBuilder.h"
 #include "SafeWriter.h"
@@ -47,6 +48,7 @@ int Cli(const std::string& arguments) {
 }
 
 TEST(SafeWriter, FailedDumpsLeaveAnExistingTargetAsItWas) {
+  const TCaseTableGuard caseTable;
   const fs::path folder = Folder("dump-existing");
   const fs::path target = folder / "keep.MFT";
   std::ofstream(target) << "precious";
@@ -64,10 +66,10 @@ TEST(SafeWriter, FailedDumpsLeaveAnExistingTargetAsItWas) {
   EXPECT_EQ(ReadAll(target), ReadAll(NtfsImages + "basic.mft"));
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0600));
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"cut.img", "keep.MFT"}));
-  SetDefaultUpcaseTable();
 }
 
 TEST(SafeWriter, TargetsThatAreNotRegularFilesAreRefused) {
+  const TCaseTableGuard caseTable;
   const fs::path folder = Folder("dump-special");
   std::vector<fs::path> targets = {folder / "fifo", folder};
   ASSERT_EQ(::mkfifo(targets[0].c_str(), 0644), 0);
@@ -91,10 +93,10 @@ TEST(SafeWriter, TargetsThatAreNotRegularFilesAreRefused) {
     EXPECT_EQ(after.st_ino, before.st_ino) << target;
   }
   EXPECT_EQ(Names(folder).size(), targets.size() - 1);  // nothing left behind
-  SetDefaultUpcaseTable();
 }
 
 TEST(SafeWriter, TheSourceIsNeverTheTarget) {
+  const TCaseTableGuard caseTable;
   const fs::path folder = Folder("dump-self");
   const fs::path image = folder / "basic.img";
   fs::copy_file(NtfsImages + "basic.img", image);
@@ -111,7 +113,6 @@ TEST(SafeWriter, TheSourceIsNeverTheTarget) {
   EXPECT_EQ(Cli("export '" + dump.string() + "' -o '" + dump.string() + "'"), 1);
   EXPECT_TRUE(ReadAll(dump) == ReadAll(NtfsImages + "basic.mft"));
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"basic.img", "d.MFT", "hard.img", "soft.img"}));
-  SetDefaultUpcaseTable();
 }
 
 TEST(SafeWriter, ExportReplacesOnlyOnSuccess) {

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "DumpWriter.h"
+#include "CaseTableGuard.h"
 #include "NtfsFixtures.h"
 #include "NtfsLayout.h"
 #include "RecordBuilder.h"
@@ -120,17 +121,14 @@ uint64_t MftOffset(const std::string& image) {
   return std::stoull(records.at("mft_start_cluster")) * std::stoull(records.at("cluster_size"));
 }
 
-// The error of opening path as a volume; the case table is set back to the default, unless the
-// caller wants to see what the attempt left in it.
-std::string OpenError(const std::string& path, bool resetCaseTable = true) {
-  std::string error = "no error";
+// The error of opening path as a volume (which may load its case table: callers keep a guard).
+std::string OpenError(const std::string& path) {
   try {
     TNTFS_FILES::CreateForDrive(path);
   } catch (const TEngineError& e) {
-    error = e.what();
+    return e.what();
   }
-  if (resetCaseTable) SetDefaultUpcaseTable();
-  return error;
+  return "no error";
 }
 
 TEST(RunList, RecordAndClusterOffsets) {
@@ -162,6 +160,7 @@ TEST(RunList, RecordAndClusterOffsets) {
 }
 
 TEST(Volume, ImagesAgreeWithTheirDumpsAndTheIndependentReader) {
+  const TCaseTableGuard caseTable;
   for (const char* image : {"basic", "fragmented", "c512"}) {
     auto volume = TNTFS_FILES::CreateForDrive(NtfsImages + image + ".img");
     EXPECT_EQ(volume->VolumeData.BytesPerCluster, std::stoul(ReadRecordsTxt(image).at("cluster_size")));
@@ -204,18 +203,18 @@ TEST(Volume, ImagesAgreeWithTheirDumpsAndTheIndependentReader) {
     EXPECT_EQ(dump->Entries.size(), volume->Entries.size()) << image;
     EXPECT_FALSE(dump->HasLiveFiles);
   }
-  SetDefaultUpcaseTable();
 }
 
 TEST(Volume, LoadsTheVolumesCaseTable) {
+  const TCaseTableGuard caseTable;
   ASSERT_NE(UpcaseTable[0xE9], 0xC9);
   TNTFS_FILES::CreateForDrive(NtfsImages + std::string("basic.img"));
   EXPECT_EQ(UpcaseTable[0xE9], 0xC9);  // é
   EXPECT_EQ(UpcaseTable[u'a'], u'A');
-  SetDefaultUpcaseTable();
 }
 
 TEST(Volume, OpenErrors) {
+  const TCaseTableGuard caseTable;
   const std::string missing = (TempDir() / "no-such.img").string();
   EXPECT_EQ(OpenError(missing), "Could not open volume " + missing + ", Error: No such file or directory");
   const std::string tiny = ImageCopy("basic", "tiny.img", 100);
@@ -231,6 +230,7 @@ TEST(Volume, OpenErrors) {
 }
 
 TEST(Volume, BootSectorFieldsAreCheckedBeforeUse) {
+  const TCaseTableGuard caseTable;
   uint8_t good[512];
   {
     std::ifstream in(NtfsImages + "basic.img", std::ios::binary);
@@ -287,11 +287,11 @@ TEST(Volume, BootSectorFieldsAreCheckedBeforeUse) {
 }
 
 TEST(Volume, ImagesCutInsideTheirMftFailAtTheByte) {
+  const TCaseTableGuard caseTable;
   // Batches read by the runs of record 0 (basic) and records fetched one by one through the
   // complete run list (fragmented): the first record beyond the cut fails the scan, by its byte.
   for (const auto& [image, cut] : {std::pair{"basic", 3000 * 4096 + 2048}, {"fragmented", 1900 * 4096}}) {
     auto engine = TNTFS_FILES::CreateForDrive(ImageCopy(image, "cut.img", cut));
-    SetDefaultUpcaseTable();
     engine->Scan();
     const auto runs = ReadMftRunsTsv(image);
     uint64_t failsAt = 0;
@@ -306,6 +306,7 @@ TEST(Volume, ImagesCutInsideTheirMftFailAtTheByte) {
 }
 
 TEST(Volume, ImpossibleMftRunsAreRefusedAtOpen) {
+  const TCaseTableGuard caseTable;
   const uint64_t size = Field("basic", "mft_data_size");
   struct TCase {
     const char* What;
@@ -334,7 +335,6 @@ TEST(Volume, ImpossibleMftRunsAreRefusedAtOpen) {
       .seekp(ntfs::boot::TotalSectors)
       .write(reinterpret_cast<const char*>(&sectors), 8);
   auto engine = TNTFS_FILES::CreateForDrive(path);
-  SetDefaultUpcaseTable();
   engine->Scan();
   EXPECT_TRUE(engine->Failed);
   EXPECT_EQ(engine->ErrorMessage, "Could not read the MFT at byte 16777216: the volume ends at byte 16777216");
@@ -342,6 +342,7 @@ TEST(Volume, ImpossibleMftRunsAreRefusedAtOpen) {
 }
 
 TEST(Volume, NothingBeyondTheMftsValidLengthIsRead) {
+  const TCaseTableGuard caseTable;
   // The valid length ends inside the first run, just before record 107 (a file in use, in
   // folder 106): batches stop there, on a volume as in a dump.
   const std::string path = ImageCopy("basic", "valid-length.img");
@@ -351,7 +352,6 @@ TEST(Volume, NothingBeyondTheMftsValidLengthIsRead) {
     std::memcpy(&r[attr + ntfs::nonresident::ValidSize], &valid, 8);
   });
   auto engine = TNTFS_FILES::CreateForDrive(path);
-  SetDefaultUpcaseTable();
   uint64_t last = 0;
   engine->WorkerRecordHook = [&](uint64_t n) { last = std::max(last, n); };
   engine->Scan();
@@ -365,6 +365,7 @@ TEST(Volume, NothingBeyondTheMftsValidLengthIsRead) {
 }
 
 TEST(Volume, DamagedCaseTableAndRunListRecordsAreErrors) {
+  const TCaseTableGuard caseTable;
   // An image that ends in the middle of $UpCase: the table in use stays as it was.
   const auto [upcaseAt, upcaseClusters] = FirstRun("basic", ntfs::records::UpCase, ntfs::type::Data);
   ASSERT_EQ(upcaseClusters, 32u);
@@ -372,12 +373,11 @@ TEST(Volume, DamagedCaseTableAndRunListRecordsAreErrors) {
   std::string path = ImageCopy("basic", "upcase.img", half);
   UpcaseTable[0xE9] = 0xE9;
   UpcaseTable[0x101] = 0x42;  // marks the table in use: the volume's maps U+0101 to U+0100
-  EXPECT_EQ(OpenError(path, false), "Could not read the volume's case table ($UpCase) at byte " +
+  EXPECT_EQ(OpenError(path), "Could not read the volume's case table ($UpCase) at byte " +
                                         std::to_string(half) + ": the volume ends at byte " +
                                         std::to_string(half));
   EXPECT_EQ(UpcaseTable[0xE9], 0xE9);  // é: not half of the volume's table
   EXPECT_EQ(UpcaseTable[0x101], 0x42);
-  SetDefaultUpcaseTable();
 
   // fragmented keeps $MFT's attribute list in a cluster of its own, and part of the run list
   // in extension record 15.
@@ -391,6 +391,7 @@ TEST(Volume, DamagedCaseTableAndRunListRecordsAreErrors) {
 }
 
 TEST(Volume, DumpsEqualTheMftByteForByte) {
+  const TCaseTableGuard caseTable;
   for (const char* image : {"basic", "fragmented", "c512"}) {
     const std::string target = (TempDir() / (std::string(image) + ".MFT")).string();
     DumpMftFile(NtfsImages + image + ".img", target);
@@ -399,17 +400,16 @@ TEST(Volume, DumpsEqualTheMftByteForByte) {
     EXPECT_EQ(got.size(), want.size()) << image;
     EXPECT_TRUE(got == want) << image;
   }
-  SetDefaultUpcaseTable();
 }
 
 TEST(Volume, FailedDumpsLeaveNoFile) {
+  const TCaseTableGuard caseTable;
   const std::string target = (TempDir() / "failed.MFT").string();
   EXPECT_THROW(DumpMftFile((TempDir() / "no-such.img").string(), target), TEngineError);
   EXPECT_FALSE(fs::exists(target));
   // The image ends inside the MFT: reading it fails half way.
   EXPECT_THROW(DumpMftFile(ImageCopy("basic", "cut-dump.img", 3000 * 4096), target), TEngineError);
   EXPECT_FALSE(fs::exists(target));
-  SetDefaultUpcaseTable();
 }
 
 }  // namespace
