@@ -183,19 +183,38 @@ TEST(RecordDecoder, AttributeListsOnRequest) {
   EXPECT_EQ(zero.Entry.AttrList.size(), 1u);
 }
 
-TEST(RecordDecoder, EndMarkerInTheLastBytes) {
+TEST(RecordDecoder, FieldsEndingAtTheRecordsEnd) {
   // ntfs-3g leaves the end marker in the record's last 8 bytes, where the rest of an
-  // attribute header would lie beyond the record.
-  TRecordBuilder c(1);
-  c.FileName(Ref(5), u"tail");
-  std::vector<uint8_t> filler(1016 - c.Pos, 0);
-  filler[0] = 0x00, filler[1] = 0x01;  // type 0x100 ($LOGGED_UTILITY_STREAM), skipped
-  const uint32_t length = static_cast<uint32_t>(filler.size());
-  std::memcpy(&filler[4], &length, 4);
-  c.Raw(filler);
-  auto d = Decode(c.Build());
-  ASSERT_TRUE(d.Ok);
-  EXPECT_EQ(NameOf(d.Entry), u"tail");
+  // attribute header would lie beyond the record; a field may also end exactly at the end.
+  auto filled = [](size_t end) {
+    TRecordBuilder c(1);
+    c.FileName(Ref(5), u"tail");
+    std::vector<uint8_t> filler(end - c.Pos, 0);
+    const uint32_t type = ntfs::type::LoggedUtilityStream, length = static_cast<uint32_t>(filler.size());
+    std::memcpy(&filler[ntfs::attr::Type], &type, 4);  // skipped by the decoder
+    std::memcpy(&filler[ntfs::attr::Length], &length, 4);
+    std::memcpy(&c.Bytes[c.Pos], filler.data(), filler.size());  // no room left after the marker
+    c.Pos = end;
+    return c;
+  };
+  for (size_t marker : {size_t(1016), size_t(1020)}) {
+    auto d = Decode(filled(marker).Build());
+    ASSERT_TRUE(d.Ok) << marker;
+    EXPECT_EQ(NameOf(d.Entry), u"tail") << marker;
+  }
+  // A run list whose last run ends in the record's last byte, without a terminating 0.
+  TRecordBuilder b(1);
+  b.FileName(Ref(5), u"$MFT");
+  const size_t attribute = b.Pos;
+  b.NonResidentData(4096);
+  const uint16_t runsOffset = static_cast<uint16_t>(1021 - attribute);
+  std::memcpy(&b.Bytes[attribute + ntfs::nonresident::RunsOffset], &runsOffset, 2);
+  b.Bytes[1021] = 0x11, b.Bytes[1022] = 0x04, b.Bytes[1023] = 0x20;  // 4 clusters at 32
+  auto runs = Decode(b.Build(false), true);
+  ASSERT_TRUE(runs.Ok);
+  ASSERT_EQ(runs.Entry.Runs.size(), 1u);
+  EXPECT_EQ(runs.Entry.Runs[0].Length, 4u);
+  EXPECT_EQ(runs.Entry.Runs[0].Offset, 32);
 }
 
 TEST(RecordDecoder, FieldsOutsideTheRecordFail) {

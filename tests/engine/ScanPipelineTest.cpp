@@ -53,8 +53,9 @@ TEST(ScanPipeline, SystemRecordsRootAndFiles) {
                                        "C:\\$MFTMirr", "C:\\$Volume", "C:\\Docs", "C:\\Docs\\a.txt"};
   std::vector<std::string> got;
   for (auto& [path, e] : paths) got.push_back(path);
-  // Record 26 is a user record without a name: it has no folder, so it is pruned.
-  EXPECT_EQ(got, expected);
+  // Record 26 is a user record without a name: it has no folder, so it is pruned. Every path
+  // looked up below is among them.
+  ASSERT_EQ(got, expected);
   EXPECT_EQ(paths["C:\\$MFT"]->Size(), 24u * 1024);
   EXPECT_EQ(paths["C:\\"]->RecordNumber, 5u);
   EXPECT_EQ(engine->Directories.Find(5), paths["C:\\"]);

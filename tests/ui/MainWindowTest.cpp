@@ -104,7 +104,25 @@ private slots:
 
   void ViewColumns() {
     auto window = Fixture.Make();
-    auto check = [](QTreeView* view, std::span<const TColumnDef> columns) {
+    // What each view shows, typed in rather than taken from the code's own column tables.
+    struct TExpectedColumn {
+      const char* Text;
+      int Width;
+      Qt::Alignment Alignment;
+      int Position;
+    };
+    const std::vector<TExpectedColumn> tree = {
+        {"Folder", 330, Qt::AlignLeft, 0},    {"Percent of Parent", 110, Qt::AlignRight, 1},
+        {"Size", 100, Qt::AlignRight, 2},     {"Files", 70, Qt::AlignRight, 4},
+        {"Modified", 140, Qt::AlignLeft, 6},  {"Attributes", 60, Qt::AlignLeft, 7},
+        {"Folders", 70, Qt::AlignRight, 5},   {"Items", 70, Qt::AlignRight, 3},
+    };
+    const std::vector<TExpectedColumn> files = {
+        {"File Name", 530, Qt::AlignLeft, 0}, {"Percent of Drive", 110, Qt::AlignRight, 1},
+        {"Size", 100, Qt::AlignRight, 2},     {"Modified", 140, Qt::AlignLeft, 3},
+        {"Attributes", 60, Qt::AlignLeft, 4},
+    };
+    auto check = [](QTreeView* view, const std::vector<TExpectedColumn>& columns) {
       const QHeaderView* header = view->header();
       QCOMPARE(header->count(), int(columns.size()));
       for (int i = 0; i < header->count(); ++i) {
@@ -120,8 +138,8 @@ private slots:
       QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
       QCOMPARE(view->palette().color(QPalette::Inactive, QPalette::Highlight), QColor(200, 200, 200));
     };
-    check(window->vst, TreeColumns);
-    check(window->vstFiles, FileColumns);
+    check(window->vst, tree);
+    check(window->vstFiles, files);
     QStringList shown;  // left to right
     for (int v = 0; v < 8; ++v)
       shown << window->TreeModel->headerData(window->vst->header()->logicalIndex(v), Qt::Horizontal, Qt::DisplayRole).toString();
