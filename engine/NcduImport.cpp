@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "DateTime.h"
 #include "FileTable.h"
 #include "TextConv.h"
@@ -23,6 +27,39 @@ constexpr uint32_t AttrDirectory = 0x10, AttrReparsePoint = 0x400;
 constexpr uint64_t ProgressEvery = 1 << 16;
 
 bool IsSpace(int c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// How many bytes from data on a string takes as they are: up to a quote, a backslash or a
+// control character.
+size_t PlainBytes(const uint8_t* data, size_t count) {
+  size_t n = 0;
+#ifdef __SSE2__
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'),
+                control = _mm_set1_epi8(0x1F);
+  for (; n + 16 <= count; n += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + n));
+    const __m128i stop = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+        _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
+    if (const int mask = _mm_movemask_epi8(stop)) return n + __builtin_ctz(mask);
+  }
+#endif
+  while (n < count && data[n] != '"' && data[n] != '\\' && data[n] >= 0x20) ++n;
+  return n;
+}
+
+// The keys of an info object that the table takes; every other one is skipped.
+enum class TKey { Other, Name, Asize, Mtime, NotRegular, ReadError, Excluded };
+
+TKey KeyOf(std::string_view key) {
+  switch (key.size()) {
+    case 4: return key == "name" ? TKey::Name : TKey::Other;
+    case 5: return key == "asize" ? TKey::Asize : key == "mtime" ? TKey::Mtime : TKey::Other;
+    case 6: return key == "notreg" ? TKey::NotRegular : TKey::Other;
+    case 8: return key == "excluded" ? TKey::Excluded : TKey::Other;
+    case 10: return key == "read_error" ? TKey::ReadError : TKey::Other;
+    default: return TKey::Other;
+  }
+}
 
 // The file's bytes through one buffer, with the offset of each for the error messages.
 class TInput {
@@ -179,8 +216,7 @@ void TNcduReader::ReadString(std::string* bytes) {
     size_t count;
     const uint8_t* data = In.Available(count);
     if (count == 0) FailAt(start, "a string that never ends");
-    size_t n = 0;
-    while (n < count && data[n] != '"' && data[n] != '\\' && data[n] >= 0x20) ++n;
+    const size_t n = PlainBytes(data, count);
     if (n > 0) SettleSurrogate(bytes);
     if (bytes) {
       if (bytes->size() + n > MaxStringBytes) FailAt(start, "a string too long for a name");
@@ -337,22 +373,33 @@ void TNcduReader::ReadInfo(TInfo& info) {
     for (;;) {
       ReadString(&Bytes);
       Expect(':', "':' expected");
-      if (Bytes == "name") {
-        ReadName(info);
-      } else if (Bytes == "asize") {
-        info.Size = ReadUnsigned("asize", INT64_MAX);
-      } else if (Bytes == "mtime") {
-        info.Time = ReadSigned("mtime");
-        info.HasTime = true;
-      } else if (Bytes == "notreg") {
-        info.NotRegular = ReadBool("notreg");
-      } else if (Bytes == "read_error") {
-        info.ReadError = ReadBool("read_error");
-      } else if (Bytes == "excluded" && In.PeekAfterSpace() == '"') {
-        ReadString(nullptr);  // "pattern", "otherfs", "kernfs", ...: kept, counted as empty
-        info.Excluded = true;
-      } else {
-        SkipValue();
+      switch (KeyOf(Bytes)) {
+        case TKey::Name:
+          ReadName(info);
+          break;
+        case TKey::Asize:
+          info.Size = ReadUnsigned("asize", INT64_MAX);
+          break;
+        case TKey::Mtime:
+          info.Time = ReadSigned("mtime");
+          info.HasTime = true;
+          break;
+        case TKey::NotRegular:
+          info.NotRegular = ReadBool("notreg");
+          break;
+        case TKey::ReadError:
+          info.ReadError = ReadBool("read_error");
+          break;
+        case TKey::Excluded:
+          if (In.PeekAfterSpace() != '"') {
+            SkipValue();
+            break;
+          }
+          ReadString(nullptr);  // "pattern", "otherfs", "kernfs", ...: kept, counted as empty
+          info.Excluded = true;
+          break;
+        case TKey::Other:
+          SkipValue();
       }
       const int c = In.PeekAfterSpace();
       In.Next();
@@ -398,6 +445,8 @@ void TNcduReader::Run() {
   Expect(',', "',' expected");
   Expect('[', "the root folder expected");
   ReadInfo(Info);
+  // Room for about as many entries as the file can hold (pages not used are never touched).
+  Files.Entries.reserve(std::min<uint64_t>(In.Size() / 64 + 16, uint64_t(1) << 26));
   TFileEntry* root = Add(nullptr, Info, true);
   Files.RootName = Info.Name;
   const bool drive = Info.Name.size() >= 2 && Info.Name[1] == u':';

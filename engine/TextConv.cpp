@@ -27,69 +27,91 @@ size_t DecodeUtf8(const unsigned char* s, size_t left, char32_t& cp) {
   return length;
 }
 
+// Writes cp as UTF-8 (1 to 4 bytes); returns the count.
+size_t PutCodePoint(char* out, char32_t cp) {
+  if (cp < 0x80) {
+    out[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (cp >> 18));
+  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
+}
 }  // namespace
 
 void AppendUtf8CodePoint(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  char bytes[4];
+  out.append(bytes, PutCodePoint(bytes, cp));
 }
 
 void AppendUtf16(std::u16string& out, std::string_view bytes) {
+  // Never more units than bytes: room first, then the units written in place.
+  const size_t at = out.size();
+  out.resize(at + bytes.size());
+  char16_t* u = out.data() + at;
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
   for (size_t i = 0; i < n;) {
     if (s[i] < 0x80) {
-      out += static_cast<char16_t>(s[i++]);
+      *u++ = static_cast<char16_t>(s[i++]);
       continue;
     }
     char32_t cp;
     const size_t length = DecodeUtf8(s + i, n - i, cp);
     if (length == 0) {
-      out += static_cast<char16_t>(EscapeBase + s[i++]);
+      *u++ = static_cast<char16_t>(EscapeBase + s[i++]);
       continue;
     }
     i += length;
     if (cp < 0x10000) {
-      out += static_cast<char16_t>(cp);
+      *u++ = static_cast<char16_t>(cp);
     } else {
       cp -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (cp >> 10));
-      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+      *u++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *u++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     }
   }
+  out.resize(u - out.data());
 }
 
-void AppendUtf8(std::string& out, std::u16string_view text) {
+char* WriteUtf8(char* out, std::u16string_view text) {
   const size_t n = text.size();
   for (size_t i = 0; i < n; ++i) {
     const char16_t u = text[i];
     if (u < 0x80) {
-      out += static_cast<char>(u);
+      *out++ = static_cast<char>(u);
     } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 &&
                text[i + 1] <= 0xDFFF) {
-      AppendUtf8CodePoint(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      out += PutCodePoint(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
       ++i;
     } else if (u >= 0xDC80 && u <= 0xDCFF) {
-      out += static_cast<char>(u - EscapeBase);  // an escaped byte
+      *out++ = static_cast<char>(u - EscapeBase);  // an escaped byte
     } else if (u >= 0xD800 && u <= 0xDFFF) {
-      AppendUtf8CodePoint(out, 0xFFFD);  // a lone surrogate that stands for no byte
+      out += PutCodePoint(out, 0xFFFD);  // a lone surrogate that stands for no byte
     } else {
-      AppendUtf8CodePoint(out, u);
+      out += PutCodePoint(out, u);
     }
   }
+  return out;
+}
+
+void AppendUtf8(std::string& out, std::u16string_view text) {
+  const size_t at = out.size();
+  out.resize(at + MaxUtf8Bytes(text.size()));
+  out.resize(WriteUtf8(out.data() + at, text) - out.data());
 }
 
 }  // namespace tarvelo

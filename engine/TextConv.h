@@ -9,6 +9,9 @@ namespace tarvelo {
 
 void AppendUtf16(std::u16string& out, std::string_view bytes);
 void AppendUtf8(std::string& out, std::u16string_view text);
+// The same into a buffer with room for MaxUtf8Bytes(text.size()) bytes; returns the end.
+constexpr size_t MaxUtf8Bytes(size_t units) { return 3 * units; }
+char* WriteUtf8(char* out, std::u16string_view text);
 void AppendUtf8CodePoint(std::string& out, char32_t codePoint);
 
 inline std::u16string ToUtf16(std::string_view bytes) {
