@@ -20,10 +20,13 @@ SECTIONS = {
     "C": "Folder scan of the native tree bench/work/usr-mirror",
     "R": "Deleting for good: delete_bench (the delete actions' removal, no window) against rm -rf, "
          "each on a fresh tree of 100,000 files in 100 folders made before every run",
+    "N": "ncdu JSON: tarvelo-cli's export of bench.MFT (ncdu and gdu scan the read-only ntfs-3g "
+         "mount to export), and the import of that export to totals",
 }
 
 # (section, name, numerator label, denominator label, kind, target test, target text)
-#   kind "time": median(numerator) / median(denominator); "rss": rss(numerator) / rss(denominator)
+#   kind "time": median(numerator) / median(denominator); "rss": rss(numerator) / rss(denominator);
+#   "step": (median(a) - median(b)) / median(denominator) for a numerator (a, b)
 RATIOS = [
     ("A", "fls / tarvelo", "fls", "tarvelo", "time", lambda r: r >= 40, ">= 40"),
     ("A", "ils / tarvelo", "ils", "tarvelo", "time", lambda r: r > 1, "> 1"),
@@ -35,6 +38,12 @@ RATIOS = [
     ("C", "ncdu / tarvelo", "ncdu", "tarvelo", "time", None, "(no target)"),
     ("C", "tarvelo RSS / gdu RSS", "tarvelo", "gdu", "rss", lambda r: r <= 0.1, "<= 0.1"),
     ("R", "tarvelo / rm", "tarvelo", "rm", "time", lambda r: r <= 1.25, "<= 1.25"),
+    ("N", "ncdu -o / tarvelo export", "ncdu-o", "export", "time", None, "(no target)"),
+    ("N", "gdu -o / tarvelo export", "gdu-o", "export", "time", None, "(no target)"),
+    ("N", "(export - scan) / cat", ("export", "scan"), "cat", "step", lambda r: r <= 2, "<= 2"),
+    ("N", "gdu -f / tarvelo import", "gdu-f", "import", "time", lambda r: r >= 2, ">= 2"),
+    ("N", "tarvelo import RSS / gdu -f RSS", "import", "gdu-f", "rss", lambda r: r <= 0.25, "<= 0.25"),
+    ("N", "ncdu -f / tarvelo import", "ncdu-f", "import", "time", lambda r: r >= 1, ">= 1"),
 ]
 
 
@@ -131,14 +140,20 @@ def main():
         for s, name, num, den, kind, test, target in RATIOS:
             if s != sec:
                 continue
-            n, d = by_label.get(num), by_label.get(den)
-            if kind == "time":
+            parts = num if isinstance(num, tuple) else (num,)
+            n, d = by_label.get(parts[0]), by_label.get(den)
+            if kind == "step":
+                b = by_label.get(parts[1])
+                x = med(n) - med(b) if med(n) is not None and med(b) is not None else None
+                y = med(d)
+            elif kind == "time":
                 x, y = med(n), med(d)
             else:
                 x = n.get("rss_kb") if n and n["status"] == "ok" else None
                 y = d.get("rss_kb") if d and d["status"] == "ok" else None
             if x is None or y is None or not y:
-                missing = [l for l, r in ((num, n), (den, d)) if not r or r["status"] != "ok"]
+                missing = [l for l in parts + (den,)
+                           if not by_label.get(l) or by_label[l]["status"] != "ok"]
                 lines.append((name, "-", target, "not measured (%s)" % ", ".join(missing or ["?"])))
                 continue
             ratio = x / y

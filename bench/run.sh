@@ -7,15 +7,17 @@
 #   (C) folder:    tarvelo-cli on usr-mirror vs du -sb, gdu and ncdu on the same folder
 #   (R) deleting:  delete_bench (removal for good as the delete actions do it) vs rm -rf, each
 #                  on a fresh tree from make-delete-tree.sh (hyperfine's --prepare)
+#   (N) ncdu JSON: tarvelo-cli's export of bench.MFT vs ncdu -o / gdu -o of the mounted image and
+#                  cat of the same bytes; the import of that export vs gdu -f and ncdu -f
 # A section whose inputs or commands are missing prints "skipped: ...". Results go to
 # bench/work/results-<date>.md and to standard output.
 #
-# Usage: bench/run.sh [--runs N] [--warmup N] [--rss-runs N] [--only A|B|C[,...]]
+# Usage: bench/run.sh [--runs N] [--warmup N] [--rss-runs N] [--only A|B|C|N[,...]]
 #                     [--cli PATH | --no-build] [--fresh-mount]
 #   --runs N      timed runs per command (default 5)
 #   --warmup N    warm-up runs per command before timing (default 1)
 #   --rss-runs N  /usr/bin/time -v runs per command, median peak RSS (default 1)
-#   --only LIST   sections to run, e.g. --only A or --only B,C (default A,B,C,R)
+#   --only LIST   sections to run, e.g. --only A or --only B,C (default A,B,C,R,N)
 #   --cli PATH    measure this tarvelo-cli instead of building one
 #   --no-build    use build-bench/cli/tarvelo-cli (and build-bench-gui/bench/delete_bench) as they are
 #   --fresh-mount (B) mount the image afresh before every du/gdu run (bench/remount.sh), so
@@ -30,7 +32,7 @@ work="${BENCH_WORK:-$here/work}"
 runs=5
 warmup=1
 rss_runs=1
-only="A,B,C,R"
+only="A,B,C,R,N"
 cli=""
 build=1
 fresh_mount=0
@@ -42,7 +44,7 @@ while [ $# -gt 0 ]; do
     --runs) runs="$2"; shift ;;
     --warmup) warmup="$2"; shift ;;
     --rss-runs) rss_runs="$2"; shift ;;
-    --only) only="$(echo "$2" | tr 'abcr' 'ABCR')"; shift ;;
+    --only) only="$(echo "$2" | tr 'abcrn' 'ABCRN')"; shift ;;
     --cli) cli="$2"; build=0; shift ;;
     --no-build) build=0 ;;
     --fresh-mount) fresh_mount=1 ;;
@@ -87,6 +89,29 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 . "$here/ntfs-mount.sh"
+
+# mount_image: mounts bench.img read-only with ntfs-3g on a new folder in $mnt; else says why
+# not in $why and fails.
+mount_image() {
+  why=""
+  [ "$(id -u)" -eq 0 ] || why="the ntfs-3g mount needs root"
+  [ -c /dev/fuse ] || why="/dev/fuse is missing"
+  command -v ntfs-3g >/dev/null || why="ntfs-3g is missing"
+  [ -z "$why" ] || return 1
+  mnt="$(mktemp -d "$work/mnt-bench.XXXXXX")"
+  if ntfs-3g -o ro "$img" "$mnt" 2>"$tmp/mount.err"; then
+    ntfs_pid="$(find_ntfs_pid "$img" "$mnt" || true)"
+    echo "   mounted read-only on $mnt (ntfs-3g pid ${ntfs_pid:-?})"
+    return 0
+  fi
+  why="ntfs-3g mount failed: $(head -n1 "$tmp/mount.err")"
+  rmdir "$mnt"; mnt=""
+  return 1
+}
+unmount_image() {
+  ntfs_pid="$(find_ntfs_pid "$img" "$mnt" || true)"
+  umount "$mnt"; wait_ntfs_exit 60 || true; rmdir "$mnt"; mnt=""
+}
 
 row() {  # section label command status [hyperfine-json] [rss-kb]
   python3 -c 'import json, sys
@@ -247,25 +272,12 @@ if want B; then
     skip_section B "bench.img missing (run bench/make-corpus.sh)"
   else
     tarvelo B tarvelo scan "$img" --source-kind volume --depth 0 --format tsv
-    why=""
-    [ "$(id -u)" -eq 0 ] || why="the ntfs-3g mount needs root"
-    [ -c /dev/fuse ] || why="/dev/fuse is missing"
-    command -v ntfs-3g >/dev/null || why="ntfs-3g is missing"
-    if [ -z "$why" ]; then
-      mnt="$(mktemp -d "$work/mnt-bench.XXXXXX")"
-      if ntfs-3g -o ro "$img" "$mnt" 2>"$tmp/mount.err"; then
-        ntfs_pid="$(find_ntfs_pid "$img" "$mnt" || true)"
-        echo "   mounted read-only on $mnt (ntfs-3g pid ${ntfs_pid:-?})"
-        [ $fresh_mount -eq 1 ] && prepare=("$here/remount.sh" "$img" "$mnt")
-        measure B du du -sb "$mnt"
-        measure B gdu gdu --non-interactive --no-progress "$mnt"
-        prepare=()
-        ntfs_pid="$(find_ntfs_pid "$img" "$mnt" || true)"
-        umount "$mnt"; wait_ntfs_exit 60 || true; rmdir "$mnt"; mnt=""
-      else
-        why="ntfs-3g mount failed: $(head -n1 "$tmp/mount.err")"
-        rmdir "$mnt"; mnt=""
-      fi
+    if mount_image; then
+      [ $fresh_mount -eq 1 ] && prepare=("$here/remount.sh" "$img" "$mnt")
+      measure B du du -sb "$mnt"
+      measure B gdu gdu --non-interactive --no-progress "$mnt"
+      prepare=()
+      unmount_image
     fi
     if [ -n "$why" ]; then
       echo "   du, gdu skipped: $why"
@@ -308,6 +320,40 @@ if want R; then
     measure R tarvelo "$delete_bench" "$tree"
     prepare=()
     rm -rf "$tree"
+  fi
+fi
+
+# ---------------------------------------------------------------- (N) ncdu JSON
+if want N; then
+  echo "== (N) ncdu JSON export and import"
+  json="$tmp/tarvelo.json"
+  if [ ! -f "$dump" ] || [ ! -f "$img" ]; then
+    skip_section N "bench.MFT or bench.img missing (run bench/make-corpus.sh)"
+  elif [ -z "$cli" ]; then
+    skip_section N "$cli_reason"
+  elif ! "$cli" export "$dump" --format ncdu -o "$json" 2>"$tmp/export.err"; then
+    skip_section N "tarvelo-cli export --format ncdu failed: $(head -n1 "$tmp/export.err")"
+  else
+    echo "   the export: $(wc -c <"$json") bytes, $(($(wc -l <"$json") - 1)) entries"
+    # The export step is what the export takes beyond the scan (both sort the table).
+    tarvelo N scan scan "$dump" --depth 0 --format tsv
+    measure N export sh -c '"$0" export "$1" --format ncdu > "$2"' "$cli" "$dump" "$tmp/again.json"
+    measure N cat sh -c 'cat "$0" > "$1"' "$json" "$tmp/copy.json"
+    if mount_image; then
+      [ $fresh_mount -eq 1 ] && prepare=("$here/remount.sh" "$img" "$mnt")
+      measure N ncdu-o ncdu -0 -o "$tmp/ncdu.json" "$mnt"
+      measure N gdu-o gdu --non-interactive --no-progress -o "$tmp/gdu.json" "$mnt"
+      prepare=()
+      unmount_image
+    else
+      echo "   ncdu -o, gdu -o skipped: $why"
+      row N ncdu-o "ncdu -0 -o FILE MNT" "skipped: $why"
+      row N gdu-o "gdu --non-interactive --no-progress -o FILE MNT" "skipped: $why"
+    fi
+    rm -f "$tmp/again.json" "$tmp/copy.json" "$tmp/ncdu.json" "$tmp/gdu.json"
+    tarvelo N import scan "$json" --depth 0 --format tsv
+    measure N gdu-f gdu --non-interactive --no-progress -f "$json"
+    measure N ncdu-f ncdu -0 -f "$json" -o /dev/null
   fi
 fi
 

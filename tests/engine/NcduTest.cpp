@@ -18,6 +18,7 @@
 #include "NcduImport.h"
 #include "NtfsFixtures.h"
 #include "RecordBuilder.h"
+#include "TableBuilder.h"
 #include "TextConv.h"
 
 namespace fs = std::filesystem;
@@ -229,6 +230,30 @@ TEST(Ncdu, DumpRoundTripKeepsPathsSizesKindsTotalsAndHardLinks) {
                 std::string::npos);
     }
   }
+}
+
+TEST(Ncdu, HardLinksOfRecordsFarApart) {
+  // Record numbers too far apart for a bitmap (from a damaged MFT, say) are found all the same.
+  TTable table;
+  TFileEntry* root = table.Root();
+  TFileEntry* a = table.Folder(root, u"a");
+  TFileEntry* b = table.Folder(root, u"b");
+  for (TFileEntry* folder : {a, b, root}) {
+    TFileEntry fields = *table.File(folder, u"x", 3);
+    fields.RecordNumber = 5000000000;
+    fields.Name = u"linked";
+    fields.NameLength = 6;
+    table.Engine().AddEntry(fields);
+  }
+  table.Engine().ComputeTotals(false);
+  const std::string json = ReadAll(Export(table.Engine(), "far.json"));
+  size_t linked = 0;
+  for (size_t at = 0; (at = json.find("\"ino\":5000000000,\"hlnkc\":true,\"nlink\":3}", at)) !=
+                      std::string::npos;
+       ++at)
+    ++linked;
+  EXPECT_EQ(linked, 3u) << json;
+  EXPECT_EQ(json.find("\"name\":\"x\",\"asize\":3,\"dsize\":4096,\"ino\""), std::string::npos);
 }
 
 TEST(Ncdu, DiskUsageOfMftEntries) {
