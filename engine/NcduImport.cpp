@@ -89,9 +89,10 @@ class TInput {
   bool Refill() {
     Base += End;
     Pos = End = 0;
-    End = File.ReadAt(Base, Data.data(), Data.size());
-    if (End < Data.size() && Base + End < FileSize)
-      throw TEngineError("Cannot read the ncdu export: " + File.Error());
+    // No further than the size it had when opened, should it grow meanwhile.
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(Data.size(), FileSize - Base));
+    End = File.ReadAt(Base, Data.data(), want);
+    if (End < want) throw TEngineError("Cannot read the ncdu export: " + File.Error());
     return End > 0;
   }
 
@@ -136,10 +137,10 @@ class TNcduReader {
     In.Next();
   }
   void Literal(const char* word);
-  uint64_t ReadDigits(const std::string& field, uint64_t max, uint64_t start);
-  uint64_t ReadUnsigned(const std::string& field, uint64_t max);
-  int64_t ReadSigned(const std::string& field);
-  bool ReadBool(const std::string& field);
+  uint64_t ReadDigits(const char* field, uint64_t max, uint64_t start);
+  uint64_t ReadUnsigned(const char* field, uint64_t max);
+  int64_t ReadSigned(const char* field);
+  bool ReadBool(const char* field);
   void ReadString(std::string* bytes);
   void ReadEscape(std::string* bytes);
   void PutUnit(std::string* bytes, char32_t unit);
@@ -168,28 +169,28 @@ void TNcduReader::Literal(const char* word) {
     if (In.Next() != *p) Fail(std::string("\"") + word + "\" expected");
 }
 
-uint64_t TNcduReader::ReadDigits(const std::string& field, uint64_t max, uint64_t start) {
+uint64_t TNcduReader::ReadDigits(const char* field, uint64_t max, uint64_t start) {
   int c = In.Peek();
-  if (c < '0' || c > '9') Fail("a number expected for " + field);
+  if (c < '0' || c > '9') Fail(std::string("a number expected for ") + field);
   uint64_t value = 0;
   for (; c >= '0' && c <= '9'; c = In.Peek()) {
     const uint64_t digit = c - '0';
-    if (value > (max - digit) / 10) FailAt(start, field + " is out of range");
+    if (value > (max - digit) / 10) FailAt(start, std::string(field) + " is out of range");
     value = value * 10 + digit;
     In.Next();
   }
-  if (c == '.' || c == 'e' || c == 'E') FailAt(start, field + " is not a whole number");
+  if (c == '.' || c == 'e' || c == 'E') FailAt(start, std::string(field) + " is not a whole number");
   return value;
 }
 
-uint64_t TNcduReader::ReadUnsigned(const std::string& field, uint64_t max) {
+uint64_t TNcduReader::ReadUnsigned(const char* field, uint64_t max) {
   In.PeekAfterSpace();
   const uint64_t start = In.Offset();
-  if (In.Peek() == '-') Fail(field + " is negative");
+  if (In.Peek() == '-') Fail(std::string(field) + " is negative");
   return ReadDigits(field, max, start);
 }
 
-int64_t TNcduReader::ReadSigned(const std::string& field) {
+int64_t TNcduReader::ReadSigned(const char* field) {
   In.PeekAfterSpace();
   const uint64_t start = In.Offset();
   const bool negative = In.Peek() == '-';
@@ -198,9 +199,9 @@ int64_t TNcduReader::ReadSigned(const std::string& field) {
   return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
 }
 
-bool TNcduReader::ReadBool(const std::string& field) {
+bool TNcduReader::ReadBool(const char* field) {
   const int c = In.PeekAfterSpace();
-  if (c != 't' && c != 'f') Fail(field + " must be true or false");
+  if (c != 't' && c != 'f') Fail(std::string(field) + " must be true or false");
   Literal(c == 't' ? "true" : "false");
   return c == 't';
 }
