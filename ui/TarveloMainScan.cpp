@@ -239,7 +239,7 @@ QString TfrmTarveloMain::OpenDialog1() {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(QStringLiteral("MFT"));
   dialog.setNameFilters({QStringLiteral("MFT Dump (*.MFT *.mft)"), QStringLiteral("NTFS image (*.img *.raw *.dd)"),
-                         QStringLiteral("All Files (*)")});
+                         QStringLiteral("ncdu export (*.json)"), QStringLiteral("All Files (*)")});
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first();
 }

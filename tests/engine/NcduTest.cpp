@@ -151,6 +151,7 @@ TEST(Ncdu, FolderScanRoundTrip) {
 
   auto imported = Import(file);
   EXPECT_TRUE(imported->IsImport);
+  EXPECT_FALSE(imported->HasLiveFiles);  // its paths may start with "/", but lead nowhere
   EXPECT_EQ(imported->PathSeparator, u'/');
   ExpectSameEntries(Seen(*scan), Seen(*imported));
   // Numbered as a folder scan numbers them: the root 5, then 24 on in the file's order.

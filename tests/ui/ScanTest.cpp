@@ -50,6 +50,13 @@ private slots:
     const QString nist = SharedFixture("nist-dfr-16.MFT");
     const QString xw = SharedFixture("xw.MFT");
     const QString image = NtfsFixture("basic.img");
+    // A scan made elsewhere by ncdu: its paths are never looked up here.
+    const QString ncdu = Work.filePath(QStringLiteral("server.json"));
+    QFile json(ncdu);
+    QVERIFY(json.open(QIODevice::WriteOnly));
+    json.write("[1,2,{\"progname\":\"ncdu\"},\n[{\"name\":\"/srv/data\",\"asize\":4096},\n"
+               "{\"name\":\"a\",\"asize\":1000},[{\"name\":\"b\"},{\"name\":\"c\",\"asize\":234}]]]\n");
+    json.close();
     // The drive's root shows the volume's used space (TDiskSpace below: 1000 - 400).
     QTest::newRow("folder") << folderItem << folder << false << listing << folder << folder << 130ull;
     QTest::newRow("drive listed") << driveCaption << QString() << false << listing << mount << driveCaption << 600ull;
@@ -61,6 +68,8 @@ private slots:
                                   << qulonglong(EngineRootTotal(TSourceKind::Dump, xw));
     QTest::newRow("NTFS image") << dumpItem << image << false << mft << QString() << dumpItem
                                 << qulonglong(EngineRootTotal(TSourceKind::Volume, image));
+    QTest::newRow("ncdu export") << dumpItem << ncdu << false << listing << QString() << dumpItem
+                                 << 1234ull;
   }
   void Sources() {
     QFETCH(QString, item);

@@ -1,13 +1,18 @@
 // Writes pictures of the main window under the build folder, for people to look at: its pages,
-// scanned trees, and the status line of a cancelled and of a failed scan. Nothing about the
+// scanned trees (an imported ncdu export among them), and the status line of a cancelled and
+// of failed scans. Nothing about the
 // pixels is asserted.
 #include "DisabledIconStyle.h"
 #include "IconTheme.h"
+#include "NcduExport.h"
 #include "ScanFixture.h"
 #include "TestHome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <cstdio>
 #include <QTest>
 
 using namespace tarvelo;
@@ -112,6 +117,30 @@ private slots:
     const QModelIndex group = ExpandPath(*window, {QStringLiteral("WINDOWS"), QStringLiteral("[")});
     window->vst->scrollTo(group, QAbstractItemView::PositionAtTop);
     QVERIFY(Save(*window, "tree-windows-dump.png"));
+  }
+
+  void ScannedNcduExport() {
+    // The export of a fixture dump, opened as a scan made elsewhere, then the same cut short.
+    auto engine = TNTFS_FILES::CreateForFile(PathBytes(NtfsFixture("basic.mft")));
+    engine->Scan();
+    engine->ComputeTotals(false);
+    QString file = Work.filePath(QStringLiteral("basic.json"));
+    std::FILE* out = std::fopen(PathBytes(file).c_str(), "wb");
+    QVERIFY(out && WriteNcduExport(*engine, out, {"test", 0}));
+    const long size = std::ftell(out);
+    std::fclose(out);
+    TStartupContext context = Fixture.Context();
+    context.OpenDumpFile = [&file](QWidget*) { return file; };
+    auto window = Shown(context);
+    ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
+    QVERIFY(WaitForScan(*window));
+    ExpandPath(*window, {QStringLiteral("links"), QStringLiteral("many"), QStringLiteral("[")});
+    QVERIFY(Save(*window, "tree-ncdu-import.png"));
+
+    QVERIFY(QFile::resize(file, size / 2));
+    ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
+    QVERIFY(WaitForScan(*window));
+    QVERIFY(Save(*window, "status-ncdu-malformed.png"));
   }
 
   void CancelledAndFailedScans() {
