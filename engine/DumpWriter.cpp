@@ -14,7 +14,7 @@ namespace {
 constexpr size_t ChunkBytes = 16384;
 }
 
-void DumpMftData(TNTFS_FILES& engine, std::FILE* out) {
+void DumpMftData(TNTFS_FILES& engine, std::FILE* out, const TDumpHooks& hooks) {
   TVolume* volume = engine.OpenVolume();
   if (!volume) throw TEngineError("Not an open NTFS volume");
   const uint64_t size = engine.MftRecord.Size();
@@ -35,6 +35,8 @@ void DumpMftData(TNTFS_FILES& engine, std::FILE* out) {
       if (std::fwrite(buffer.data(), 1, want, out) != want)
         throw TEngineError("Could not write the MFT dump: " + TOsError::Last().Text());
       done += want;
+      if (hooks.Progress) hooks.Progress(written + done, size);
+      if (hooks.Cancelled && hooks.Cancelled()) throw TDumpCancelled();
     }
     written += n;
     c += at.Left;
@@ -44,11 +46,12 @@ void DumpMftData(TNTFS_FILES& engine, std::FILE* out) {
                        std::to_string(size) + " bytes");
 }
 
-void DumpMftFile(const std::string& volumePath, const std::string& target) {
-  // The volume first: a volume that cannot be read leaves the target as it was.
-  auto engine = TNTFS_FILES::CreateForDrive(volumePath);
+void DumpMftFile(const std::string& volumePath, const std::string& target, const TDumpHooks& hooks) {
+  // The volume first: a volume that cannot be read leaves the target as it was. Its case
+  // table would change how every name of the process compares, for nothing.
+  auto engine = TNTFS_FILES::CreateForDrive(volumePath, false);
   TSafeWriter out(target, engine->OpenVolume()->SourceStatus());
-  DumpMftData(*engine, out.Stream());
+  DumpMftData(*engine, out.Stream(), hooks);
   out.Commit();
 }
 

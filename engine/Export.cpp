@@ -17,13 +17,15 @@ std::string FileListLine(const TNTFS_FILES& engine, const TFileEntry* e, uint64_
   return line;
 }
 
-bool WriteFileList(TNTFS_FILES& engine, std::FILE* out,
+bool WriteFileList(const TNTFS_FILES& engine, std::FILE* out,
                    const std::function<void(int percent)>& progress) {
-  SortTreeNames(engine.Entries);
-  const uint64_t count = engine.Entries.size();
+  // A copy: the file view's builds walk the table's own list on another thread meanwhile.
+  TEntryList entries = engine.Entries;
+  SortTreeNames(entries);
+  const uint64_t count = entries.size();
   for (uint64_t i = 0; i < count; ++i) {
     if (progress && i % 1000 == 0) progress(static_cast<int>(100.0 * i / count));
-    const std::string line = FileListLine(engine, engine.Entries[i], i);
+    const std::string line = FileListLine(engine, entries[i], i);
     if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) return false;
   }
   return std::fflush(out) == 0;

@@ -13,9 +13,9 @@ namespace tarvelo {
 
 std::string FileListLine(const TNTFS_FILES& engine, const TFileEntry* entry, uint64_t position);
 
-// Sorts engine.Entries by tree names and writes them. progress(percent) is called at positions
-// 0, 1000, 2000, ... Returns false when writing failed.
-bool WriteFileList(TNTFS_FILES& engine, std::FILE* out,
+// Writes the entries in tree-name order (engine.Entries keeps its own order). progress(percent)
+// is called at positions 0, 1000, 2000, ... Returns false when writing failed.
+bool WriteFileList(const TNTFS_FILES& engine, std::FILE* out,
                    const std::function<void(int percent)>& progress = {});
 
 }  // namespace tarvelo

@@ -38,8 +38,10 @@ class TNTFS_FILES {
  public:
   // An MFT dump file: 1024-byte records, 512-byte update sequence stride, root "C:".
   static std::unique_ptr<TNTFS_FILES> CreateForFile(const std::string& path);
-  // An NTFS block device, image file or the mount point of a mounted NTFS volume.
-  static std::unique_ptr<TNTFS_FILES> CreateForDrive(const std::string& path);
+  // An NTFS block device, image file or the mount point of a mounted NTFS volume. The volume's
+  // own case table ($UpCase) replaces UpcaseTable, by which the scan's names then compare;
+  // without loadCaseTable (a dump, which compares no names) UpcaseTable stays as it is.
+  static std::unique_ptr<TNTFS_FILES> CreateForDrive(const std::string& path, bool loadCaseTable = true);
   // A folder scanned by listing directories; the root entry is named exactly `path`.
   static std::unique_ptr<TNTFS_FILES> CreateForFolder(const std::u16string& path);
   // An ncdu JSON export (ncdu -o, gdu -o, tarvelo-cli export --format ncdu); nothing it names

@@ -135,7 +135,7 @@ std::string ValidateMftRuns(const std::vector<TDataRun>& runs, const TVolumeData
 }
 
 TVolume::TVolume(const std::string& path, const std::string& name, TVolumeData& data,
-                 TMFT_RECORD& mftRecord)
+                 TMFT_RECORD& mftRecord, bool loadCaseTable)
     : Data(data) {
   if (!File.Open(path)) throw TEngineError("Could not open volume " + name + ", Error: " + File.Error());
   uint8_t boot[ntfs::boot::Size];
@@ -145,7 +145,7 @@ TVolume::TVolume(const std::string& path, const std::string& name, TVolumeData& 
                                                  : File.Error())
                          : ParseNtfsBootSector(boot, sizeof boot, Data);
   if (!reason.empty()) throw TEngineError("Could not get volume data for " + name + ", Error: " + reason);
-  ReadFirstRecords(mftRecord);
+  ReadFirstRecords(mftRecord, loadCaseTable);
 }
 
 std::string TVolume::ShortReadReason() const {
@@ -160,7 +160,7 @@ void TVolume::ReadExactly(uint64_t offset, uint8_t* dest, size_t count, const ch
                        std::to_string(offset + got) + ": " + ShortReadReason());
 }
 
-void TVolume::ReadFirstRecords(TMFT_RECORD& mftRecord) {
+void TVolume::ReadFirstRecords(TMFT_RECORD& mftRecord, bool loadCaseTable) {
   // Records 0 to 15 always lie in the MFT's first run.
   const uint32_t r = RecordSize();
   const size_t firstCount = ntfs::records::LastInFirstBatch + 1;
@@ -189,7 +189,7 @@ void TVolume::ReadFirstRecords(TMFT_RECORD& mftRecord) {
     if (const std::string reason = ValidateMftRuns(whole ? FullRuns : mftRecord.Runs, Data, whole);
         !reason.empty())
       throw TEngineError("the MFT's run list is corrupt: " + reason);
-  LoadUpcase(first, mftRecord);
+  if (loadCaseTable) LoadUpcase(first, mftRecord);
 }
 
 void TVolume::LoadUpcase(const std::vector<uint8_t>& firstRecords, const TMFT_RECORD& mftRecord) {

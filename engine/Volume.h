@@ -22,10 +22,11 @@ std::string ValidateMftRuns(const std::vector<TDataRun>& runs, const TVolumeData
 
 class TVolume {
  public:
-  // Opens the volume, reads $MFT (record 0) with its runs and loads the volume's $UpCase into
-  // UpcaseTable; raises the open errors. `name` is what the messages call the volume.
+  // Opens the volume, reads $MFT (record 0) with its runs and, with loadCaseTable, loads the
+  // volume's $UpCase into UpcaseTable; raises the open errors. `name` is what the messages
+  // call the volume.
   TVolume(const std::string& path, const std::string& name, TVolumeData& data,
-          TMFT_RECORD& mftRecord);
+          TMFT_RECORD& mftRecord, bool loadCaseTable = true);
 
   uint32_t ClusterSize() const { return Data.BytesPerCluster; }
   uint32_t RecordSize() const { return Data.BytesPerFileRecordSegment; }
@@ -49,7 +50,7 @@ class TVolume {
   bool ReadDataRange(const TMFT_RECORD& record, uint8_t* dest, uint64_t limit, const char* what);
 
  private:
-  void ReadFirstRecords(TMFT_RECORD& mftRecord);
+  void ReadFirstRecords(TMFT_RECORD& mftRecord, bool loadCaseTable);
   void CollectFullRuns(const std::vector<TDataRun>& baseRuns, std::vector<TAttrListEntry> list,
                        const uint8_t* record0, uint32_t size);
   void LoadUpcase(const std::vector<uint8_t>& firstRecords, const TMFT_RECORD& mftRecord);

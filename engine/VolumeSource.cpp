@@ -47,8 +47,8 @@ TVolumeLocation LocateVolume(const std::string& path) {
 class TVolumeMftSource final : public TMftSource {
  public:
   TVolumeMftSource(const std::string& device, const std::string& name, TVolumeData& data,
-                   TMFT_RECORD& mft)
-      : Volume(device, name, data, mft), Mft(mft) {}
+                   TMFT_RECORD& mft, bool loadCaseTable)
+      : Volume(device, name, data, mft, loadCaseTable), Mft(mft) {}
 
   TVolume& OpenVolume() { return Volume; }
 
@@ -79,7 +79,7 @@ class TVolumeMftSource final : public TMftSource {
 
 }  // namespace
 
-std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForDrive(const std::string& path) {
+std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForDrive(const std::string& path, bool loadCaseTable) {
   std::unique_ptr<TNTFS_FILES> engine(new TNTFS_FILES());
   const TVolumeLocation location = LocateVolume(path);
   engine->SourcePath = path;
@@ -94,7 +94,7 @@ std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForDrive(const std::string& path
     engine->HasLiveFiles = true;
   }
   auto source = std::make_unique<TVolumeMftSource>(location.Device, path, engine->VolumeData,
-                                                   engine->MftRecord);
+                                                   engine->MftRecord, loadCaseTable);
   engine->Volume = &source->OpenVolume();
   engine->AllocationUnit = engine->VolumeData.BytesPerCluster;
   engine->Source = std::move(source);

@@ -36,6 +36,10 @@ TfrmTarveloMain::TfrmTarveloMain(TStartupContext context, QWidget* parent)
       return tarvelo::IsRunningAsAdmin(Context.CmdLine, false, {drive});
     };
   if (!Context.DiskSpace) Context.DiskSpace = QueryDiskSpace;
+  if (!Context.CanDumpVolume)
+    Context.CanDumpVolume = [this](const TDriveItem& drive) {
+      return tarvelo::IsRunningAsAdmin(Context.CmdLine, true, {drive});
+    };
   FormCreate();
 }
 
@@ -59,6 +63,8 @@ void TfrmTarveloMain::FormCreate() {
   ScanJob = new TBackgroundJob(this);
   ScanJob->OnStatus = [this](const QString& text) { Scan.lblStatus->setText(text); };
   ScanJob->OnProgress = [this](int percent) { UpdateScanProgress(percent, 0, 0); };
+  DumpJob = new TBackgroundJob(this);
+  DumpJob->OnProgress = ScanJob->OnProgress;
   if (!Context.StartupNote.isEmpty()) Scan.lblStatus->setText(Context.StartupNote);
   ConnectHandlers();
 }
@@ -184,6 +190,8 @@ void TfrmTarveloMain::FormDestroy() {
   // The scan's thread owns its engine until the hand-over: it stops before anything goes.
   ScanJob->Cancel();
   ScanJob->Wait();
+  DumpJob->Cancel();
+  DumpJob->Wait();
   StopChangeNotifications();
   StopFileListBuild();
   TreeModel->Clear();

@@ -52,6 +52,11 @@ struct TStartupContext {
   // Called on the scan's thread with each new engine, before its scan.
   std::function<void(TNTFS_FILES& engine)> EngineCreated;
   TMessageHook MessageHook;  // answers the window's message boxes (tests); empty: they are shown
+  // "Dump MFT File": whether this drive's volume may be read (the administrator test for its
+  // own device, the relaunch switch trusted), and the save dialog (a path, or empty when
+  // cancelled).
+  std::function<bool(const TDriveItem& drive)> CanDumpVolume;
+  std::function<QString(QWidget* owner)> SaveDumpFile;
 };
 
 class TfrmTarveloMain : public QMainWindow {
@@ -111,6 +116,9 @@ public:
   void StopFileListBuild();
   // Called at every stop check of a build, on its thread (tests hold a build there or fail it).
   std::function<void()> FileListStopCheckHook;
+  TBackgroundJob* DumpJob;  // the running MFT dump, if any
+  // Called on the dump's thread after every chunk with the bytes written so far (tests).
+  std::function<void(uint64_t written)> DumpProgressHook;
 
   void btnScanClick();
   void btnCancelClick();
@@ -175,6 +183,11 @@ private:
   bool vstFilesKeyDown(const QKeyEvent* key);
   void FinishFileListBuild(TFileListResult result, int column, Qt::SortOrder order, std::exception_ptr error);
   void EndFileListBuild();
+  // Save File List and Dump MFT File (TarveloMainFileCommands.cpp).
+  void SaveFileList1Click();
+  void DumpMFTFile1Click();
+  QString SaveDialog1();
+  void DumpFinished(const QString& target, std::exception_ptr error);
 
   void RestoreSettings();
   void fstoreRestorePlacement();

@@ -46,6 +46,8 @@ void TfrmTarveloMain::ConnectFileView() {
   connect(vstFiles->header(), &QHeaderView::sortIndicatorChanged, this,
           &TfrmTarveloMain::vstFilesHeaderClick);
   new TKeyPressFilter(vstFiles, [this](QKeyEvent* key) { return vstFilesKeyDown(key); });
+  ConnectCommand(Menu.SaveFileList1, &TfrmTarveloMain::SaveFileList1Click);
+  ConnectCommand(Menu.DumpMFTFile1, &TfrmTarveloMain::DumpMFTFile1Click);
 }
 
 void TfrmTarveloMain::edFileSearchChange() {

@@ -23,12 +23,13 @@ const QString CaptionSuffix = QStringLiteral(" - Tarvelo");
 void TfrmTarveloMain::btnScanClick() { actScanExecute(Scan.btnScan); }
 
 void TfrmTarveloMain::btnCancelClick() {
+  if (DumpJob->Running()) return DumpJob->Cancel();
   if (ScanEngine) ScanEngine->Cancel();
   ScanJob->Cancel();
 }
 
 void TfrmTarveloMain::actScanExecute(QObject* sender) {
-  if (ScanJob->Running()) return;
+  if (ScanJob->Running() || DumpJob->Running()) return;
   QComboBox* box = Scan.cbDrive;
   int item = box->currentIndex();
   if (item < 0) return;

@@ -60,6 +60,9 @@ void TfrmTarveloMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // A dump stops at its next chunk; its unfinished file goes with it.
+  DumpJob->Cancel();
+  DumpJob->Wait();
   SaveSettings();
   QMainWindow::closeEvent(event);
 }

@@ -6,7 +6,6 @@
 #include "FilesModel.h"
 #include "MaxFilesBox.h"
 #include "TableBuilder.h"
-#include "TreeOrder.h"
 #include "WindowFixture.h"
 
 #include <QHeaderView>
@@ -22,15 +21,6 @@ using namespace tarvelo::test;
 namespace {
 
 std::u16string U16(const QString& text) { return text.toStdU16String(); }
-
-// The engine's table as results of a scan: totals summed, entries in tree order.
-void LoadResults(TfrmTarveloMain& window, std::unique_ptr<TNTFS_FILES> engine) {
-  engine->ComputeTotals(false);
-  SortTreeOrder(engine->Entries);
-  window.RootEntry = engine->Entries.front();
-  window.ScanEngine = std::move(engine);
-  window.ResultsReady = true;
-}
 
 // C:\Music with names that differ only in case and tie in size with C:\a.jpg, C:\docs, and
 // C:\many with 150 small files: 157 files in all.

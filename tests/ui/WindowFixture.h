@@ -3,6 +3,7 @@
 // administrator test, so that tests do not depend on the machine.
 #include "ErrorReporting.h"
 #include "TarveloMain.h"
+#include "TreeOrder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,6 +15,15 @@ inline std::vector<TDriveItem> SampleDrives() {
   return {{"/", "/dev/nvme0n1p2", "ext4", "Local Disk", TDriveKind::dkFixed, DriveValueEnumerate},
           {"/mnt/win", "/dev/sdb2", "NTFS", "Windows", TDriveKind::dkFixed, DriveValueMft},
           {"/media/stick", "/dev/sdc1", "NTFS", "STICK", TDriveKind::dkRemovable, DriveValueEnumerate}};
+}
+
+// A table as the results of a scan, without running one: totals summed, entries in tree order.
+inline void LoadResults(TfrmTarveloMain& window, std::unique_ptr<TNTFS_FILES> engine) {
+  engine->ComputeTotals(false);
+  SortTreeOrder(engine->Entries);
+  window.RootEntry = engine->Entries.empty() ? nullptr : engine->Entries.front();
+  window.ScanEngine = std::move(engine);
+  window.ResultsReady = true;
 }
 
 class TWindowFixture {
