@@ -66,6 +66,7 @@ void TfrmTarveloMain::FormCreate() {
   DumpJob = new TBackgroundJob(this);
   DumpJob->OnProgress = ScanJob->OnProgress;
   if (!Context.StartupNote.isEmpty()) Scan.lblStatus->setText(Context.StartupNote);
+  CreateLiveUpdates();
   ConnectHandlers();
 }
 

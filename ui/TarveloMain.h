@@ -10,6 +10,7 @@
 #include "FileList.h"
 #include "FilesModel.h"
 #include "IniStore.h"
+#include "LiveUpdates.h"
 #include "MainActions.h"
 #include "MainMenu.h"
 #include "MessageBoxes.h"
@@ -18,6 +19,7 @@
 #include "ScanPanel.h"
 #include "SearchPanel.h"
 #include "ScanJob.h"
+#include "SHChangeNotify.h"
 #include "TreeModel.h"
 #include "WarningPanel.h"
 
@@ -57,6 +59,8 @@ struct TStartupContext {
   // cancelled).
   std::function<bool(const TDriveItem& drive)> CanDumpVolume;
   std::function<QString(QWidget* owner)> SaveDumpFile;
+  // How the change notifications follow the results (tests and benchmarks pick a backend).
+  TNotifyOptions LiveUpdates;
 };
 
 class TfrmTarveloMain : public QMainWindow {
@@ -124,6 +128,18 @@ public:
   void btnCancelClick();
   void UpdateSelectionSummary();
 
+  // Live updates: deletions on disk marked in the views and taken out of the totals.
+  TSHChangeNotify* shNotify;
+  TLiveUpdates Live;
+  // The node at a path as the notifications report it, or TTreeNodes::NoNode.
+  uint32_t FindNodeByPath(const QString& path);
+  // Marks node and everything below it deleted; the views show it at their next repaint.
+  void MarkDeleted(uint32_t node);
+  // Marks the children of node that are gone from disk; returns how many.
+  int CheckChildrenExist(uint32_t node);
+  // Recomputes the totals without the marked entries and shows them.
+  void timRefreshTreeTimer();
+
 protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -157,6 +173,14 @@ private:
   void ClearFileView();
   void StopChangeNotifications();
   void StartChangeNotifications();
+  void CreateLiveUpdates();
+  void shNotifyDelete(uint flags, const QString& path);
+  void shNotifyUpdateDir(uint flags, const QString& path);
+  void shNotifyStarted();
+  bool LiveResults() const;
+  void RefreshAfterMarks();
+  void SweepSlice();
+  void ShowVolumeUsedSpace();
   void btnDonateClick();
   void lblWebSiteClick();
   void OpenWebPage(const QString& address);
@@ -205,6 +229,7 @@ private:
   bool AutoScanDone = false;
   bool CloseWhenScanStopped = false;
   int ResultsDriveItem = -1;  // the drive-box item whose results are shown
+  bool DriveResults = false;  // the results are of a whole drive: the root shows its used space
   bool PlacementRestored = false;
   bool SettingsSaved = false;
 };

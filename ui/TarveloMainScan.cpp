@@ -148,11 +148,8 @@ void TfrmTarveloMain::ScanFinished(TScanResult& result, std::exception_ptr error
   ScanEngine = std::move(result.Engine);
   LoadTree(result);
   RootEntry = result.Root;
-  if (RootEntry && driveScan) {
-    // The root row shows the volume's used space, also what no scanned entry accounts for.
-    const TDiskSpace space = Context.DiskSpace(ScanRoot);
-    if (space.Total > 0) RootEntry->TotalSize = space.Total > space.Free ? space.Total - space.Free : 0;
-  }
+  DriveResults = driveScan;
+  ShowVolumeUsedSpace();
   UpdateSelectionSummary();
   QString status = QStringLiteral("Scan complete in ") + FormatSeconds(result.ScanSeconds);
   if (result.StoppedEarly) status += QStringLiteral(" (canceled)");
@@ -164,6 +161,13 @@ void TfrmTarveloMain::ScanFinished(TScanResult& result, std::exception_ptr error
     a->setEnabled(true);
   StartChangeNotifications();
   SetScanControls(false);
+}
+
+void TfrmTarveloMain::ShowVolumeUsedSpace() {
+  if (!RootEntry || !DriveResults) return;
+  // The root row shows the volume's used space, also what no scanned entry accounts for.
+  const TDiskSpace space = Context.DiskSpace(ScanRoot);
+  if (space.Total > 0) RootEntry->TotalSize = space.Total > space.Free ? space.Total - space.Free : 0;
 }
 
 void TfrmTarveloMain::SetScanControls(bool scanning) {
@@ -245,9 +249,7 @@ QString TfrmTarveloMain::OpenDialog1() {
   return dialog.selectedFiles().first();
 }
 
-// The file view and the live updates hook in here.
+// The file view hooks in here.
 void TfrmTarveloMain::ClearFileView() { FilesModel->Clear(); }
-void TfrmTarveloMain::StopChangeNotifications() {}
-void TfrmTarveloMain::StartChangeNotifications() {}
 
 }  // namespace tarvelo

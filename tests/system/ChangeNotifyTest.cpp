@@ -232,7 +232,8 @@ std::string BackendName(const testing::TestParamInfo<RealStream::ParamType>& inf
 
 INSTANTIATE_TEST_SUITE_P(Backends, RealStream,
                          testing::Combine(testing::Values(false, true), testing::ValuesIn(Locations())), BackendName);
-INSTANTIATE_TEST_SUITE_P(Backends, Storm, testing::Combine(testing::Values(false, true), testing::Values(Locations()[0])),
+// On tmpfs where there is one: deletions are fastest there, and the disk's speed varies.
+INSTANTIATE_TEST_SUITE_P(Backends, Storm, testing::Combine(testing::Values(false, true), testing::Values(Locations().back())),
                          BackendName);
 
 // --- The user's watch limit, for real: a user namespace whose limit is 100 watches. ---

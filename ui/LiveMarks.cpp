@@ -1,0 +1,96 @@
+#include "LiveMarks.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <vector>
+
+#include "TextConv.h"
+
+namespace tarvelo {
+
+namespace {
+
+std::u16string_view NameOf(const TFileEntry* e) {
+  return e->Name ? std::u16string_view(e->Name, e->NameLength) : std::u16string_view();
+}
+
+bool IsFollowedFolder(const TFileEntry* e) {
+  return e->IsFolder() && !(e->Attributes & AttributeReparsePoint) && IsUserRecord(e->RecordNumber);
+}
+
+}  // namespace
+
+void MarkSubtree(const TTreeNodes& nodes, uint32_t node) {
+  // Chains deeper than any stack exist (longer than PATH_MAX): an explicit one.
+  std::vector<uint32_t> stack{node};
+  while (!stack.empty()) {
+    const uint32_t n = stack.back();
+    stack.pop_back();
+    nodes.Entry(n)->Deleted = 1;
+    for (uint32_t row = 0; row < nodes.ChildCount(n); ++row) {
+      const uint32_t child = nodes.Child(n, row);
+      if (!nodes.Entry(child)->Deleted) stack.push_back(child);
+    }
+  }
+}
+
+bool IsGoneFromDisk(const std::string& path, const TFileEntry& entry) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
+  if (entry.Attributes & AttributeReparsePoint) return false;
+  return entry.IsFolder() != S_ISDIR(st.st_mode);
+}
+
+int CheckChildren(const TTreeNodes& nodes, uint32_t folder, const std::string& folderPath) {
+  int marked = 0;
+  std::string path = folderPath;
+  if (path.empty() || path.back() != '/') path += '/';
+  const size_t base = path.size();
+  auto check = [&](uint32_t child) {
+    const TFileEntry* e = nodes.Entry(child);
+    if (e->Deleted || !IsUserRecord(e->RecordNumber) || !e->HasName()) return;
+    path.resize(base);
+    AppendUtf8(path, NameOf(e));
+    if (!IsGoneFromDisk(path, *e)) return;
+    MarkSubtree(nodes, child);
+    ++marked;
+  };
+  for (uint32_t row = 0; row < nodes.ChildCount(folder); ++row) {
+    const uint32_t child = nodes.Child(folder, row);
+    if (!nodes.IsFileGroup(child)) {
+      check(child);
+      continue;
+    }
+    for (uint32_t file = 0; file < nodes.ChildCount(child); ++file) check(nodes.Child(child, file));
+  }
+  return marked;
+}
+
+bool InSystemFolder(const TTreeNodes& nodes, uint32_t node) {
+  for (uint32_t n = nodes.Parent(node); n != TTreeNodes::NoNode; n = nodes.Parent(n))
+    if (!IsUserRecord(nodes.Entry(n)->RecordNumber)) return true;
+  return false;
+}
+
+bool IsSweptFolder(const TTreeNodes& nodes, uint32_t node) {
+  const TFileEntry* e = nodes.Entry(node);
+  return !nodes.IsFileGroup(node) && !e->Deleted && IsFollowedFolder(e) && !InSystemFolder(nodes, node);
+}
+
+TWatchFolders WatchFoldersOf(const TTreeNodes& nodes) {
+  TWatchFolders folders;
+  if (nodes.Empty()) return folders;
+  std::vector<std::pair<uint32_t, uint32_t>> queue{{0, TWatchFolders::Root}};  // node, folder index
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const auto [node, index] = queue[head];
+    for (uint32_t row = 0; row < nodes.ChildCount(node); ++row) {
+      const uint32_t child = nodes.Child(node, row);
+      const TFileEntry* e = nodes.Entry(child);
+      if (nodes.IsFileGroup(child) || !IsFollowedFolder(e)) continue;
+      queue.emplace_back(child, folders.Add(index, NameOf(e)));
+    }
+  }
+  return folders;
+}
+
+}  // namespace tarvelo

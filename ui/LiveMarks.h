@@ -1,0 +1,37 @@
+#pragma once
+// What the live updates do to the tree: mark a node and everything below it deleted, tell
+// whether an item is really gone from disk, check a folder's children, and list the folders
+// to watch. Marks are never taken back; nodes are never removed or added.
+#include "TreeNodes.h"
+#include "WatchFolders.h"
+
+#include <string>
+
+namespace tarvelo {
+
+inline constexpr uint32_t AttributeReparsePoint = 0x400;  // symbolic links here
+
+// Sets Deleted on node's entry and on every entry below it (a file group's record included).
+// A child already marked has its whole subtree marked: it is not walked again.
+void MarkSubtree(const TTreeNodes& nodes, uint32_t node);
+
+// Whether nothing of the entry's kind is at path any more: a folder needs a directory there, a
+// file anything else, a link anything at all. Only a missing path (ENOENT, ENOTDIR) counts as
+// gone: an item behind a folder that may not be searched keeps its row.
+bool IsGoneFromDisk(const std::string& path, const TFileEntry& entry);
+
+// Marks the children of folder (the files of its group included) that are gone from disk;
+// folderPath is the folder's full path. System records are left alone. Returns how many
+// were marked.
+int CheckChildren(const TTreeNodes& nodes, uint32_t folder, const std::string& folderPath);
+
+// Whether node lies in a folder of the volume's own records ($Extend and the like).
+bool InSystemFolder(const TTreeNodes& nodes, uint32_t node);
+// Whether the sweep after lost events checks node's children.
+bool IsSweptFolder(const TTreeNodes& nodes, uint32_t node);
+
+// The folders to follow, breadth first in the tree's order: links and the volume's own folders
+// are left out, with what lies below them.
+TWatchFolders WatchFoldersOf(const TTreeNodes& nodes);
+
+}  // namespace tarvelo

@@ -1,0 +1,29 @@
+#pragma once
+// The window's state of the live updates: the path lookup into the tree, the refresh's
+// schedule, the sweep that checks every folder after lost events, and what the handlers cost.
+#include "NodeLookup.h"
+#include "RefreshSchedule.h"
+
+#include <QTimer>
+#include <cstdint>
+
+namespace tarvelo {
+
+struct TLiveUpdates {
+  static constexpr int SliceMilliseconds = 20;
+  static constexpr int ViewportMilliseconds = 100;  // at most 10 repaints a second
+
+  TNodeLookup Lookup;
+  TRefreshSchedule Refresh;
+  uint32_t SweepNext = TTreeNodes::NoNode;  // the next node of a running sweep
+  QTimer* SweepTimer = nullptr;
+  QTimer* ViewportTimer = nullptr;
+
+  // Main-thread work of the handlers and refreshes since the notifications started.
+  uint64_t Events = 0;
+  uint64_t Refreshes = 0;
+  int64_t HandlerNanoseconds = 0;
+  int64_t RefreshNanoseconds = 0;
+};
+
+}  // namespace tarvelo

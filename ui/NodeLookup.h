@@ -1,0 +1,51 @@
+#pragma once
+// Finds the tree node of a path reported by the change notifications: the path is cut below
+// the scan root and followed name by name through an index of each folder's children, made the
+// first time an event reaches that folder. The files of a folder's file group are indexed with
+// the folder's own children; the group node itself has no name to match. Names match exactly:
+// "Report.txt" and "report.txt" are two files here. A cache of the last parent folder spares
+// the walk for the runs of events that come from one folder.
+#include "TreeNodes.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tarvelo {
+
+// The part of path below root, without the separator between them; none when path is neither
+// the root nor continues it at a separator.
+std::optional<std::u16string_view> PathBelowRoot(std::u16string_view root, std::u16string_view path);
+
+class TNodeLookup {
+public:
+  // The node at path, or NoNode. The nodes must be those the index was made for: Clear it
+  // whenever the tree is built again or cleared.
+  uint32_t FindNodeByPath(const TTreeNodes& nodes, std::u16string_view root, std::u16string_view path);
+  void Clear();
+
+  size_t IndexedChildren() const { return Slots.size(); }
+  size_t Bytes() const;
+
+private:
+  struct TSlot {
+    uint32_t Hash;
+    uint32_t Node;
+  };
+  struct TRun {
+    uint32_t Start;
+    uint32_t Length;
+  };
+  uint32_t FindChild(const TTreeNodes& nodes, uint32_t folder, std::u16string_view name);
+  uint32_t FindFolder(const TTreeNodes& nodes, std::u16string_view relative);
+  const TRun& IndexOf(const TTreeNodes& nodes, uint32_t folder);
+
+  std::vector<TSlot> Slots;  // every indexed folder's children in one run, sorted by hash
+  std::unordered_map<uint32_t, TRun> Runs;  // by folder node
+  std::u16string LastParentPath;  // below the root
+  uint32_t LastParent = TTreeNodes::NoNode;
+};
+
+}  // namespace tarvelo

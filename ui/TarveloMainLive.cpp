@@ -1,0 +1,184 @@
+// Live updates: the change notifications of the scanned tree, the deletions they report marked
+// in both views, and the totals recomputed without them.
+#include "TarveloMain.h"
+
+#include "FormatSize.h"
+#include "LiveMarks.h"
+#include "LocalPath.h"
+#include "TextConv.h"
+
+#include <QElapsedTimer>
+
+namespace tarvelo {
+
+namespace {
+
+std::u16string_view Utf16(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())};
+}
+
+// Adds the main thread's time in a handler to a total.
+class TWorkTimer {
+public:
+  explicit TWorkTimer(int64_t& total) : Total(total) { Timer.start(); }
+  ~TWorkTimer() { Total += Timer.nsecsElapsed(); }
+
+private:
+  int64_t& Total;
+  QElapsedTimer Timer;
+};
+
+}  // namespace
+
+void TfrmTarveloMain::CreateLiveUpdates() {
+  shNotify = new TSHChangeNotify(this);
+  Live.SweepTimer = new QTimer(this);
+  Live.SweepTimer->setSingleShot(true);
+  Live.SweepTimer->setInterval(0);
+  Live.ViewportTimer = new QTimer(this);
+  Live.ViewportTimer->setSingleShot(true);
+  Live.ViewportTimer->setInterval(TLiveUpdates::ViewportMilliseconds);
+  timRefreshTree->setSingleShot(true);
+  connect(shNotify, &TSHChangeNotify::Delete, this, &TfrmTarveloMain::shNotifyDelete);
+  connect(shNotify, &TSHChangeNotify::UpdateDir, this, &TfrmTarveloMain::shNotifyUpdateDir);
+  connect(shNotify, &TSHChangeNotify::Started, this, &TfrmTarveloMain::shNotifyStarted);
+  connect(timRefreshTree, &QTimer::timeout, this, &TfrmTarveloMain::timRefreshTreeTimer);
+  connect(Live.SweepTimer, &QTimer::timeout, this, &TfrmTarveloMain::SweepSlice);
+  connect(Live.ViewportTimer, &QTimer::timeout, this, [this] {
+    vst->viewport()->update();
+    vstFiles->viewport()->update();
+  });
+}
+
+bool TfrmTarveloMain::LiveResults() const { return ResultsReady && ScanEngine && !ScanJob->Running(); }
+
+void TfrmTarveloMain::StartChangeNotifications() {
+  // Dumps, images and devices name no files of this machine: there is nothing to follow.
+  if (ScanRoot.isEmpty() || !LiveResults() || !ScanEngine->HasLiveFiles) return;
+  Live.Events = Live.Refreshes = 0;
+  Live.HandlerNanoseconds = Live.RefreshNanoseconds = 0;
+  shNotify->Start(ScanRoot, WatchFoldersOf(TreeModel->Nodes()), Context.LiveUpdates);
+}
+
+void TfrmTarveloMain::StopChangeNotifications() {
+  // Everything here points into the tree and the table that are about to go.
+  shNotify->Stop();
+  timRefreshTree->stop();
+  Live.Refresh.Reset();
+  Live.SweepTimer->stop();
+  Live.SweepNext = TTreeNodes::NoNode;
+  Live.ViewportTimer->stop();
+  Live.Lookup.Clear();
+}
+
+void TfrmTarveloMain::shNotifyStarted() {
+  const TNotifyStatus status = shNotify->Status();
+  QString note;
+  if (status.Off)
+    note = QStringLiteral("; live updates are off: ") + QString::fromLocal8Bit(status.Error);
+  else if (status.WatchLimit)
+    note = QStringLiteral("; live updates cover %1 of %2 folders (inotify watch limit)")
+               .arg(FormatCount(status.Covered), FormatCount(status.Folders));
+  if (!note.isEmpty()) Scan.lblStatus->setText(Scan.lblStatus->text() + note);
+}
+
+void TfrmTarveloMain::shNotifyDelete(uint, const QString& path) {
+  if (!LiveResults()) return;
+  TWorkTimer work(Live.HandlerNanoseconds);
+  ++Live.Events;
+  const uint32_t node = FindNodeByPath(path);
+  if (node == TTreeNodes::NoNode) return;
+  // Only what is really gone: a file that an editor saved by renaming the old one away and
+  // writing it anew keeps its row.
+  const TFileEntry* entry = TreeModel->Nodes().Entry(node);
+  if (entry->Deleted || !IsGoneFromDisk(PathBytes(path), *entry)) return;
+  MarkDeleted(node);
+  RefreshAfterMarks();
+}
+
+void TfrmTarveloMain::shNotifyUpdateDir(uint flags, const QString& path) {
+  if (!LiveResults()) return;
+  TWorkTimer work(Live.HandlerNanoseconds);
+  ++Live.Events;
+  if (flags & ChangeAllFolders) {
+    // Events were lost: every folder is checked, a slice at a time.
+    Live.SweepNext = 0;
+    Live.SweepTimer->start();
+    return;
+  }
+  const uint32_t node = FindNodeByPath(path);
+  if (node != TTreeNodes::NoNode && CheckChildrenExist(node) > 0) RefreshAfterMarks();
+}
+
+uint32_t TfrmTarveloMain::FindNodeByPath(const QString& path) {
+  if (!ResultsReady) return TTreeNodes::NoNode;
+  return Live.Lookup.FindNodeByPath(TreeModel->Nodes(), Utf16(ScanRoot), Utf16(path));
+}
+
+void TfrmTarveloMain::MarkDeleted(uint32_t node) {
+  MarkSubtree(TreeModel->Nodes(), node);
+  if (!Live.ViewportTimer->isActive()) Live.ViewportTimer->start();
+}
+
+int TfrmTarveloMain::CheckChildrenExist(uint32_t node) {
+  const TTreeNodes& nodes = TreeModel->Nodes();
+  if (!ScanEngine || nodes.IsFileGroup(node) || !nodes.Entry(node)->IsFolder()) return 0;
+  const int marked = CheckChildren(nodes, node, ToUtf8(ScanEngine->FullPath(nodes.Entry(node))));
+  if (marked > 0 && !Live.ViewportTimer->isActive()) Live.ViewportTimer->start();
+  return marked;
+}
+
+void TfrmTarveloMain::RefreshAfterMarks() {
+  timRefreshTree->start(int(Live.Refresh.Marked(TRefreshSchedule::TClock::now()).count()));
+}
+
+void TfrmTarveloMain::SweepSlice() {
+  if (!LiveResults() || Live.SweepNext == TTreeNodes::NoNode) return;
+  TWorkTimer work(Live.HandlerNanoseconds);
+  const TTreeNodes& nodes = TreeModel->Nodes();
+  QElapsedTimer slice;
+  slice.start();
+  int marked = 0;
+  while (Live.SweepNext < nodes.Count() && slice.elapsed() < TLiveUpdates::SliceMilliseconds) {
+    const uint32_t node = Live.SweepNext++;
+    if (IsSweptFolder(nodes, node))
+      marked += CheckChildren(nodes, node, ToUtf8(ScanEngine->FullPath(nodes.Entry(node))));
+  }
+  if (marked > 0) {
+    if (!Live.ViewportTimer->isActive()) Live.ViewportTimer->start();
+    RefreshAfterMarks();
+  }
+  if (Live.SweepNext < nodes.Count()) Live.SweepTimer->start();
+  else Live.SweepNext = TTreeNodes::NoNode;
+}
+
+void TfrmTarveloMain::timRefreshTreeTimer() {
+  timRefreshTree->stop();
+  Live.Refresh.Ran(TRefreshSchedule::TClock::now());
+  if (!LiveResults()) return;
+  TWorkTimer work(Live.RefreshNanoseconds);
+  ++Live.Refreshes;
+  ScanEngine->ComputeTotals(true);
+  // Group records are copies outside the table: they take their folder's new figures, as the
+  // tree's build made them.
+  const TTreeNodes& nodes = TreeModel->Nodes();
+  for (const uint32_t group : nodes.FileGroupNodes) {
+    if (nodes.Parent(group) == TTreeNodes::NoNode) continue;
+    TFileEntry& record = *nodes.Entry(group);
+    const TFileEntry& folder = *nodes.Entry(nodes.Parent(group));
+    record.DirectFiles = folder.DirectFiles;
+    record.DirectFolders = folder.DirectFolders;
+    record.SetSize(folder.DirectFilesSize());
+    record.TotalFiles = folder.DirectFiles;
+    record.TotalFolders = 0;
+    record.TotalSize = folder.DirectFilesSize();
+  }
+  // The sum of the remaining files would "free" what no entry accounts for: a drive's root
+  // shows the volume's used space again, as read now.
+  ShowVolumeUsedSpace();
+  UpdateSelectionSummary();
+  vst->viewport()->update();
+  vstFiles->viewport()->update();
+}
+
+}  // namespace tarvelo
