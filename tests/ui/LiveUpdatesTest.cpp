@@ -8,6 +8,7 @@
 #include "ScanFixture.h"
 #include "SourceKind.h"
 #include "TextConv.h"
+#include "Trash.h"
 
 #include <QDir>
 #include <QProcess>
@@ -145,7 +146,13 @@ const std::vector<TLiveCase>& LiveCases() {
        {"big/sub", "big/sub/s1", "big/sub/deeper", "big/sub/deeper/s2"}, "big", 500, 1},
       {"moved to the trash",
        {{"trash/c.txt", 300}, {"trash/keep", 1}},
-       [](const QString& root, const QString& trash) { fs::rename(Fs(root + "/trash/c.txt"), Fs(trash + "/c.txt")); },
+       [](const QString& root, const QString& trash) {
+         // The program's own Delete (to Trash) where the home folder's trash takes it; on
+         // another file system the move a desktop trash makes there.
+         std::string reason;
+         if (trash.isEmpty()) QCOMPARE(MoveToTrash(PathBytes(root), PathBytes(root + "/trash/c.txt"), reason), TTrashOutcome::Trashed);
+         else fs::rename(Fs(root + "/trash/c.txt"), Fs(trash + "/c.txt"));
+       },
        {"trash/c.txt"}, "trash", 1, 1},
       {"renamed inside the tree",
        {{"rename/a", 100}, {"rename/k", 1}},
@@ -199,10 +206,9 @@ private slots:
     QCOMPARE(status.Fanotify, fanotify);
     QCOMPARE(status.Covered, status.Folders);
 
-    // A trash as the desktop keeps it: in the home folder, or at the top of another file system.
-    const QString trash = base.isEmpty() ? Home.filePath(".local/share/Trash/files")
-                                         : dir->filePath(QStringLiteral(".Trash-%1/files").arg(getuid()));
-    QDir().mkpath(trash);
+    // A trash as the desktop keeps it at the top of another file system than the home folder's.
+    const QString trash = base.isEmpty() ? QString() : dir->filePath(QStringLiteral(".Trash-%1/files").arg(getuid()));
+    if (!trash.isEmpty()) QDir().mkpath(trash);
     QStringList marked;
     uint64_t rootSize = 0;
     for (const TLiveCase& c : LiveCases()) {
