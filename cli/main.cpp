@@ -52,7 +52,7 @@ std::unique_ptr<TNTFS_FILES> RunScan(const TOptions& options) {
   if (engine->OnProgress) std::fprintf(stderr, "\r\033[K");
   if (engine->Failed) throw TEngineError("Error: " + engine->ErrorMessage);
   // An MFT source that gives no table at all is not an empty volume: it is no volume.
-  if (!engine->IsFolderScan && engine->Entries.empty())
+  if (!engine->IsFolderScan && !engine->IsImport && engine->Entries.empty())
     throw TEngineError(engine->RecordsDecoded
                            ? "No file or folder could be found in " + options.Source
                            : "No MFT record could be read from " + options.Source);

@@ -183,13 +183,17 @@ void TVolume::ReadFirstRecords(TMFT_RECORD& mftRecord, bool loadCaseTable) {
     // Their first run keeps Relative 0: it restarts from an absolute cluster.
     mftRecord.Runs.insert(mftRecord.Runs.end(), extension.Runs.begin(), extension.Runs.end());
   }
+  // The runs that batches are read by may stop early (the rest is read through the full list,
+  // which must hold the whole MFT).
+  CheckMftRuns(mftRecord.Runs, false);
   CollectFullRuns(baseRuns, mftRecord.AttrList, first.data(), r);
-  // The runs that batches are read by may stop early (the rest is read through the full list).
-  for (const bool whole : {false, true})
-    if (const std::string reason = ValidateMftRuns(whole ? FullRuns : mftRecord.Runs, Data, whole);
-        !reason.empty())
-      throw TEngineError("the MFT's run list is corrupt: " + reason);
+  CheckMftRuns(FullRuns, true);
   if (loadCaseTable) LoadUpcase(first, mftRecord);
+}
+
+void TVolume::CheckMftRuns(const std::vector<TDataRun>& runs, bool wholeMft) const {
+  if (const std::string reason = ValidateMftRuns(runs, Data, wholeMft); !reason.empty())
+    throw TEngineError("the MFT's run list is corrupt: " + reason);
 }
 
 void TVolume::LoadUpcase(const std::vector<uint8_t>& firstRecords, const TMFT_RECORD& mftRecord) {
@@ -272,7 +276,7 @@ bool TVolume::ReadRunsData(const std::vector<TDataRun>& runs, uint64_t position,
 
 bool TVolume::ReadRecordViaFs(uint64_t n, uint8_t* dest) {
   const uint32_t r = RecordSize();
-  if (!ReadRunsData(FullRuns, n * r, dest, r, "the MFT")) return false;
+  if (n > UINT64_MAX / r || !ReadRunsData(FullRuns, n * r, dest, r, "the MFT")) return false;
   if (std::memcmp(dest, "FILE", 4) == 0 && !ApplyUpdateSequence(dest, r, Data.BytesPerSector))
     std::memset(dest, 0, r);
   return true;

@@ -51,6 +51,7 @@ class TVolume {
 
  private:
   void ReadFirstRecords(TMFT_RECORD& mftRecord, bool loadCaseTable);
+  void CheckMftRuns(const std::vector<TDataRun>& runs, bool wholeMft) const;
   void CollectFullRuns(const std::vector<TDataRun>& baseRuns, std::vector<TAttrListEntry> list,
                        const uint8_t* record0, uint32_t size);
   void LoadUpcase(const std::vector<uint8_t>& firstRecords, const TMFT_RECORD& mftRecord);
