@@ -8,8 +8,8 @@ namespace tarvelo {
 
 struct TMessage {
   QMessageBox::Icon Icon = QMessageBox::Information;
-  QString Text;
-  QString Details;  // behind the box's "Show Details..." button
+  QString Text = {};
+  QString Details = {};  // behind the box's "Show Details..." button
   QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
   QMessageBox::StandardButton Default = QMessageBox::Ok;
 };

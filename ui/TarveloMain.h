@@ -10,6 +10,8 @@
 #include "FileList.h"
 #include "FilesModel.h"
 #include "IniStore.h"
+#include "ItemContextMenu.h"
+#include "Launch.h"
 #include "LiveUpdates.h"
 #include "MainActions.h"
 #include "MainMenu.h"
@@ -28,6 +30,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -61,6 +64,8 @@ struct TStartupContext {
   std::function<QString(QWidget* owner)> SaveDumpFile;
   // How the change notifications follow the results (tests and benchmarks pick a backend).
   TNotifyOptions LiveUpdates;
+  // Called when a deletion's work on the disk is done, before the views take it in (timing).
+  std::function<void()> DeletionDone;
 };
 
 class TfrmTarveloMain : public QMainWindow {
@@ -128,6 +133,11 @@ public:
   void btnCancelClick();
   void UpdateSelectionSummary();
 
+  // The items of the selection in the shown view (ItemActions.cpp): FolderMode gives their
+  // folders, runs of the same one collapsed; SkipNested leaves out what lies in a selected folder.
+  TSelectedItems GetSelectedItems(bool folderMode, bool skipNested) const;
+  void DeleteSelected(bool recycle);
+
   // Live updates: deletions on disk marked in the views and taken out of the totals.
   TSHChangeNotify* shNotify;
   TLiveUpdates Live;
@@ -193,6 +203,24 @@ private:
   void NewInstance1Click();
   void Exit1Click();
   void actWindowsContextMenuExecute();
+  void ConnectItemActions();
+  // Open, Explore, Terminal, Delete and Properties only for results whose paths are on this machine.
+  void UpdateItemActions();
+  TItemDialogs ItemDialogs();
+  bool ConfirmManyStarts(size_t count, const QString& tail);
+  void StartForItem(const TLaunch& launch, const std::u16string& path);
+  void actOpenExecute();
+  void actExplorerHereExecute();
+  void actCommandPromptHereExecute();
+  void actCopyPathExecute();
+  void actDeleteRecycleExecute();
+  void actDeleteNoRecycleExecute();
+  void actPropertiesExecute();
+  // Marks what of a partly deleted folder is gone from the disk; true when it marked any.
+  bool MarkVanished(uint32_t node);
+  void ShowItemContextMenu(QAbstractItemView* view, const QPoint& point);
+  void vstGetPopupMenu(QAbstractItemView* view, QPoint point, bool keyboard);
+  void vstFilesGetPopupMenu(QAbstractItemView* view, QPoint point, bool keyboard);
   void cbDontShowWarningClick();
   void UpdateWarningPanel();
   void WMExitSizeMove();

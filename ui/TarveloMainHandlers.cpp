@@ -22,6 +22,7 @@ void TfrmTarveloMain::ConnectCommand(QAction* action, void (TfrmTarveloMain::*ha
 void TfrmTarveloMain::ConnectHandlers() {
   for (QAction* display : Actions->DisplayActions())
     ConnectCommand(display, &TfrmTarveloMain::actDisplayBytesExecute);
+  ConnectItemActions();
   ConnectCommand(Actions->actRunAsAdmin, &TfrmTarveloMain::actRunAsAdminExecute);
   ConnectCommand(Actions->actRestartAsAdmin, &TfrmTarveloMain::actRestartAsAdminExecute);
   ConnectCommand(Actions->actWindowsContextMenu, &TfrmTarveloMain::actWindowsContextMenuExecute);

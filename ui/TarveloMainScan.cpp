@@ -159,6 +159,7 @@ void TfrmTarveloMain::ScanFinished(TScanResult& result, std::exception_ptr error
   for (QAction* a : {Actions->actCopyPath, Actions->actExplorerHere, Actions->actCommandPromptHere,
                      Actions->actDeleteRecycle, Actions->actDeleteNoRecycle})
     a->setEnabled(true);
+  UpdateItemActions();
   StartChangeNotifications();
   SetScanControls(false);
 }

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "FileActionsSupport.h"
 
@@ -51,32 +49,6 @@ TRun RunProgram(const std::vector<std::string>& argv, const std::string& folder,
   }
   ::close(out[0]);
   return run;
-}
-
-void WriteRecorder(const std::string& path, const std::string& record, int status) {
-  // pwd prints a line break after the folder, which a name may end with too: the x keeps both
-  // from command substitution's trimming, then both go.
-  WriteAll(path,
-           "#!/bin/sh\n"
-           "cwd=$(pwd -P; echo x); cwd=${cwd%x}; cwd=${cwd%?}\n"
-           "{ printf '%s\\0' \"$cwd\"; for a; do printf '%s\\0' \"$a\"; done; } > '" + record + ".part'\n"
-           "/bin/mv '" + record + ".part' '" + record + "'\n"
-           "exit " + std::to_string(status) + "\n",
-           0755);
-}
-
-std::vector<std::string> ReadRecord(const std::string& record) {
-  // Programs started through another one may still be running: wait for the record a while.
-  for (int i = 0; i < 500 && ::access(record.c_str(), F_OK) != 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::vector<std::string> parts;
-  const std::string text = ReadAll(record);
-  for (size_t at = 0; at < text.size();) {
-    const size_t end = text.find('\0', at);
-    parts.push_back(text.substr(at, end - at));
-    at = end == std::string::npos ? text.size() : end + 1;
-  }
-  return parts;
 }
 
 }  // namespace tarvelo::test

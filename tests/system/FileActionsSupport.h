@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "ProgramRecorder.h"
+
 namespace tarvelo::test {
 
 namespace fs = std::filesystem;
@@ -119,11 +121,5 @@ struct TRun {
 };
 TRun RunProgram(const std::vector<std::string>& argv, const std::string& folder = {},
                 const std::vector<std::string>& environment = {});
-
-// A stub program that writes its working folder and then each argument, each followed by a
-// zero byte, to record; then exits with status.
-void WriteRecorder(const std::string& path, const std::string& record, int status = 0);
-// What the recorder wrote: the working folder first.
-std::vector<std::string> ReadRecord(const std::string& record);
 
 }  // namespace tarvelo::test

@@ -6,17 +6,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace tarvelo {
 
 class TTestHome {
 public:
   TTestHome() {
-    Folder.setAutoRemove(true);
+    Folder.setAutoRemove(false);
     ::setenv("HOME", Folder.path().toLocal8Bit().constData(), 1);
     ::setenv("XDG_DATA_HOME", Folder.filePath(QStringLiteral(".local/share")).toLocal8Bit().constData(), 1);
     ::setenv("XDG_CONFIG_HOME", Folder.filePath(QStringLiteral(".config")).toLocal8Bit().constData(), 1);
     ::unsetenv("PKEXEC_UID");
+  }
+  // By the bytes of the names: Qt's removal stops at a name that is not UTF-8.
+  ~TTestHome() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder.path().toStdString(), ignored);
   }
   QString Path() const { return Folder.path(); }
   QString DataHome() const { return Folder.filePath(QStringLiteral(".local/share")); }

@@ -32,7 +32,8 @@ public:
   bool Admin = false;
   QStringList Errors;  // messages the window showed to the user
   QList<TMessage> Messages;  // the message boxes it showed
-  QMessageBox::StandardButton Answer = QMessageBox::No;  // the button each of them gets
+  QList<QMessageBox::StandardButton> Answers;  // the buttons the next ones get, in order
+  QMessageBox::StandardButton Answer = QMessageBox::No;  // the button each other one gets
 
   TWindowFixture() {
     SetErrorPresenter([this](QWidget*, const QString& message) { Errors.append(message); });
@@ -66,7 +67,7 @@ public:
     context.DiskSpace = [](const QString&) { return TDiskSpace{}; };
     context.MessageHook = [this](const TMessage& m) {
       Messages.append(m);
-      return Answer;
+      return Answers.isEmpty() ? Answer : Answers.takeFirst();
     };
     return context;
   }

@@ -1,0 +1,479 @@
+// The item actions on a real window over folders scanned in a temporary folder: which items a
+// selection yields, the confirmations, the programs started, deleting for good and to the trash
+// with the marks and totals afterwards, the context menu, the properties dialog.
+#include "ProgramRecorder.h"
+#include "PropertiesDialog.h"
+#include "ScanFixture.h"
+#include "TestHome.h"
+#include "TextConv.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+using namespace tarvelo;
+using namespace tarvelo::test;
+
+namespace {
+
+std::string Bytes(const QString& text) { return PathBytes(text); }
+
+// A file of exactly size bytes, made through the bytes of its path (names need not be UTF-8).
+void MakeFileBytes(const std::string& path, size_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string data(size, 'x');
+  if (fd >= 0) {
+    if (::write(fd, data.data(), data.size()) < 0) qWarning("short write");
+    ::close(fd);
+  }
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A tmpfs mounted at path while it lives (needs root; Mounted says whether it is).
+class TTmpfs {
+public:
+  explicit TTmpfs(const std::string& path) : Path(path) {
+    ::mkdir(path.c_str(), 0755);
+    Mounted = ::mount("tmpfs", path.c_str(), "tmpfs", 0, "size=1m") == 0;
+  }
+  ~TTmpfs() { Unmount(); }
+  void Unmount() {
+    if (Mounted) ::umount(Path.c_str());
+    Mounted = false;
+  }
+  bool Mounted;
+
+private:
+  std::string Path;
+};
+
+// PATH set for one test.
+class TPathSetting {
+public:
+  explicit TPathSetting(const QByteArray& path) : Saved(qgetenv("PATH")) { qputenv("PATH", path); }
+  ~TPathSetting() { qputenv("PATH", Saved); }
+
+private:
+  QByteArray Saved;
+};
+
+}  // namespace
+
+class ItemActionsTest : public QObject {
+  Q_OBJECT
+  TWindowFixture Fixture;
+  QTemporaryDir Work;
+
+  // A window that has scanned folder (given on the command line) and shows the tree.
+  std::unique_ptr<TfrmTarveloMain> Scanned(const QString& folder) {
+    auto window = Fixture.Make(Fixture.Context({folder}));
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) qWarning("window not exposed");
+    if (!QTest::qWaitFor([&] { return window->ResultsReady && !window->ScanJob->Running(); }, 30000))
+      qWarning("no results");
+    window->PageControl1->setCurrentWidget(window->tsTree);  // a test before may have left another
+    return window;
+  }
+
+  // The tree row of a path below the root: names, "[" for a folder's file group.
+  static QModelIndex Row(TfrmTarveloMain& window, const QStringList& names) {
+    QModelIndex at = window.TreeModel->RootIndex();
+    for (const QString& name : names) {
+      const QModelIndex parent = at;
+      at = {};
+      for (int row = 0; row < window.TreeModel->rowCount(parent); ++row) {
+        const QModelIndex child = window.TreeModel->index(row, 0, parent);
+        const QString text = child.data().toString();
+        if (name == QLatin1String("[") ? text.startsWith(name) : text == name) at = child;
+      }
+      if (!at.isValid()) return {};
+    }
+    return at;
+  }
+
+  static void Select(TfrmTarveloMain& window, const QList<QStringList>& rows) {
+    window.vst->selectionModel()->clearSelection();
+    for (const QStringList& names : rows) {
+      const QModelIndex index = Row(window, names);
+      if (!index.isValid()) qWarning() << "no row" << names;
+      window.vst->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+  }
+
+  // The items' paths below root, in order.
+  static QStringList Paths(const TfrmTarveloMain& window, const QString& root, bool folderMode, bool skipNested) {
+    QStringList paths;
+    for (const TSelectedItem& item : window.GetSelectedItems(folderMode, skipNested))
+      paths << PathText(ToUtf8(item.Path)).mid(root.size());
+    return paths;
+  }
+
+  // The folder of the selection tests: sizes fix the order of the rows (larger first).
+  QString SmallTree() {
+    const QString root = Work.filePath(QStringLiteral("small"));
+    MakeFile(root, QStringLiteral("A/a1"), 3000);
+    MakeFile(root, QStringLiteral("A/a2"), 2000);
+    for (int i = 1; i <= 4; ++i) MakeFile(root, QStringLiteral("B/b%1").arg(i), 500 - i);
+    MakeFile(root, QStringLiteral("C/sub/x"), 100);
+    MakeFile(root, QStringLiteral("top.txt"), 10);
+    return root;
+  }
+
+private slots:
+  void initTestCase() { QVERIFY(Work.isValid()); }
+  void cleanupTestCase() {
+    std::error_code ignored;  // by bytes: some names here are not UTF-8
+    std::filesystem::remove_all(Bytes(Work.path()), ignored);
+  }
+
+  void init() {
+    Fixture.Messages.clear();
+    Fixture.Errors.clear();
+    Fixture.Answers.clear();
+    Fixture.Answer = QMessageBox::No;
+  }
+
+  void SelectedItems_data() {
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<bool>("folderMode");
+    QTest::addColumn<bool>("skipNested");
+    QTest::addColumn<QStringList>("paths");
+    using R = QList<QStringList>;
+    QTest::newRow("a group stands for its files") << R{{"B", "["}} << false << false
+                                                  << QStringList{"/B/b1", "/B/b2", "/B/b3", "/B/b4"};
+    QTest::newRow("a group's folder") << R{{"B", "["}} << true << false << QStringList{"/B"};
+    QTest::newRow("files of one folder collapse") << R{{"A", "a1"}, {"A", "a2"}} << true << false
+                                                  << QStringList{"/A"};
+    QTest::newRow("only runs collapse: A, B, A") << R{{"A", "a1"}, {"B", "[", "b1"}, {"top.txt"}}
+                                                 << true << false << QStringList{"/A", "/B", ""};
+    QTest::newRow("a folder and what is in it") << R{{"C"}, {"C", "sub"}, {"C", "sub", "x"}} << false << true
+                                                << QStringList{"/C"};
+    QTest::newRow("the same, not skipped") << R{{"C"}, {"C", "sub", "x"}} << false << false
+                                           << QStringList{"/C", "/C/sub/x"};
+    QTest::newRow("a group and one of its files") << R{{"B", "["}, {"B", "[", "b2"}} << false << true
+                                                  << QStringList{"/B/b1", "/B/b2", "/B/b3", "/B/b4"};
+    QTest::newRow("deleted entries are left out") << R{{"A", "a1"}, {"A", "a2"}, {"top.txt"}} << false << false
+                                                  << QStringList{"/A/a2", "/top.txt"};
+    QTest::newRow("only deleted entries: nothing") << R{{"A", "a1"}} << false << false << QStringList{};
+    QTest::newRow("the root") << R{{}} << false << false << QStringList{""};
+  }
+  void SelectedItems() {
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(bool, folderMode);
+    QFETCH(bool, skipNested);
+    QFETCH(QStringList, paths);
+    const QString root = SmallTree();
+    auto window = Scanned(root);
+    QVERIFY(window->ResultsReady);
+    if (QByteArray(QTest::currentDataTag()).startsWith("deleted") || QByteArray(QTest::currentDataTag()).startsWith("only deleted"))
+      window->MarkDeleted(window->TreeModel->NodeOf(Row(*window, {"A", "a1"})));
+    Select(*window, rows);
+    QCOMPARE(Paths(*window, root, folderMode, skipNested), paths);
+    // The About page shows neither view: nothing is selected there.
+    window->PageControl1->setCurrentWidget(window->tsAbout);
+    QVERIFY(window->GetSelectedItems(folderMode, skipNested).empty());
+  }
+
+  void ConfirmationsAndProgramsStarted() {
+    const QString root = Work.filePath(QStringLiteral("programs"));
+    QDir().mkpath(root);
+    // Names no shell may read and no text encoding may change.
+    const std::vector<std::string> names = {"caf\xE9", "line\nbreak", "-leading", "$(touch pwned)", "a'b\"c", "six"};
+    for (const std::string& name : names) MakeFileBytes(Bytes(root) + "/" + name, 10);
+    const QString bin = Work.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    const std::string record = Bytes(Work.filePath(QStringLiteral("record")));
+    const TPathSetting path(QFile::encodeName(bin) + ":/usr/bin:/bin");
+    WriteRecorder(Bytes(bin) + "/xdg-open", record);
+    auto window = Scanned(root);
+    QVERIFY(window->ResultsReady);
+    QModelIndex group = Row(*window, {"["});
+    QVERIFY(group.isValid());
+    window->vst->expand(group);
+    window->vst->setFocus();
+
+    // Six files: asked first; No starts nothing.
+    Select(*window, {{"["}});
+    QTest::keyClick(window->vst, Qt::Key_Return);
+    QCOMPARE(Fixture.Messages.size(), 1);
+    QCOMPARE(Fixture.Messages[0].Text, QStringLiteral("You are about to open 6 files - are you sure?"));
+    QCOMPARE(Fixture.Messages[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+    QTest::qWait(200);
+    QVERIFY(!Exists(record));
+
+    // One at a time: each name reaches xdg-open byte for byte, started in its folder.
+    for (const std::string& name : names) {
+      window->vst->selectionModel()->clearSelection();
+      for (int row = 0; row < window->TreeModel->rowCount(group); ++row) {
+        const QModelIndex file = window->TreeModel->index(row, 0, group);
+        if (PathBytes(file.data().toString()) == name)
+          window->vst->selectionModel()->select(file, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      }
+      QCOMPARE(window->GetSelectedItems(false, false).size(), size_t(1));
+      window->Actions->actOpen->trigger();
+      QCOMPARE(ReadRecord(record), (std::vector<std::string>{Bytes(root), Bytes(root) + "/" + name}));
+      ::unlink(record.c_str());
+    }
+    QVERIFY(!Exists(Bytes(root) + "/pwned") && !Exists(Bytes(bin) + "/pwned"));
+
+    // Six files of one folder are one folder for Explore: no question.
+    Fixture.Messages.clear();
+    Select(*window, {{"["}});
+    QTest::keyClick(window->vst, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(ReadRecord(record), (std::vector<std::string>{Bytes(root), Bytes(root)}));
+    ::unlink(record.c_str());
+    QVERIFY(Fixture.Messages.isEmpty());
+
+    // The terminal of the settings file, started in the folder without arguments.
+    Fixture.WriteIni("[frmTarveloMain]\nTerminal=" + QFile::encodeName(bin) + "/my-terminal\n");
+    auto second = Scanned(root);
+    WriteRecorder(Bytes(bin) + "/my-terminal", record);
+    Select(*second, {{"["}});
+    second->Actions->actCommandPromptHere->trigger();
+    QCOMPARE(ReadRecord(record), (std::vector<std::string>{Bytes(root)}));
+    ::unlink(record.c_str());
+
+    // xdg-open's failure comes back as a message; without xdg-open the start fails at once.
+    WriteRecorder(Bytes(bin) + "/xdg-open", record, 2);
+    Select(*second, {{"[", "six"}});
+    second->Actions->actOpen->trigger();
+    QTRY_COMPARE(Fixture.Errors.size(), 1);
+    QVERIFY2(Fixture.Errors[0].contains("ended with status 2"), qPrintable(Fixture.Errors[0]));
+    QFile::remove(bin + "/xdg-open");
+    second->Actions->actOpen->trigger();
+    QTRY_COMPARE(Fixture.Errors.size(), 2);
+    QVERIFY2(Fixture.Errors[1].startsWith("Could not start xdg-open"), qPrintable(Fixture.Errors[1]));
+  }
+
+  void DeleteConfirmations() {
+    const QString root = SmallTree();
+    auto window = Scanned(root);
+    Select(*window, {{"A", "a1"}});
+    window->Actions->actDeleteRecycle->trigger();
+    Select(*window, {{"A"}, {"top.txt"}});
+    window->Actions->actDeleteNoRecycle->trigger();
+    QCOMPARE(Fixture.Messages.size(), 2);
+    QCOMPARE(Fixture.Messages[0].Text, QStringLiteral("Move \"a1\" to the Trash?\n\n2.9 KB in 1 file"));
+    QCOMPARE(Fixture.Messages[1].Text, QStringLiteral("Permanently delete these 2 items?\n\n4.9 KB in 3 files"));
+    for (const TMessage& m : Fixture.Messages) {
+      QCOMPARE(m.Buttons, QMessageBox::Yes | QMessageBox::No);
+      QCOMPARE(m.Default, QMessageBox::No);
+    }
+    QVERIFY(QFile::exists(root + "/A/a1") && QFile::exists(root + "/top.txt"));  // answered No
+  }
+
+  void DeletingForGoodMarksWhatWentAndRecomputesTheTotals() {
+    const QString root = Work.filePath(QStringLiteral("forgood"));
+    const std::string r = Bytes(root);
+    MakeFile(root, QStringLiteral("outside/precious.txt"), 100);
+    MakeFile(root, QStringLiteral("tree/sub/one.bin"), 1000);
+    MakeFile(root, QStringLiteral("tree/sub/two.bin"), 2000);
+    MakeFileBytes(r + "/tree/caf\xE9", 300);
+    QVERIFY(QFile::link(root + "/outside", root + "/tree/link-to-outside"));
+    MakeFile(root, QStringLiteral("swapped/victim.txt"), 50);
+    MakeFile(root, QStringLiteral("keep/k.txt"), 7);
+    TTmpfs tmpfs(r + "/tree/mnt");
+    const bool mounted = tmpfs.Mounted;
+    if (mounted) MakeFileBytes(r + "/tree/mnt/on-tmpfs", 5);
+    auto window = Scanned(root);
+    QVERIFY(window->ResultsReady);
+    // After the scan a folder is replaced by a link to the precious one.
+    QVERIFY(QDir(root + "/swapped").removeRecursively());
+    QVERIFY(QFile::link(root + "/outside", root + "/swapped"));
+    QDir().mkpath(root + "/outside");
+
+    Fixture.Answer = QMessageBox::Yes;
+    Select(*window, {{"tree"}, {"swapped", "victim.txt"}, {"keep", "k.txt"}});
+    window->Actions->actDeleteNoRecycle->trigger();
+    QVERIFY(QFile::exists(root + "/outside/precious.txt"));
+    QVERIFY(!QFile::exists(root + "/keep/k.txt"));
+    // One report of what stayed, with the reasons.
+    QCOMPARE(Fixture.Messages.size(), 2);
+    const QString report = Fixture.Messages[1].Text;
+    QVERIFY2(report.startsWith("Some items could not be deleted:"), qPrintable(report));
+    QVERIFY2(report.contains("/swapped/victim.txt: the folder swapped on its way is no longer a folder"),
+             qPrintable(report));
+    QCOMPARE(report.contains("/tree/mnt: busy"), mounted);
+
+    // The marks match the disk (but below the swapped folder, which the deletion never looked
+    // at), and after the refresh the totals match a new scan.
+    QTRY_VERIFY(!window->timRefreshTree->isActive());
+    const TTreeNodes& nodes = window->TreeModel->Nodes();
+    for (uint32_t n = 0; n < nodes.Count(); ++n) {
+      const std::string path = ToUtf8(window->ScanEngine->FullPath(nodes.Entry(n)));
+      if (nodes.IsFileGroup(n) || path.rfind(r + "/swapped/", 0) == 0) continue;
+      QVERIFY2(bool(nodes.Entry(n)->Deleted) == !Exists(path), path.c_str());
+    }
+    auto again = TNTFS_FILES::CreateForFolder(ToUtf16(r));
+    again->Scan();
+    again->ComputeTotals(false);
+    const TFileEntry* fresh = again->Directories.Find(5);
+    // The table still holds the victim of 50 bytes, which a new scan does not reach any more.
+    QCOMPARE(window->RootEntry->TotalSize, fresh->TotalSize + 50);
+    QCOMPARE(window->RootEntry->TotalFiles, fresh->TotalFiles + 1);
+    QVERIFY(!mounted || Exists(r + "/tree/mnt/on-tmpfs"));
+  }
+
+  void TrashAndFileSystemsWithoutOne() {
+    const QString root = Work.filePath(QStringLiteral("trash"));
+    const std::string r = Bytes(root);
+    QDir().mkpath(root);
+    MakeFileBytes(r + "/caf\xE9", 20);
+    MakeFile(root, QStringLiteral("dir/inner.txt"), 30);
+    TTmpfs tmpfs(r + "/ram");
+    const bool mounted = tmpfs.Mounted;
+    if (mounted) MakeFileBytes(r + "/ram/x.txt", 5);
+    auto window = Scanned(root);
+    Fixture.Answer = QMessageBox::Yes;
+    const QString cafe = PathText("caf\xE9");
+    Select(*window, mounted ? QList<QStringList>{{cafe}, {"dir"}, {"ram", "x.txt"}} : QList<QStringList>{{cafe}, {"dir"}});
+    QCOMPARE(window->GetSelectedItems(false, true).size(), size_t(mounted ? 3 : 2));
+    Fixture.Answers = {QMessageBox::Yes, QMessageBox::No};  // then: no trash there, for good? No
+    window->Actions->actDeleteRecycle->trigger();
+    const QString trash = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/Trash/files/";
+    QVERIFY(Exists(Bytes(trash) + "caf\xE9"));
+    QVERIFY(QFile::exists(trash + "dir/inner.txt"));
+    QVERIFY(!Exists(r + "/caf\xE9"));
+    const TTreeNodes& nodes = window->TreeModel->Nodes();
+    QVERIFY(nodes.Entry(window->TreeModel->NodeOf(Row(*window, {"dir"})))->Deleted);
+    if (mounted) {
+      QCOMPARE(Fixture.Messages.size(), 2);
+      QVERIFY(Fixture.Messages[1].Text.startsWith("These items cannot be moved to the Trash"));
+      QCOMPARE(Fixture.Messages[1].Default, QMessageBox::No);
+      QVERIFY(Exists(r + "/ram/x.txt"));
+      QVERIFY(!nodes.Entry(window->TreeModel->NodeOf(Row(*window, {"ram", "x.txt"})))->Deleted);
+    }
+  }
+
+  void ResultsWithoutLiveFilesOnlyCopyPaths() {
+    TStartupContext context = Fixture.Context();
+    const QString dump = NtfsFixture("basic.mft");
+    context.OpenDumpFile = [dump](QWidget*) { return dump; };
+    auto window = Fixture.Make(context);
+    window->show();
+    ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
+    QVERIFY(QTest::qWaitFor([&] { return window->ResultsReady && !window->ScanJob->Running(); }, 30000));
+    const TMainActions& a = *window->Actions;
+    for (QAction* action : {a.actOpen, a.actExplorerHere, a.actCommandPromptHere, a.actDeleteRecycle,
+                            a.actDeleteNoRecycle, a.actProperties})
+      QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    QVERIFY(a.actCopyPath->isEnabled());
+    // Deleting a C:\ path is refused even when asked for directly.
+    window->vst->selectionModel()->select(window->TreeModel->RootIndex(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const TSelectedItems items = window->GetSelectedItems(false, true);
+    QCOMPARE(items.size(), size_t(1));
+    Fixture.Answer = QMessageBox::Yes;
+    TItemDialogs dialogs{window.get(), [&](const TMessage& m) {
+                           Fixture.Messages << m;
+                           return QMessageBox::Yes;
+                         }, [](uint64_t b) { return QString::number(b); }, window->ScanEngine.get()};
+    const TDeleteReport report = DeleteFiles(items, "/", false, true, false, dialogs);
+    QVERIFY(!report.Confirmed && report.Outcomes.empty());
+    QVERIFY(Fixture.Messages.last().Text.contains("is not a path on this machine"));
+    a.actCopyPath->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("C:\\\n"));
+  }
+
+  void ContextMenu() {
+    const QString root = SmallTree();
+    auto window = Scanned(root);
+    QAbstractItemView* view = window->vst;
+    QSignalSpy copies(window->Actions->actCopyPath, &QAction::triggered);
+    QStringList seen;
+    // Answers the next menu: records its entries, then presses keys in it.
+    auto answer = [&](QList<int> keys) {
+      QTimer::singleShot(50, [&seen, keys] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        seen.clear();
+        for (QAction* entry : menu->actions()) seen << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+        for (int key : keys) QTest::keyClick(menu, Qt::Key(key));
+      });
+    };
+    auto rightClick = [&](const QModelIndex& index, QPoint at = {}) {
+      if (index.isValid()) at = view->visualRect(index).center();
+      QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+      QApplication::sendEvent(view->viewport(), &event);
+    };
+    window->vst->expandAll();
+
+    // The order; Escape runs nothing.
+    Select(*window, {{"A", "a1"}, {"A", "a2"}});
+    answer({Qt::Key_Escape});
+    rightClick(Row(*window, {"A", "a2"}));
+    QCOMPARE(seen, QStringList({"Explore Folder", "Terminal Here", "Copy Path", "-", "Open", "Move to Trash",
+                                "Delete Permanently", "Properties"}));
+    QCOMPARE(copies.count(), 0);
+    QCOMPARE(window->GetSelectedItems(false, false).size(), size_t(2));  // a click inside keeps it
+
+    // An extra command picked: run through its action; on a group row, every file's path.
+    answer({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+    rightClick(Row(*window, {"B", "["}));
+    QCOMPARE(copies.count(), 1);
+    QCOMPARE(ExtraCommandId, 12345001);
+    const QString b = root + "/B/";
+    QCOMPARE(QGuiApplication::clipboard()->text(), b + "b1\n" + b + "b2\n" + b + "b3\n" + b + "b4\n");
+
+    // Outside the selection: it replaces it. Empty space: no menu at all.
+    QCOMPARE(window->GetSelectedItems(false, false).size(), size_t(4));
+    seen.clear();
+    rightClick({}, QPoint(5, view->viewport()->height() - 3));
+    QTest::qWait(100);
+    QVERIFY(seen.isEmpty());
+
+    // The menu key opens it at the current row.
+    view->setCurrentIndex(Row(*window, {"top.txt"}));
+    answer({Qt::Key_Escape});
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), view->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(view, &key);
+    QCOMPARE(seen.size(), 8);
+
+    // Enter, Ctrl+C and Del in the focused view reach the actions.
+    QSignalSpy opens(window->Actions->actOpen, &QAction::triggered);
+    QSignalSpy deletes(window->Actions->actDeleteRecycle, &QAction::triggered);
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    Fixture.Answer = QMessageBox::No;
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(opens.count(), 1);
+    QCOMPARE(copies.count(), 2);
+    QCOMPARE(deletes.count(), 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), root + "/top.txt\n");
+  }
+
+  void PropertiesOfTwoFiles() {
+    const QString root = SmallTree();
+    auto window = Scanned(root);
+    Select(*window, {{"A", "a1"}, {"A", "a2"}});
+    QString name, size, location, contains;
+    QTimer::singleShot(50, [&] {
+      auto* dialog = qobject_cast<TPropertiesDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      name = dialog->Value("Name");
+      size = dialog->Value("Size");
+      location = dialog->Value("Location");
+      contains = dialog->Value("Contains");
+      dialog->reject();
+    });
+    window->Actions->actProperties->trigger();
+    QCOMPARE(name, QStringLiteral("2 items"));
+    QCOMPARE(size, QStringLiteral("4.9 KB (5,000 bytes)"));
+    QCOMPARE(location, root + "/A");
+    QCOMPARE(contains, QStringLiteral("2 files, 0 folders"));
+  }
+};
+
+TARVELO_TEST_MAIN(ItemActionsTest)
+#include "ItemActionsTest.moc"
