@@ -50,7 +50,8 @@ class ItemActionsScreenshotTest : public QObject {
     window->resize(991, 596 + window->menuBar()->sizeHint().height());
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) qWarning("window not exposed");
-    QTest::qWaitFor([&] { return window->ResultsReady && !window->ScanJob->Running(); }, 30000);
+    if (!QTest::qWaitFor([&] { return window->ResultsReady && !window->ScanJob->Running(); }, 30000))
+      qWarning("no results");
     window->PageControl1->setCurrentWidget(window->tsTree);
     window->vst->expandAll();
     return window;

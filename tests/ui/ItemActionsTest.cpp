@@ -453,6 +453,52 @@ private slots:
     QCOMPARE(QGuiApplication::clipboard()->text(), root + "/top.txt\n");
   }
 
+  void TheFileViewsRows() {
+    const QString root = SmallTree();
+    auto window = Scanned(root);
+    window->PageControl1->setCurrentWidget(window->tsFiles);
+    QVERIFY(QTest::qWaitFor([&] { return window->FileListBuilt && !window->FileListBusy; }, 20000));
+    QAbstractItemView* view = window->vstFiles;
+    auto rowOf = [&](const QString& path) {
+      for (int row = 0; row < window->FilesModel->rowCount(); ++row)
+        if (window->ScanEngine->FullPath(window->FilesModel->Entry(window->FilesModel->index(row, 0))) ==
+            (root + path).toStdU16String())
+          return window->FilesModel->index(row, 0);
+      return QModelIndex();
+    };
+    view->selectionModel()->select(rowOf("/top.txt"), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->selectionModel()->select(rowOf("/A/a1"), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(Paths(*window, root, false, true), QStringList({"/A/a1", "/top.txt"}));  // the list's order
+    QCOMPARE(Paths(*window, root, true, false), QStringList({"/A", ""}));
+
+    // A right-click on a row outside the selection replaces it; the menu shows.
+    bool shown = false;
+    QTimer::singleShot(50, [&] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        shown = true;
+        QTest::keyClick(menu, Qt::Key_Escape);
+      }
+    });
+    const QPoint at = view->visualRect(rowOf("/B/b1")).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &click);
+    QVERIFY(shown);
+    QCOMPARE(Paths(*window, root, false, false), QStringList({"/B/b1"}));
+
+    // Deleted from the list: the file's row in the tree is marked too, and the totals follow.
+    Fixture.Answer = QMessageBox::Yes;
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_Delete, Qt::ShiftModifier);
+    QVERIFY(!QFile::exists(root + "/B/b1"));
+    QTRY_VERIFY(!window->timRefreshTree->isActive());
+    const TTreeNodes& nodes = window->TreeModel->Nodes();
+    QVERIFY(nodes.Entry(window->TreeModel->NodeOf(Row(*window, {"B", "[", "b1"})))->Deleted);
+    const QModelIndex group = Row(*window, {"B", "["});
+    QCOMPARE(nodes.Entry(window->TreeModel->NodeOf(group))->TotalFiles, 3u);
+    QCOMPARE(window->RootEntry->TotalSize, uint64_t(3000 + 2000 + 498 + 497 + 496 + 100 + 10));
+  }
+
   void PropertiesOfTwoFiles() {
     const QString root = SmallTree();
     auto window = Scanned(root);
