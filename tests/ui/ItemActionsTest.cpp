@@ -305,22 +305,25 @@ private slots:
              qPrintable(report));
     QCOMPARE(report.contains("/tree/mnt: busy"), mounted);
 
-    // The marks match the disk (but below the swapped folder, which the deletion never looked
-    // at), and after the refresh the totals match a new scan.
+    // The marks match the disk (but for the swapped folder, which the deletion never looked at
+    // and the live updates may or may not have marked meanwhile), and after the refresh the
+    // totals match a new scan.
     QTRY_VERIFY(!window->timRefreshTree->isActive());
     const TTreeNodes& nodes = window->TreeModel->Nodes();
+    bool victimCounted = false;
     for (uint32_t n = 0; n < nodes.Count(); ++n) {
       const std::string path = ToUtf8(window->ScanEngine->FullPath(nodes.Entry(n)));
-      if (nodes.IsFileGroup(n) || path.rfind(r + "/swapped/", 0) == 0) continue;
+      if (path == r + "/swapped/victim.txt") victimCounted = !nodes.Entry(n)->Deleted;
+      if (nodes.IsFileGroup(n) || path.rfind(r + "/swapped", 0) == 0) continue;
       QVERIFY2(bool(nodes.Entry(n)->Deleted) == !Exists(path), path.c_str());
     }
     auto again = TNTFS_FILES::CreateForFolder(ToUtf16(r));
     again->Scan();
     again->ComputeTotals(false);
     const TFileEntry* fresh = again->Directories.Find(5);
-    // The table still holds the victim of 50 bytes, which a new scan does not reach any more.
-    QCOMPARE(window->RootEntry->TotalSize, fresh->TotalSize + 50);
-    QCOMPARE(window->RootEntry->TotalFiles, fresh->TotalFiles + 1);
+    // A new scan does not reach the victim of 50 bytes through the link.
+    QCOMPARE(window->RootEntry->TotalSize, fresh->TotalSize + (victimCounted ? 50 : 0));
+    QCOMPARE(window->RootEntry->TotalFiles, fresh->TotalFiles + (victimCounted ? 1 : 0));
     QVERIFY(!mounted || Exists(r + "/tree/mnt/on-tmpfs"));
   }
 
