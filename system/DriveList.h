@@ -1,22 +1,12 @@
 #pragma once
-// The drives the user can pick as scan source. On Linux a "drive" is a mount point of the
-// mount table; pseudo file systems and the system's own mounts under /proc, /sys, /dev and
-// /run are left out. Items are structured: the caption is for display only.
-#include "platform/MountTable.h"
+// The drives of the drive box, from the engine's drive list (platform/Drives.h). On Linux a
+// "drive" is a mount point; items are structured: the caption is for display only.
+#include "platform/Drives.h"
 
 #include <QString>
-#include <functional>
 #include <vector>
 
 namespace tarvelo {
-
-enum class TDriveKind { dkUnknown, dkNoRootDir, dkRemovable, dkFixed, dkRemote, dkCDROM, dkRamDisk };
-
-// DriveItemValue of a drive-box item: scan by enumeration (also the dump-file item), scan
-// through the MFT, pick a folder.
-inline constexpr int DriveValueEnumerate = 0;
-inline constexpr int DriveValueMft = 1;
-inline constexpr int DriveValueFolder = 2;
 
 struct TDriveItem {
   QString MountPoint;
@@ -30,20 +20,8 @@ struct TDriveItem {
   QString Caption() const;
 };
 
-// What the mount table does not tell about a block device.
-struct TBlockDeviceInfo {
-  bool Removable = false;
-  QString FsType;  // as udev detected it ("ntfs", "exfat"); empty when unknown
-  QString Label;
-};
-using TBlockDeviceProbe = std::function<TBlockDeviceInfo(const QString& devicePath)>;
-
-// One item per mount point (the topmost mount wins), sorted by mount point. Value 1 exactly
-// for a fixed NTFS volume mounted from its root folder (a bind mount of a sub-folder is an
-// alias, like a SUBST drive, and gets 0).
-std::vector<TDriveItem> BuildDriveList(const std::vector<TMountPoint>& mounts,
-                                       const TBlockDeviceProbe& probe);
-// The drives of this system, from /proc/self/mountinfo, /sys and the udev database.
+TDriveItem ToDriveItem(const TDrive& drive);
+// The drives of this system.
 std::vector<TDriveItem> ListLogicalDrives();
 
 }  // namespace tarvelo

@@ -1,0 +1,57 @@
+// The drives of a Linux system: the mount table, with the removable flag from /sys and the file
+// system type and label from the udev database.
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Drives.h"
+
+namespace tarvelo {
+
+namespace {
+
+std::string ReadSmallFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text(64 * 1024, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  return text;
+}
+
+std::string CanonicalPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) ? resolved : std::string();
+}
+
+bool IsRemovableDisk(const std::string& sysPath) {
+  if (sysPath.empty()) return false;
+  // A partition's folder lies inside its disk's folder, which holds the flag.
+  struct stat st;
+  std::string disk = sysPath;
+  if (::stat((sysPath + "/partition").c_str(), &st) == 0) disk = sysPath.substr(0, sysPath.rfind('/'));
+  return ReadSmallFile(disk + "/removable").substr(0, 1) == "1";
+}
+
+}  // namespace
+
+TBlockDeviceInfo ProbeBlockDevice(const std::string& devicePath) {
+  TBlockDeviceInfo info;
+  struct stat st {};
+  if (::stat(devicePath.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return info;
+  const std::string id = std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
+  info.Removable = IsRemovableDisk(CanonicalPath("/sys/dev/block/" + id));
+  std::istringstream lines(ReadSmallFile("/run/udev/data/b" + id));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("E:ID_FS_TYPE=", 0) == 0) info.FsType = line.substr(13);
+    if (line.rfind("E:ID_FS_LABEL_ENC=", 0) == 0) info.Label = DecodeUdevText(line.substr(18));
+  }
+  return info;
+}
+
+std::vector<TDrive> ReadDrives() { return BuildDriveList(ReadMountTable(), ProbeBlockDevice); }
+
+}  // namespace tarvelo
