@@ -11,6 +11,7 @@
 #include "TextConv.h"
 #include "platform/Cpu.h"
 #include "platform/File.h"
+#include "platform/Paths.h"
 
 namespace tarvelo {
 
@@ -133,7 +134,7 @@ std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForFolder(const std::u16string& 
   engine->HasLiveFiles = true;
   engine->SourcePath = ToUtf8(path);
   engine->RootName = path;
-  engine->PathSeparator = u'/';
+  engine->PathSeparator = LocalPathSeparator;
   return engine;
 }
 

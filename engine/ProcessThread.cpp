@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/Cpu.h"
+#include "platform/Wait.h"
 
 namespace tarvelo {
 
@@ -52,7 +53,7 @@ void TNTFS_ProcessThread::WaitChange(std::atomic<uint64_t>& counter, uint64_t se
     else std::this_thread::yield();
   }
   while (counter.load(std::memory_order_acquire) == seen && !WorkerFailed())
-    counter.wait(seen, std::memory_order_acquire);
+    WaitWhileEqual(counter, seen);
 }
 
 void TNTFS_ProcessThread::WaitForFreeBuffer() {
@@ -69,7 +70,7 @@ void TNTFS_ProcessThread::SubmitBatch(uint64_t count, uint8_t* buffer, uint64_t 
   const uint64_t index = Submitted.load(std::memory_order_relaxed);
   Batches[index % 2] = {first, count, buffer, singleRecordMode};
   Submitted.store(index + 1, std::memory_order_release);
-  Submitted.notify_one();
+  WakeOne(Submitted);
 }
 
 void TNTFS_ProcessThread::WaitIdle() {
@@ -84,7 +85,7 @@ void TNTFS_ProcessThread::Stop() {
   // Every batch is done: one more count with Terminate set wakes the worker to end.
   Terminate.store(true, std::memory_order_release);
   Submitted.fetch_add(1, std::memory_order_release);
-  Submitted.notify_one();
+  WakeOne(Submitted);
   Thread.join();
 }
 
@@ -95,7 +96,7 @@ void TNTFS_ProcessThread::Execute() {
     if (Terminate.load(std::memory_order_acquire)) return;
     const TBatch batch = Batches[next % 2];
     Taken.store(next + 1, std::memory_order_release);
-    Taken.notify_one();
+    WakeOne(Taken);
     try {
       ProcessBatch(batch);
     } catch (const std::exception& e) {
@@ -109,12 +110,12 @@ void TNTFS_ProcessThread::Execute() {
       // Move both counters on, so that a reader waiting for either of them wakes and sees it.
       Taken.store(UINT64_MAX, std::memory_order_release);
       Done.store(UINT64_MAX, std::memory_order_release);
-      Taken.notify_all();
-      Done.notify_all();
+      WakeAll(Taken);
+      WakeAll(Done);
       return;
     }
     Done.store(next + 1, std::memory_order_release);
-    Done.notify_one();
+    WakeOne(Done);
   }
 }
 

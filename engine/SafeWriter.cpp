@@ -1,10 +1,10 @@
 #include "SafeWriter.h"
 
-#include <cerrno>
 #include <random>
 
 #include "EngineError.h"
 #include "platform/File.h"
+#include "platform/Paths.h"
 
 namespace tarvelo {
 
@@ -12,7 +12,7 @@ namespace {
 constexpr int CreateAttempts = 100;
 
 std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
+  const size_t slash = path.find_last_of(PathSeparators);
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
@@ -41,7 +41,7 @@ TSafeWriter::TSafeWriter(const std::string& target, const TFileStatus& source) {
   for (int attempt = 0; attempt < CreateAttempts && !File; ++attempt) {
     TempPath = FolderOf(TargetPath) + "." + base + "." + RandomSuffix(random) + ".tmp";
     File = CreateNewFile(TempPath, permissions, error);
-    if (!File && error.Value() != EEXIST) break;
+    if (!File && !error.IsAlreadyExists()) break;
   }
   if (!File) {
     TempPath.clear();

@@ -7,42 +7,12 @@
 #include "RunList.h"
 #include "TextConv.h"
 #include "Volume.h"
-#include "platform/FileStatus.h"
-#include "platform/MountTable.h"
+#include "platform/Paths.h"
+#include "platform/VolumeLocation.h"
 
 namespace tarvelo {
 
 namespace {
-
-struct TVolumeLocation {
-  std::string Device;      // what to open
-  std::string MountPoint;  // where it is mounted, or empty
-};
-
-// A folder must be a mount point; a device or image may be mounted somewhere.
-TVolumeLocation LocateVolume(const std::string& path) {
-  const TFileStatus status = StatPath(path);
-  const bool isFolder = status.Kind == TFileKind::Folder;
-  const bool isDevice = status.Kind == TFileKind::BlockDevice;
-  const std::string real = RealPath(path);
-  TVolumeLocation location{path, {}};
-  // Any file system type: ntfs-3g mounts an image as "fuse", a device as "fuseblk", and the
-  // boot sector decides anyway whether it is NTFS.
-  for (const TMountPoint& m : ReadMountTable()) {
-    const bool isThis =
-        isFolder ? m.MountPoint == real
-                 : (RealPath(m.Source) == real ||
-                    (isDevice && m.Major != 0 && unsigned(m.Major) == status.DeviceMajor &&
-                     unsigned(m.Minor) == status.DeviceMinor));
-    if (!isThis) continue;
-    location.MountPoint = m.MountPoint;
-    if (isFolder) location.Device = m.Source;
-  }
-  if (isFolder && location.MountPoint.empty())
-    throw TEngineError("Could not get volume data for " + path +
-                       ", Error: not the mount point of a volume");
-  return location;
-}
 
 class TVolumeMftSource final : public TMftSource {
  public:
@@ -81,7 +51,11 @@ class TVolumeMftSource final : public TMftSource {
 
 std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForDrive(const std::string& path, bool loadCaseTable) {
   std::unique_ptr<TNTFS_FILES> engine(new TNTFS_FILES());
-  const TVolumeLocation location = LocateVolume(path);
+  const std::optional<TVolumeLocation> found = LocateVolume(path);
+  if (!found)
+    throw TEngineError("Could not get volume data for " + path +
+                       ", Error: not the mount point of a volume");
+  const TVolumeLocation& location = *found;
   engine->SourcePath = path;
   engine->DriveLetter = 'C';
   if (location.MountPoint.empty()) {
@@ -90,7 +64,7 @@ std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForDrive(const std::string& path
   } else {
     // Mounted: paths are those of the local file system, so they reach the files.
     engine->RootName = ToUtf16(location.MountPoint);
-    engine->PathSeparator = u'/';
+    engine->PathSeparator = LocalPathSeparator;
     engine->HasLiveFiles = true;
   }
   auto source = std::make_unique<TVolumeMftSource>(location.Device, path, engine->VolumeData,

@@ -9,7 +9,7 @@ class TOsError {
  public:
   TOsError() = default;
   explicit TOsError(int code) : Code(code) {}
-  // The calling thread's last error (errno).
+  // The calling thread's last error (errno; on Windows GetLastError).
   static TOsError Last();
 
   explicit operator bool() const { return Code != 0; }
@@ -17,6 +17,8 @@ class TOsError {
   // The process ran out of a resource (descriptors, memory) rather than meeting a file that
   // cannot be read.
   bool IsResourceShortage() const;
+  // A file that was to be created new exists already.
+  bool IsAlreadyExists() const;
   // The system's text for it.
   std::string Text() const;
 

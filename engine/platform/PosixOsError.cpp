@@ -11,6 +11,8 @@ bool TOsError::IsResourceShortage() const {
   return Code == EMFILE || Code == ENFILE || Code == ENOMEM;
 }
 
+bool TOsError::IsAlreadyExists() const { return Code == EEXIST; }
+
 std::string TOsError::Text() const {
   char buffer[256];
   // The GNU variant returns the text, which may or may not be in buffer.
