@@ -1,8 +1,9 @@
 #include "Upcase.h"
 
-#include <cstdio>
 #include <cstdint>
 #include <vector>
+
+#include "platform/File.h"
 
 namespace tarvelo {
 
@@ -21,12 +22,10 @@ void SetDefaultUpcaseTable() {
 }
 
 bool LoadUpcaseFile(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  TReadOnlyFile file;
+  if (!file.Open(path)) return false;
   std::vector<unsigned char> bytes(UpcaseTableBytes + 1);
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  if (got != UpcaseTableBytes) return false;
+  if (file.ReadAt(0, bytes.data(), bytes.size()) != UpcaseTableBytes) return false;
   for (size_t i = 0; i < 65536; ++i)
     UpcaseTable[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
   return true;

@@ -1,6 +1,7 @@
 #include "Volume.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "CheckedBytes.h"
@@ -89,6 +90,37 @@ std::string ParseNtfsBootSector(const uint8_t* sector, size_t size, TVolumeData&
   return {};
 }
 
+bool ParseVolumeDataReply(const uint8_t* reply, size_t size, TVolumeData& data) {
+  static_assert(sizeof(TVolumeData) == 96 && offsetof(TVolumeData, BytesPerSector) == 40 &&
+                offsetof(TVolumeData, MftValidDataLength) == 56);
+  if (size < sizeof data) return false;
+  TVolumeData d;
+  std::memcpy(&d, reply, sizeof d);
+  const uint64_t sector = d.BytesPerSector, cluster = d.BytesPerCluster,
+                 record = d.BytesPerFileRecordSegment;
+  if (!PowerOfTwo(sector) || sector < 256 || sector > 4096 || !PowerOfTwo(cluster) ||
+      cluster < sector || cluster > MaxClusterBytes || !PowerOfTwo(record) || record < sector ||
+      record > MaxRecordBytes || d.MftStartLcn >= d.TotalClusters)
+    return false;
+  data = d;
+  return true;
+}
+
+bool TakeFileRecordReply(const uint8_t* reply, size_t size, uint64_t n, uint8_t* dest, uint32_t r) {
+  uint64_t reference = 0;
+  uint32_t length = 0;
+  if (size < FileRecordReplyHead) return false;
+  std::memcpy(&reference, reply, 8);
+  std::memcpy(&length, reply + 8, 4);
+  // The file system answers with the nearest lower record in use when n is not in use: that
+  // one must not be taken for n.
+  std::memset(dest, 0, r);
+  if ((reference & RecordNumberMask) == n)
+    std::memcpy(dest, reply + FileRecordReplyHead,
+                std::min<size_t>({length, r, size - FileRecordReplyHead}));
+  return true;
+}
+
 std::string ValidateMftRuns(const std::vector<TDataRun>& runs, const TVolumeData& d,
                             bool wholeMft) {
   struct TExtent {
@@ -138,6 +170,12 @@ TVolume::TVolume(const std::string& path, const std::string& name, TVolumeData& 
                  TMFT_RECORD& mftRecord, bool loadCaseTable)
     : Data(data) {
   if (!File.Open(path)) throw TEngineError("Could not open volume " + name + ", Error: " + File.Error());
+  // The file system's own volume data where it gives them (Windows NTFS; wine and Linux do not).
+  uint8_t reply[sizeof(TVolumeData)];
+  if (File.QueryNtfsVolumeData(reply, sizeof reply) && ParseVolumeDataReply(reply, sizeof reply, Data)) {
+    ReadFirstRecords(mftRecord, loadCaseTable);
+    return;
+  }
   uint8_t boot[ntfs::boot::Size];
   const size_t got = File.ReadAt(0, boot, sizeof boot);
   const std::string reason =
@@ -276,6 +314,15 @@ bool TVolume::ReadRunsData(const std::vector<TDataRun>& runs, uint64_t position,
 
 bool TVolume::ReadRecordViaFs(uint64_t n, uint8_t* dest) {
   const uint32_t r = RecordSize();
+  // Through the file system where it answers; the first refusal means it never will.
+  if (FsRecords != TFsRecords::Unsupported) {
+    FsReply.resize(FileRecordReplyHead + size_t(r));
+    if (File.QueryNtfsFileRecord(n, FsReply.data(), FsReply.size())) {
+      FsRecords = TFsRecords::Work;
+      return TakeFileRecordReply(FsReply.data(), FsReply.size(), n, dest, r);
+    }
+    if (FsRecords == TFsRecords::Unknown) FsRecords = TFsRecords::Unsupported;
+  }
   if (n > UINT64_MAX / r || !ReadRunsData(FullRuns, n * r, dest, r, "the MFT")) return false;
   if (std::memcmp(dest, "FILE", 4) == 0 && !ApplyUpdateSequence(dest, r, Data.BytesPerSector))
     std::memset(dest, 0, r);

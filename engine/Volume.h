@@ -19,6 +19,12 @@ std::string ParseNtfsBootSector(const uint8_t* sector, size_t size, TVolumeData&
 // can.
 std::string ValidateMftRuns(const std::vector<TDataRun>& runs, const TVolumeData& data,
                             bool wholeMft);
+// The file system's volume data reply (96 bytes); false when its geometry is not plausible.
+bool ParseVolumeDataReply(const uint8_t* reply, size_t size, TVolumeData& data);
+// The file system's reply for record n (8-byte reference, 4-byte length, the record) into the
+// r bytes at dest: the record, or zeros when the reply is for another record.
+constexpr size_t FileRecordReplyHead = 12;
+bool TakeFileRecordReply(const uint8_t* reply, size_t size, uint64_t n, uint8_t* dest, uint32_t r);
 
 class TVolume {
  public:
@@ -42,8 +48,8 @@ class TVolume {
   // What was opened (the device or image file), so that nothing is written over it.
   TFileStatus SourceStatus() const { return File.Status(); }
   uint64_t SourceSize() const { return File.Size(); }
-  // Record n through the complete run list, fixups applied; false when the runs do not hold it,
-  // raises when it cannot be read.
+  // Record n, fixups applied: from the file system where it gives single records, else through
+  // the complete run list; false when the runs do not hold it, raises when it cannot be read.
   bool ReadRecordViaFs(uint64_t n, uint8_t* dest);
   // The attribute data that record's runs describe, up to limit bytes or its Size; false when
   // the runs end before, raises when a read fails. `what` names the data in the error.
@@ -62,6 +68,8 @@ class TVolume {
   TReadOnlyFile File;
   TVolumeData& Data;
   std::vector<TDataRun> FullRuns;
+  enum class TFsRecords { Unknown, Work, Unsupported } FsRecords = TFsRecords::Unknown;
+  std::vector<uint8_t> FsReply;
 };
 
 }  // namespace tarvelo

@@ -21,7 +21,7 @@ class TReadOnlyFile {
   // block devices open; opening never blocks (a FIFO is refused at once).
   bool Open(const std::string& path);
   void Close();
-  bool IsOpen() const { return Fd >= 0; }
+  bool IsOpen() const { return Handle != -1; }
   // Size in bytes (of a block device: its capacity); 0 when unknown.
   uint64_t Size() const;
   bool IsBlockDevice() const;
@@ -33,8 +33,16 @@ class TReadOnlyFile {
   size_t ReadAt(uint64_t offset, void* dest, size_t count);
   const std::string& Error() const { return LastError; }
 
+  // The file system's own answers about the NTFS volume open here, where it has them (Windows:
+  // FSCTL_GET_NTFS_VOLUME_DATA's 96-byte record, and one file record as
+  // FSCTL_GET_NTFS_FILE_RECORD gives it: its 8-byte reference, 4-byte length, then its bytes
+  // with the fixups applied). False where the system has no such service or refuses it.
+  bool QueryNtfsVolumeData(void* reply, size_t size);
+  bool QueryNtfsFileRecord(uint64_t record, void* reply, size_t size);
+
  private:
-  int Fd = -1;
+  intptr_t Handle = -1;     // a descriptor, or a Windows handle (INVALID_HANDLE_VALUE is -1)
+  bool Unbuffered = false;  // Windows volumes: reads of whole aligned sectors only
   std::string LastError;
 };
 

@@ -28,13 +28,13 @@ bool TReadOnlyFile::Open(const std::string& path) {
   LastError.clear();
   // Non-blocking, so that a FIFO does not wait for a writer; only files and block devices are
   // read, and those go back to ordinary reads.
-  Fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (Fd < 0) {
+  Handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (Handle < 0) {
     LastError = SystemErrorText(errno);
     return false;
   }
   struct stat st;
-  if (::fstat(Fd, &st) != 0) {
+  if (::fstat(int(Handle), &st) != 0) {
     LastError = SystemErrorText(errno);
   } else if (S_ISDIR(st.st_mode)) {
     LastError = SystemErrorText(EISDIR);
@@ -44,7 +44,7 @@ bool TReadOnlyFile::Open(const std::string& path) {
                            : S_ISSOCK(st.st_mode) ? TFileKind::Socket
                                                   : TFileKind::Other;
     LastError = std::string("it is ") + FileKindText(kind) + ", not a file or a block device";
-  } else if (::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  } else if (::fcntl(int(Handle), F_SETFL, ::fcntl(int(Handle), F_GETFL) & ~O_NONBLOCK) != 0) {
     LastError = SystemErrorText(errno);
   }
   if (LastError.empty()) return true;
@@ -53,27 +53,27 @@ bool TReadOnlyFile::Open(const std::string& path) {
 }
 
 void TReadOnlyFile::Close() {
-  if (Fd >= 0) ::close(Fd);
-  Fd = -1;
+  if (Handle >= 0) ::close(int(Handle));
+  Handle = -1;
 }
 
 bool TReadOnlyFile::IsBlockDevice() const {
   struct stat st;
-  return Fd >= 0 && ::fstat(Fd, &st) == 0 && S_ISBLK(st.st_mode);
+  return Handle >= 0 && ::fstat(int(Handle), &st) == 0 && S_ISBLK(st.st_mode);
 }
 
 TFileStatus TReadOnlyFile::Status() const {
   struct stat st;
-  if (Fd < 0 || ::fstat(Fd, &st) != 0) return {};
+  if (Handle < 0 || ::fstat(int(Handle), &st) != 0) return {};
   return StatusOf(st);
 }
 
 uint64_t TReadOnlyFile::Size() const {
   struct stat st;
-  if (Fd < 0 || ::fstat(Fd, &st) != 0) return 0;
+  if (Handle < 0 || ::fstat(int(Handle), &st) != 0) return 0;
   if (S_ISBLK(st.st_mode)) {
     uint64_t bytes = 0;
-    return ::ioctl(Fd, BLKGETSIZE64, &bytes) == 0 ? bytes : 0;
+    return ::ioctl(int(Handle), BLKGETSIZE64, &bytes) == 0 ? bytes : 0;
   }
   return static_cast<uint64_t>(st.st_size);
 }
@@ -82,7 +82,7 @@ size_t TReadOnlyFile::ReadAt(uint64_t offset, void* dest, size_t count) {
   LastError.clear();
   size_t done = 0;
   while (done < count) {
-    const ssize_t got = ::pread(Fd, static_cast<char*>(dest) + done, count - done,
+    const ssize_t got = ::pread(int(Handle), static_cast<char*>(dest) + done, count - done,
                                 static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -94,6 +94,11 @@ size_t TReadOnlyFile::ReadAt(uint64_t offset, void* dest, size_t count) {
   }
   return done;
 }
+
+// Linux file systems answer no NTFS control codes: the engine reads the boot sector and the
+// records itself.
+bool TReadOnlyFile::QueryNtfsVolumeData(void*, size_t) { return false; }
+bool TReadOnlyFile::QueryNtfsFileRecord(uint64_t, void*, size_t) { return false; }
 
 std::FILE* CreateNewFile(const std::string& path, uint32_t permissions, TOsError& error) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,

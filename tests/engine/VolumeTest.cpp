@@ -17,6 +17,9 @@
 #include "RunList.h"
 #include "Upcase.h"
 #include "Volume.h"
+#ifdef _WIN32
+#include "platform/WinText.h"
+#endif
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -216,7 +219,12 @@ TEST(Volume, LoadsTheVolumesCaseTable) {
 TEST(Volume, OpenErrors) {
   const TCaseTableGuard caseTable;
   const std::string missing = (TempDir() / "no-such.img").string();
-  EXPECT_EQ(OpenError(missing), "Could not open volume " + missing + ", Error: No such file or directory");
+#ifdef _WIN32
+  const std::string noSuchFile = WinErrorText(ERROR_FILE_NOT_FOUND);
+#else
+  const std::string noSuchFile = "No such file or directory";
+#endif
+  EXPECT_EQ(OpenError(missing), "Could not open volume " + missing + ", Error: " + noSuchFile);
   const std::string tiny = ImageCopy("basic", "tiny.img", 100);
   EXPECT_EQ(OpenError(tiny), "Could not get volume data for " + tiny + ", Error: the volume is shorter than a boot sector");
   const std::string notNtfs = NtfsImages + "basic.mft";
@@ -227,6 +235,47 @@ TEST(Volume, OpenErrors) {
             "Could not decode first MFT record!");
   EXPECT_EQ(OpenError(ImageCopy("basic", "bad10.img", 0, mft + 10 * 1024, std::vector<uint8_t>(4, 0))),
             "Could not decode first MFT Upcase record!");
+}
+
+TEST(Volume, FileSystemReplies) {
+  // The volume data record as the file system gives it.
+  TVolumeData sent;
+  sent.TotalClusters = 1 << 20;
+  sent.BytesPerSector = 512;
+  sent.BytesPerCluster = 4096;
+  sent.BytesPerFileRecordSegment = 1024;
+  sent.MftValidDataLength = 1024 * 300;
+  sent.MftStartLcn = 786432;
+  uint8_t reply[96];
+  std::memcpy(reply, &sent, sizeof reply);
+  TVolumeData got;
+  ASSERT_TRUE(ParseVolumeDataReply(reply, sizeof reply, got));
+  EXPECT_EQ(got.BytesPerCluster, 4096u);
+  EXPECT_EQ(got.MftValidDataLength, 1024u * 300);
+  EXPECT_EQ(got.MftStartLcn, 786432u);
+  EXPECT_FALSE(ParseVolumeDataReply(reply, 95, got));
+  for (auto spoil : {+[](TVolumeData& d) { d.BytesPerFileRecordSegment = 0; },  // nothing to divide by
+                     +[](TVolumeData& d) { d.BytesPerCluster = 3000; },
+                     +[](TVolumeData& d) { d.MftStartLcn = d.TotalClusters; }}) {
+    TVolumeData bad = sent;
+    spoil(bad);
+    std::memcpy(reply, &bad, sizeof reply);
+    EXPECT_FALSE(ParseVolumeDataReply(reply, sizeof reply, got));
+  }
+
+  // A single record: taken when the reply is for it, zeros when the file system answered with
+  // the nearest lower record in use, and never more than a record's bytes.
+  std::vector<uint8_t> record(12 + 1024, 0xAB);
+  const uint64_t reference = 42 | (uint64_t(7) << 48);
+  const uint32_t length = 4096;
+  std::memcpy(record.data(), &reference, 8);
+  std::memcpy(record.data() + 8, &length, 4);
+  std::vector<uint8_t> dest(1024, 1);
+  ASSERT_TRUE(TakeFileRecordReply(record.data(), record.size(), 42, dest.data(), 1024));
+  EXPECT_EQ(dest, std::vector<uint8_t>(1024, 0xAB));
+  ASSERT_TRUE(TakeFileRecordReply(record.data(), record.size(), 43, dest.data(), 1024));
+  EXPECT_EQ(dest, std::vector<uint8_t>(1024, 0));
+  EXPECT_FALSE(TakeFileRecordReply(record.data(), 11, 42, dest.data(), 1024));
 }
 
 TEST(Volume, BootSectorFieldsAreCheckedBeforeUse) {
