@@ -15,6 +15,7 @@ const char* const UsageText =
     " [--format text|tsv]\n"
     "       tarvelo-cli export SOURCE [--format lines|ncdu] [-o FILE]\n"
     "       tarvelo-cli dump-mft VOLUME -o FILE.MFT\n"
+    "       tarvelo-cli drives\n"
     "SOURCE is a folder, an NTFS volume or image, an MFT dump file or an ncdu JSON export;"
     " --source-kind folder|volume|dump|ncdu overrides the detection.\n";
 
@@ -76,8 +77,8 @@ bool ApplyOption(TOptions& o, const std::string& name, const char* value, std::s
 }  // namespace
 
 std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) {
-  if (argc < 3) {
-    error = argc < 2 ? "missing command" : "missing SOURCE";
+  if (argc < 2) {
+    error = "missing command";
     return std::nullopt;
   }
   TOptions o;
@@ -85,9 +86,15 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
   if (!ParseChoice<TCommand>(command, {{"scan", TCommand::Scan},
                                        {"files", TCommand::Files},
                                        {"export", TCommand::Export},
-                                       {"dump-mft", TCommand::DumpMft}},
+                                       {"dump-mft", TCommand::DumpMft},
+                                       {"drives", TCommand::Drives}},
                              o.Command)) {
     error = "unknown command " + command;
+    return std::nullopt;
+  }
+  if (o.Command == TCommand::Drives) {
+    if (argc == 2) return o;
+    error = std::string("unexpected argument ") + argv[2];
     return std::nullopt;
   }
   bool haveSource = false;

@@ -9,7 +9,7 @@
 
 namespace tarvelo::cli {
 
-enum class TCommand { Scan, Files, Export, DumpMft };
+enum class TCommand { Scan, Files, Export, DumpMft, Drives };
 // text and tsv for scan and files; lines (the file list) and ncdu JSON for export.
 enum class TFormat { Default, Text, Tsv, Lines, Ncdu };
 

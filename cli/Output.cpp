@@ -5,20 +5,22 @@
 #include <cstring>
 #include <vector>
 
+#include "Console.h"
 #include "DateTime.h"
 #include "PathWalk.h"
 #include "SizeFormat.h"
 #include "TextConv.h"
+#include "platform/Paths.h"
 
 namespace tarvelo::cli {
 
-void AppendEscapedName(std::string& out, std::u16string_view name) {
+void AppendEscapedName(std::string& out, std::u16string_view name, char16_t separator) {
   thread_local std::string utf8;
   utf8.clear();
   AppendUtf8(utf8, name);
   for (char c : utf8) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
+      case '\\': out += separator == u'\\' ? "\\" : "\\\\"; break;
       case '\t': out += "\\t"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
@@ -45,9 +47,7 @@ std::string GroupedNumber(double value, int decimals, bool grouped) {
   return text;
 }
 
-void WriteLine(std::FILE* out, const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), out);
-}
+void WriteLine(std::FILE* out, const std::string& line) { WriteText(out, line); }
 
 // A folder, or an entry that holds others although its own record never said it was a folder
 // (the placeholder of a root whose record is not in use).
@@ -62,8 +62,13 @@ std::string Hex(uint32_t value) {
 }  // namespace
 
 void AppendEscapedPath(std::string& out, const TNTFS_FILES& engine, const TFileEntry* entry) {
+  // The root's name may be a path itself ("/mnt/win", "D:\\Data"): its separators stay single.
+  bool root = true;
   WalkPath(entry, engine.PathSeparator,
-           [&](std::u16string_view name) { AppendEscapedName(out, name); },
+           [&](std::u16string_view name) {
+             AppendEscapedName(out, name, root ? engine.PathSeparator : 0);
+             root = false;
+           },
            [&] { AppendUtf8(out, std::u16string_view(&engine.PathSeparator, 1)); });
 }
 
@@ -132,6 +137,20 @@ void WriteFiles(std::FILE* out, const TNTFS_FILES& engine, const TEntryList& fil
       line = head;
     }
     AppendEscapedPath(line, engine, e);
+    line += '\n';
+    WriteLine(out, line);
+  }
+}
+
+void WriteDrives(std::FILE* out, const std::vector<TDrive>& drives) {
+  std::string line;
+  for (const TDrive& d : drives) {
+    line.clear();
+    AppendEscapedName(line, ToUtf16(d.Root), LocalPathSeparator);
+    line.append("\t").append(DriveKindName(d.Kind)).append("\t");
+    AppendEscapedName(line, ToUtf16(d.FileSystem));
+    line.append(d.DriveItemValue == DriveValueMft ? "\tmft\t" : "\tlisting\t");
+    AppendEscapedName(line, ToUtf16(d.DisplayName));
     line += '\n';
     WriteLine(out, line);
   }

@@ -5,12 +5,13 @@
 
 #include "FileTable.h"
 #include "Options.h"
+#include "platform/Drives.h"
 
 namespace tarvelo::cli {
 
 // A name in UTF-8 with a backslash, a tab, a line feed and a carriage return written as \\, \t,
-// \n and \r.
-void AppendEscapedName(std::string& out, std::u16string_view name);
+// \n and \r; a backslash that is the path separator given stays single.
+void AppendEscapedName(std::string& out, std::u16string_view name, char16_t separator = 0);
 // The full path with a backslash inside a name, a tab, a line feed and a carriage return
 // written as \\, \t, \n and \r; the separator itself stays as it is.
 void AppendEscapedPath(std::string& out, const TNTFS_FILES& engine, const TFileEntry* entry);
@@ -21,5 +22,8 @@ std::string FormatSizeText(uint64_t bytes, TDisplayUnit unit);
 void WriteScan(std::FILE* out, const TNTFS_FILES& engine, const TOptions& options);
 void WriteFiles(std::FILE* out, const TNTFS_FILES& engine, const TEntryList& files,
                 const TOptions& options);
+// One line per drive, tab-separated: root, kind, file system, "mft" when its MFT can be read
+// (else "listing"), display name.
+void WriteDrives(std::FILE* out, const std::vector<TDrive>& drives);
 
 }  // namespace tarvelo::cli

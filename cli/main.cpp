@@ -1,10 +1,9 @@
 // tarvelo-cli: the engine without a window, for scripts, benchmarks and checks.
-#include <unistd.h>
-
 #include <cstdio>
 #include <ctime>
 #include <memory>
 
+#include "Console.h"
 #include "DumpWriter.h"
 #include "Export.h"
 #include "FileList.h"
@@ -16,6 +15,7 @@
 #include "TextConv.h"
 #include "TreeOrder.h"
 #include "Upcase.h"
+#include "platform/Drives.h"
 #include "platform/OsError.h"
 
 using namespace tarvelo;
@@ -23,25 +23,17 @@ using namespace tarvelo::cli;
 
 namespace {
 
-std::string ProgramFolder() {
-  char path[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return ".";
-  std::string folder(path, static_cast<size_t>(n));
-  return folder.substr(0, folder.find_last_of('/'));
-}
-
 int Fail(std::string message) {
   // Whatever went wrong, the message says something about it.
   if (message.empty() || message.back() == ' ') message += "unknown error";
-  std::fprintf(stderr, "tarvelo-cli: %s\n", message.c_str());
+  WriteText(stderr, "tarvelo-cli: " + message + "\n");
   return 1;
 }
 
 // Runs the scan; progress goes to standard error only when it is a terminal.
 std::unique_ptr<TNTFS_FILES> RunScan(const TOptions& options) {
   auto engine = CreateEngine(options.Source, options.Kind);
-  if (::isatty(STDERR_FILENO)) {
+  if (IsTerminal(stderr)) {
     engine->OnProgress = [](int percent, uint64_t entries, uint64_t folders) {
       std::fprintf(stderr, "\rScanning... %3d%%  %llu entries, %llu folders", percent,
                    static_cast<unsigned long long>(entries),
@@ -57,8 +49,8 @@ std::unique_ptr<TNTFS_FILES> RunScan(const TOptions& options) {
                            ? "No file or folder could be found in " + options.Source
                            : "No MFT record could be read from " + options.Source);
   if (const uint64_t n = engine->UnreadableFolders)
-    std::fprintf(stderr, "tarvelo-cli: %llu %s could not be read\n",
-                 static_cast<unsigned long long>(n), n == 1 ? "folder" : "folders");
+    WriteText(stderr, "tarvelo-cli: " + std::to_string(n) + (n == 1 ? " folder" : " folders") +
+                          " could not be read\n");
   engine->ComputeTotals(false);
   return engine;
 }
@@ -67,6 +59,10 @@ int Execute(const TOptions& options) {
   if (options.Command == TCommand::DumpMft) {
     DumpMftFile(options.Source, options.Output);
     return 0;
+  }
+  if (options.Command == TCommand::Drives) {
+    WriteDrives(stdout, ReadDrives());
+    return std::fflush(stdout) == 0 ? 0 : Fail("Cannot write the output");
   }
   // The export's target is checked before the scan, which may take long.
   std::unique_ptr<TSafeWriter> exportFile;
@@ -94,6 +90,7 @@ int Execute(const TOptions& options) {
       break;
     }
     case TCommand::DumpMft:
+    case TCommand::Drives:
       break;
   }
   // A write that failed while the buffer was flushed on the way leaves only the error mark,
@@ -106,10 +103,13 @@ int Execute(const TOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> arguments = CommandLineArguments(argc, argv);
+  std::vector<char*> utf8Argv;
+  for (std::string& a : arguments) utf8Argv.push_back(a.data());
   std::string error;
-  const auto options = ParseOptions(argc, argv, error);
+  const auto options = ParseOptions(static_cast<int>(utf8Argv.size()), utf8Argv.data(), error);
   if (!options) {
-    std::fprintf(stderr, "tarvelo-cli: %s\n%s", error.c_str(), UsageText);
+    WriteText(stderr, "tarvelo-cli: " + error + "\n" + UsageText);
     return 2;
   }
   InitUpcaseTable(ProgramFolder());
