@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: unit and integration tests (GCC build),
 # every test again under AddressSanitizer + UndefinedBehaviorSanitizer (clang), the change
-# notifier's core under ThreadSanitizer (clang), and each fuzz target for a bounded time.
-# Installs missing Debian packages first.
+# notifier's core under ThreadSanitizer (clang), the Windows build (mingw-w64) with its tests
+# under wine, and each fuzz target for a bounded time. Installs missing Debian packages first.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh test
@@ -29,6 +29,21 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=
   -DTARVELO_GUI=OFF -DTARVELO_TSAN=ON >/dev/null
 cmake --build build-tsan -j "$jobs" --target ChangeNotifyTest
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/system/ChangeNotifyTest
+
+echo "== build (mingw-w64, Windows: engine, tarvelo-cli, engine tests)"
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DTARVELO_GUI=OFF \
+  -DTARVELO_LINUX_CLI="$PWD/build/cli/tarvelo-cli" >/dev/null
+cmake --build build-win -j "$jobs"
+if scripts/wine-run.sh --check build-win/wineprefix; then
+  echo "== tests (Windows, under wine)"
+  status=0
+  ctest --test-dir build-win --output-on-failure -j "$jobs" || status=$?
+  scripts/wine-run.sh --stop build-win/wineprefix
+  [ "$status" = 0 ]
+else
+  scripts/wine-run.sh --stop build-win/wineprefix
+  echo "== skipped the Windows tests: wine cannot start programs on this machine"
+fi
 
 echo "== fuzzing, ${fuzz_seconds}s per target"
 scripts/run-fuzzers.sh build-san "$fuzz_seconds"

@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# tarvelo-cli.exe under wine against the Linux build's tarvelo-cli on the same input.
+#   wine-cli-test.sh dumps|folder|drive|arguments|drives
+# Environment: LINUX_CLI, WIN_CLI (the two programs), WINE_RUN and WINE_PREFIX (the runner and
+# its prefix), FIXTURES (the extracted NTFS fixture images and dumps), UNPACKED (the unpacked
+# shared dumps), SHARED_FIXTURES (../shared/fixtures). Exit status 77: skipped.
+set -uo pipefail
+set -f  # arguments are split on blanks below, never globbed
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarvelo-wine.XXXXXX")
+cleanup=("rm -rf '$work'")
+trap 'for c in "${cleanup[@]}"; do eval "$c"; done' EXIT
+passed=0
+failed=0
+
+# The path as a Windows program on wine names it: Z: is the Linux root.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+win() { "$WINE_RUN" "$WINE_PREFIX" "$WIN_CLI" "$@" 2>>"$work/wine.err"; }
+linux() { "$LINUX_CLI" "$@" 2>>"$work/linux.err"; }
+
+report() {
+  if [ "$2" = 0 ]; then
+    passed=$((passed + 1))
+    echo "ok   $1"
+  else
+    failed=$((failed + 1))
+    echo "FAIL $1"
+  fi
+}
+
+# Runs both, compares their exit statuses and standard output byte for byte.
+# same NAME "LINUX ARGS" "WINDOWS ARGS" (word-split: no blanks inside arguments)
+same() {
+  local name=$1 lx=$2 wx=$3 ls ws
+  # shellcheck disable=SC2086
+  linux $lx >"$work/l.out"
+  ls=$?
+  # shellcheck disable=SC2086
+  win $wx >"$work/w.out"
+  ws=$?
+  if [ "$ls" = "$ws" ] && cmp -s "$work/l.out" "$work/w.out"; then
+    report "$name" 0
+  else
+    report "$name" 1
+    echo "     exit $ls / $ws, $(wc -l <"$work/l.out") / $(wc -l <"$work/w.out") lines"
+    diff "$work/l.out" "$work/w.out" | head -5 | sed 's/^/     /'
+  fi
+}
+
+check_dumps() {
+  local sources=()
+  for f in basic fragmented c512; do
+    [ -f "$FIXTURES/$f.mft" ] && [ -f "$FIXTURES/$f.img" ] || { echo "no fixture $f in '$FIXTURES'"; exit 1; }
+    sources+=("$FIXTURES/$f.mft" "$FIXTURES/$f.img")
+  done
+  for f in "$UNPACKED/tdungan.MFT" "$SHARED_FIXTURES/real/museum-mft/xw.MFT" \
+           "$SHARED_FIXTURES/real/museum-mft/nist-dfr-16.MFT"; do
+    [ -f "$f" ] && sources+=("$f")
+  done
+  local commands=("scan --depth -1 --format tsv" "scan --depth 2 --top 5 --units kb"
+                  "files --format tsv --max 0" "files --search *.sys;*.dll --max 50"
+                  "export --format lines")
+  for s in "${sources[@]}"; do
+    for c in "${commands[@]}"; do
+      same "$(basename "$s"): $c" "${c/ / $s }" "${c/ / $(winpath "$s") }"
+    done
+  done
+  same "a missing dump" "scan $work/none.MFT --source-kind dump" \
+    "scan $(winpath "$work/none.MFT") --source-kind dump"
+  same "bad usage" "scan" "scan"
+}
+
+# A tree made here, scanned through the mount table's root on Linux and through Z: on wine:
+# the same kinds, sizes and counts at the same places.
+check_folder() {
+  local t="$work/tree" long
+  mkdir -p "$t/a/b" "$t/empty" "$t/caf$(printf '\xc3\xa9') $(printf '\xe6\x97\xa5')"
+  head -c 3000 /dev/zero >"$t/a/one.bin"
+  head -c 12345 /dev/zero >"$t/a/b/two.bin"
+  head -c 70 /dev/zero >"$t/caf$(printf '\xc3\xa9') $(printf '\xe6\x97\xa5')/n$(printf '\xc3\xbc')tz.txt"
+  : >"$t/zero.txt"
+  head -c 5 /dev/zero >"$t/.hidden"
+  # Wine shows a link to a folder as a reparse point (0x410), recorded and not entered.
+  ln -s "$t/a" "$t/link"
+  # Beyond MAX_PATH (260) below the root.
+  long="$t"
+  for i in 1 2 3 4 5 6; do long="$long/level$i-$(printf '%040d' 0)"; done
+  mkdir -p "$long"
+  head -c 999 /dev/zero >"$long/deep.bin"
+
+  linux scan "$t" --depth -1 --format tsv >"$work/l.tsv"
+  win scan "$(winpath "$t")" --depth -1 --format tsv >"$work/w.tsv"
+  # depth, kind, size, total size, files, folders and the path below the root, "/" between names.
+  local root_l="$t" root_w
+  root_w=$(winpath "$t")
+  # (The roots through the environment: awk -v would take their backslashes for escapes.)
+  root="$root_l" awk -F'\t' '{ p = substr($9, length(ENVIRON["root"]) + 1); print $1, $2, $3, $4, $5, $6, p }' \
+    "$work/l.tsv" >"$work/l.cmp"
+  root="$root_w" awk -F'\t' '{ p = substr($9, length(ENVIRON["root"]) + 1); gsub(/\\/, "/", p); print $1, $2, $3, $4, $5, $6, p }' \
+    "$work/w.tsv" >"$work/w.cmp"
+  if [ -s "$work/l.cmp" ] && cmp -s "$work/l.cmp" "$work/w.cmp"; then report "folder tree: sizes and counts" 0
+  else
+    report "folder tree: sizes and counts" 1
+    diff "$work/l.cmp" "$work/w.cmp" | head -10 | sed 's/^/     /'
+  fi
+  local link_line
+  link_line=$(awk -F'\t' '$9 ~ /\\link$/ { print $2, $5, $8 }' "$work/w.tsv")
+  [ "$link_line" = "d 0 0x410" ]
+  report "folder tree: the link is a folder not entered ($link_line)" $?
+  grep -q "deep.bin" "$work/w.tsv" && [ "$(awk -F'\t' '/deep.bin/ { print length($9) }' "$work/w.tsv")" -gt 260 ]
+  report "folder tree: a path beyond MAX_PATH" $?
+}
+
+# A fixture image as a raw drive: attached read-only to a loop device that wine's D: device
+# names, read as \\.\D: like a volume of a Windows machine.
+check_drive() {
+  if [ "$(id -u)" != 0 ] || ! command -v losetup >/dev/null; then
+    echo "skipped: needs root and losetup"
+    exit 77
+  fi
+  local letter=d image
+  for image in basic fragmented; do
+    local dev
+    if ! dev=$(losetup -r -f --show "$FIXTURES/$image.img" 2>/dev/null); then
+      echo "skipped: no loop device"
+      exit 77
+    fi
+    cleanup+=("losetup -d '$dev'" "rm -f '$WINE_PREFIX/dosdevices/$letter::'")
+    ln -sfn "$dev" "$WINE_PREFIX/dosdevices/$letter::"
+    local upper=${letter^^}
+    linux scan "$FIXTURES/$image.img" --depth -1 --format tsv |
+      sed "s/\tC:\\\\/\t$upper:\\\\/" >"$work/l.out"
+    win scan "\\\\.\\$upper:" --depth -1 --format tsv >"$work/w.out"
+    if [ -s "$work/l.out" ] && cmp -s "$work/l.out" "$work/w.out"; then report "$image.img as \\\\.\\$upper:" 0
+    else
+      report "$image.img as \\\\.\\$upper:" 1
+      diff "$work/l.out" "$work/w.out" | head -5 | sed 's/^/     /'
+      sed 's/^/     /' "$work/wine.err" | tail -3
+    fi
+    win scan "$upper:" --source-kind volume --depth -1 --format tsv >"$work/w2.out"
+    cmp -s "$work/w.out" "$work/w2.out"
+    report "$upper: as a volume is \\\\.\\$upper:" $?
+    win dump-mft "\\\\.\\$upper:" -o "$(winpath "$work/$image.MFT")"
+    cmp -s "$work/$image.MFT" "$FIXTURES/$image.mft"
+    report "dump-mft \\\\.\\$upper: equals icat's \$MFT of $image.img" $?
+    letter=e
+  done
+}
+
+# Arguments beyond the code page reach the program whole; so does output of such names.
+check_arguments() {
+  local folder="$work/$(printf 'Ungew\xc3\xb6hnlich \xe6\x97\xa5\xe6\x9c\xac')"
+  mkdir -p "$folder"
+  cp "$FIXTURES/c512.mft" "$folder/dump file.MFT"
+  linux scan "$folder/dump file.MFT" --depth -1 --format tsv >"$work/l.out"
+  "$WINE_RUN" "$WINE_PREFIX" "$WIN_CLI" scan "$(winpath "$folder/dump file.MFT")" --depth -1 --format tsv \
+    >"$work/w.out" 2>>"$work/wine.err"
+  [ -s "$work/l.out" ] && cmp -s "$work/l.out" "$work/w.out"
+  report "a dump at a path with non-ASCII names" $?
+  mkdir -p "$folder/sub"
+  head -c 10 /dev/zero >"$folder/sub/$(printf '\xc3\xa9t\xc3\xa9').txt"
+  win files "$(winpath "$folder")" --format tsv >"$work/w.out"
+  grep -q "$(printf '\\\\sub\\\\\xc3\xa9t\xc3\xa9.txt')\$" "$work/w.out"
+  report "names listed in UTF-8 on standard output" $?
+}
+
+check_drives() {
+  win drives >"$work/w.out"
+  # wine's own C: and Z: (the Linux root), five fields each.
+  grep -q "^C:\\\\	fixed	" "$work/w.out" && grep -q "^Z:\\\\	" "$work/w.out" &&
+    awk -F'\t' 'NF != 5 { exit 1 }' "$work/w.out"
+  report "drives on wine" $?
+  linux drives >"$work/l.out"
+  grep -q "^/	" "$work/l.out" && awk -F'\t' 'NF != 5 { exit 1 }' "$work/l.out"
+  report "drives on Linux" $?
+}
+
+case "${1:-}" in
+  dumps) check_dumps ;;
+  folder) check_folder ;;
+  drive) check_drive ;;
+  arguments) check_arguments ;;
+  drives) check_drives ;;
+  *) echo "usage: $0 dumps|folder|drive|arguments|drives" >&2; exit 2 ;;
+esac
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
