@@ -29,7 +29,7 @@ class TReadOnlyFile {
   TFileStatus Status() const;
   // Reads up to count bytes at offset, retrying short reads; returns the bytes read, which is
   // less than count at the end of the file (Error() empty) or after a read error (its text in
-  // Error()).
+  // Error()). One thread at a time (on Windows the reads move the handle's file pointer).
   size_t ReadAt(uint64_t offset, void* dest, size_t count);
   const std::string& Error() const { return LastError; }
 
@@ -43,6 +43,7 @@ class TReadOnlyFile {
  private:
   intptr_t Handle = -1;     // a descriptor, or a Windows handle (INVALID_HANDLE_VALUE is -1)
   bool Unbuffered = false;  // Windows volumes: reads of whole aligned sectors only
+  uint64_t Position = 0;    // Windows: where the handle's file pointer stands (UINT64_MAX: unknown)
   std::string LastError;
 };
 

@@ -35,22 +35,33 @@ struct TBounceBuffer {
 };
 
 // Reads count bytes at offset as the handle gives them; the bytes read, with error set when a
-// read failed (not at the end of the file).
-size_t ReadPositioned(HANDLE handle, uint64_t offset, uint8_t* dest, size_t count, DWORD& error) {
-  size_t done = 0;
+// read failed (not at the end of the file). Through the file pointer, which is moved only when
+// it is not where the read starts: a read with its offset in an OVERLAPPED record costs a
+// round trip to the server on wine, several times the read itself.
+size_t ReadPositioned(HANDLE handle, uint64_t& position, uint64_t offset, uint8_t* dest,
+                      size_t count, DWORD& error) {
   error = 0;
+  if (position != offset) {
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    if (!::SetFilePointerEx(handle, to, nullptr, FILE_BEGIN)) {
+      error = ::GetLastError();
+      position = UINT64_MAX;
+      return 0;
+    }
+    position = offset;
+  }
+  size_t done = 0;
   while (done < count) {
-    OVERLAPPED at{};
-    const uint64_t position = offset + done;
-    at.Offset = static_cast<DWORD>(position);
-    at.OffsetHigh = static_cast<DWORD>(position >> 32);
     const DWORD want = static_cast<DWORD>(std::min<size_t>(count - done, MaxReadBytes));
     DWORD got = 0;
-    if (!::ReadFile(handle, dest + done, want, &got, &at)) {
+    if (!::ReadFile(handle, dest + done, want, &got, nullptr)) {
       const DWORD e = ::GetLastError();
       if (e != ERROR_HANDLE_EOF) error = e;
+      position = UINT64_MAX;
       break;
     }
+    position += got;
     if (got == 0) break;
     done += got;
   }
@@ -90,6 +101,7 @@ bool TReadOnlyFile::Open(const std::string& path) {
     return false;
   }
   Handle = reinterpret_cast<intptr_t>(handle);
+  Position = 0;
   // Only files and volumes: a pipe or a console would not read like one.
   const DWORD type = ::GetFileType(handle);
   if (type != FILE_TYPE_DISK) {
@@ -148,7 +160,7 @@ size_t TReadOnlyFile::ReadAt(uint64_t offset, void* dest, size_t count) {
   DWORD error = 0;
   size_t done = 0;
   if (!Unbuffered || (Aligned(offset) && Aligned(count) && Aligned(reinterpret_cast<uintptr_t>(dest)))) {
-    done = ReadPositioned(HandleOf(Handle), offset, out, count, error);
+    done = ReadPositioned(HandleOf(Handle), Position, offset, out, count, error);
   } else {
     thread_local TBounceBuffer bounce;
     if (!bounce.Memory) {
@@ -162,7 +174,7 @@ size_t TReadOnlyFile::ReadAt(uint64_t offset, void* dest, size_t count) {
       const size_t skip = static_cast<size_t>(position - start);
       const size_t span =
           std::min(BounceBytes, (skip + (count - done) + Alignment - 1) / Alignment * Alignment);
-      const size_t got = ReadPositioned(HandleOf(Handle), start, buffer, span, error);
+      const size_t got = ReadPositioned(HandleOf(Handle), Position, start, buffer, span, error);
       if (got <= skip) break;
       const size_t useful = std::min(got - skip, count - done);
       std::memcpy(out + done, buffer + skip, useful);
