@@ -22,6 +22,7 @@ SECTIONS = {
          "each on a fresh tree of 100,000 files in 100 folders made before every run",
     "N": "ncdu JSON: tarvelo-cli's export of bench.MFT (ncdu and gdu scan the read-only ntfs-3g "
          "mount to export), and the import of that export to totals",
+    "W": "Windows build: tarvelo-cli.exe (mingw-w64) under wine against the Linux build, bench.MFT and bench.img",
 }
 
 # (section, name, numerator label, denominator label, kind, target test, target text)
@@ -44,6 +45,8 @@ RATIOS = [
     ("N", "gdu -f / tarvelo import", "gdu-f", "import", "time", lambda r: r >= 2, ">= 2"),
     ("N", "tarvelo import RSS / gdu -f RSS", "import", "gdu-f", "rss", lambda r: r <= 0.25, "<= 0.25"),
     ("N", "ncdu -f / tarvelo import", "ncdu-f", "import", "time", lambda r: r >= 1, ">= 1"),
+    ("W", "wine / Linux, dump", "wine-dump", "linux-dump", "time", lambda r: r <= 1.5, "<= 1.5"),
+    ("W", "wine / Linux, volume", "wine-vol", "linux-vol", "time", lambda r: r <= 1.5, "<= 1.5"),
 ]
 
 

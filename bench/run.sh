@@ -9,15 +9,17 @@
 #                  on a fresh tree from make-delete-tree.sh (hyperfine's --prepare)
 #   (N) ncdu JSON: tarvelo-cli's export of bench.MFT vs ncdu -o / gdu -o of the mounted image and
 #                  cat of the same bytes; the import of that export vs gdu -f and ncdu -f
+#   (W) Windows:   tarvelo-cli.exe (mingw-w64, Release) under wine vs the Linux build, on
+#                  bench.MFT and on bench.img as a volume
 # A section whose inputs or commands are missing prints "skipped: ...". Results go to
 # bench/work/results-<date>.md and to standard output.
 #
-# Usage: bench/run.sh [--runs N] [--warmup N] [--rss-runs N] [--only A|B|C|N[,...]]
+# Usage: bench/run.sh [--runs N] [--warmup N] [--rss-runs N] [--only A|B|C|R|N|W[,...]]
 #                     [--cli PATH | --no-build] [--fresh-mount]
 #   --runs N      timed runs per command (default 5)
 #   --warmup N    warm-up runs per command before timing (default 1)
 #   --rss-runs N  /usr/bin/time -v runs per command, median peak RSS (default 1)
-#   --only LIST   sections to run, e.g. --only A or --only B,C (default A,B,C,R,N)
+#   --only LIST   sections to run, e.g. --only A or --only B,C (default A,B,C,R,N,W)
 #   --cli PATH    measure this tarvelo-cli instead of building one
 #   --no-build    use build-bench/cli/tarvelo-cli (and build-bench-gui/bench/delete_bench) as they are
 #   --fresh-mount (B) mount the image afresh before every du/gdu run (bench/remount.sh), so
@@ -32,19 +34,19 @@ work="${BENCH_WORK:-$here/work}"
 runs=5
 warmup=1
 rss_runs=1
-only="A,B,C,R,N"
+only="A,B,C,R,N,W"
 cli=""
 build=1
 fresh_mount=0
 prepare=()
 
-usage() { sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
+usage() { sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift ;;
     --warmup) warmup="$2"; shift ;;
     --rss-runs) rss_runs="$2"; shift ;;
-    --only) only="$(echo "$2" | tr 'abcrn' 'ABCRN')"; shift ;;
+    --only) only="$(echo "$2" | tr 'abcrnw' 'ABCRNW')"; shift ;;
     --cli) cli="$2"; build=0; shift ;;
     --no-build) build=0 ;;
     --fresh-mount) fresh_mount=1 ;;
@@ -354,6 +356,44 @@ if want N; then
     tarvelo N import scan "$json" --depth 0 --format tsv
     measure N gdu-f gdu --non-interactive --no-progress -f "$json"
     measure N ncdu-f ncdu -0 -f "$json" -o /dev/null
+  fi
+fi
+
+# ---------------------------------------------------------------- (W) Windows build
+if want W; then
+  echo "== (W) tarvelo-cli.exe under wine"
+  wreason=""
+  exe="$repo/build-bench-win/cli/tarvelo-cli.exe"
+  wprefix="$repo/build-bench-win/wineprefix"
+  wrun="$repo/scripts/wine-run.sh"
+  if [ ! -f "$dump" ] || [ ! -f "$img" ]; then
+    wreason="bench.MFT or bench.img missing (run bench/make-corpus.sh)"
+  elif [ -z "$cli" ]; then
+    wreason="no Linux tarvelo-cli to compare with"
+  elif ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+    wreason="mingw-w64 is missing (scripts/deps.sh bench installs it)"
+  else
+    echo "   building tarvelo-cli.exe (Release) in build-bench-win/"
+    wlog="$work/build-bench-win.log"
+    if ! { cmake -S "$repo" -B "$repo/build-bench-win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+             -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64.cmake" >"$wlog" 2>&1 &&
+           cmake --build "$repo/build-bench-win" --target tarvelo-cli -j "$(nproc)" >>"$wlog" 2>&1; }; then
+      wreason="tarvelo-cli.exe did not build (log: $wlog)"
+    elif ! "$wrun" --check "$wprefix" 2>/dev/null; then
+      wreason="wine cannot start programs here"
+    fi
+  fi
+  if [ -n "$wreason" ]; then
+    skip_section W "$wreason"
+  else
+    # The wineserver stays up between runs, as it does between programs of a session.
+    winpath() { printf 'Z:%s' "${1//\//\\}"; }
+    measure W linux-dump "$cli" scan "$dump" --depth 0 --format tsv
+    measure W wine-dump "$wrun" "$wprefix" "$exe" scan "$(winpath "$dump")" --depth 0 --format tsv
+    measure W linux-vol "$cli" scan "$img" --source-kind volume --depth 0 --format tsv
+    measure W wine-vol "$wrun" "$wprefix" "$exe" scan "$(winpath "$img")" --source-kind volume \
+      --depth 0 --format tsv
+    "$wrun" --stop "$wprefix"
   fi
 fi
 
