@@ -177,13 +177,15 @@ TEST(Volume, ImagesAgreeWithTheirDumpsAndTheIndependentReader) {
     // Records whose halves lie in two runs are the ones the batches cannot read whole.
     const std::vector<TFixtureCase> cases = ReadCasesTsv(image);
     ASSERT_FALSE(cases.empty()) << image;
-    for (const TFixtureCase& c : cases)
-      if (c.Case == "record-in-two-runs")
+    for (const TFixtureCase& c : cases) {
+      if (c.Case == "record-in-two-runs") {
         EXPECT_EQ(RecordOffset(volume->OpenVolume()->FullMftRuns(), c.Record, clusterSize,
                                volume->VolumeData.BytesPerFileRecordSegment)
                       .Left,
                   0u)
             << image << " " << c.Record;
+      }
+    }
     volume->Scan();
     ASSERT_FALSE(volume->Failed) << image << ": " << volume->ErrorMessage;
     const auto differences = CompareWithNames(*volume, ReadNamesTsv(image));
