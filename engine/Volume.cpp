@@ -172,17 +172,17 @@ TVolume::TVolume(const std::string& path, const std::string& name, TVolumeData& 
   if (!File.Open(path)) throw TEngineError("Could not open volume " + name + ", Error: " + File.Error());
   // The file system's own volume data where it gives them (Windows NTFS; wine and Linux do not).
   uint8_t reply[sizeof(TVolumeData)];
-  if (File.QueryNtfsVolumeData(reply, sizeof reply) && ParseVolumeDataReply(reply, sizeof reply, Data)) {
-    ReadFirstRecords(mftRecord, loadCaseTable);
-    return;
+  if (!File.QueryNtfsVolumeData(reply, sizeof reply) ||
+      !ParseVolumeDataReply(reply, sizeof reply, Data)) {
+    uint8_t boot[ntfs::boot::Size];
+    const size_t got = File.ReadAt(0, boot, sizeof boot);
+    const std::string reason =
+        got != sizeof boot ? (File.Error().empty() ? "the volume is shorter than a boot sector"
+                                                   : File.Error())
+                           : ParseNtfsBootSector(boot, sizeof boot, Data);
+    if (!reason.empty())
+      throw TEngineError("Could not get volume data for " + name + ", Error: " + reason);
   }
-  uint8_t boot[ntfs::boot::Size];
-  const size_t got = File.ReadAt(0, boot, sizeof boot);
-  const std::string reason =
-      got != sizeof boot ? (File.Error().empty() ? "the volume is shorter than a boot sector"
-                                                 : File.Error())
-                         : ParseNtfsBootSector(boot, sizeof boot, Data);
-  if (!reason.empty()) throw TEngineError("Could not get volume data for " + name + ", Error: " + reason);
   ReadFirstRecords(mftRecord, loadCaseTable);
 }
 
