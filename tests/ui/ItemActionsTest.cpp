@@ -101,6 +101,14 @@ class ItemActionsTest : public QObject {
     return at;
   }
 
+  // Keys reach the shortcuts only in the active window (a menu before may have taken it).
+  static bool Focus(TfrmTarveloMain& window, QWidget* view) {
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window)) return false;
+    view->setFocus();
+    return QTest::qWaitFor([&] { return view->hasFocus(); });
+  }
+
   static void Select(TfrmTarveloMain& window, const QList<QStringList>& rows) {
     window.vst->selectionModel()->clearSelection();
     for (const QStringList& names : rows) {
@@ -200,7 +208,7 @@ private slots:
     QModelIndex group = Row(*window, {"["});
     QVERIFY(group.isValid());
     window->vst->expand(group);
-    window->vst->setFocus();
+    QVERIFY(Focus(*window, window->vst));
 
     // Six files: asked first; No starts nothing.
     Select(*window, {{"["}});
@@ -444,8 +452,7 @@ private slots:
     // Enter, Ctrl+C and Del in the focused view reach the actions.
     QSignalSpy opens(window->Actions->actOpen, &QAction::triggered);
     QSignalSpy deletes(window->Actions->actDeleteRecycle, &QAction::triggered);
-    view->setFocus();
-    QTRY_VERIFY(view->hasFocus());
+    QVERIFY(Focus(*window, view));
     Fixture.Answer = QMessageBox::No;
     QTest::keyClick(view, Qt::Key_Return);
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
@@ -490,8 +497,7 @@ private slots:
 
     // Deleted from the list: the file's row in the tree is marked too, and the totals follow.
     Fixture.Answer = QMessageBox::Yes;
-    view->setFocus();
-    QTRY_VERIFY(view->hasFocus());
+    QVERIFY(Focus(*window, view));
     QTest::keyClick(view, Qt::Key_Delete, Qt::ShiftModifier);
     QVERIFY(!QFile::exists(root + "/B/b1"));
     QTRY_VERIFY(!window->timRefreshTree->isActive());
