@@ -11,8 +11,12 @@ void TfrmTarveloMain::UpdateSelectionSummary() {
   const int item = Scan.cbDrive->currentIndex();
   const std::optional<TDriveItem> drive = DriveItemAt(Scan.cbDrive, item);
   const bool folderItem = DriveItemValue(Scan.cbDrive, item) == DriveValueFolder;
+  Scan.lblDrive->setToolTip({});
   if (drive) {
-    Scan.lblDrive->setText(QLatin1Char('[') + drive->MountPoint + QLatin1Char(']'));
+    // Mount points are longer than drive letters: the middle gives way.
+    const QString text = QLatin1Char('[') + drive->MountPoint + QLatin1Char(']');
+    Scan.lblDrive->setText(Scan.lblDrive->fontMetrics().elidedText(text, Qt::ElideMiddle, Scan.lblDrive->width()));
+    Scan.lblDrive->setToolTip(text);
     Scan.lblDriveSerial->setText(drive->DisplayName);
     ShowDriveSpace(drive->MountPoint);
     return;

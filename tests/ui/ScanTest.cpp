@@ -4,7 +4,12 @@
 #include "TextConv.h"
 
 #include <QHeaderView>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSignalSpy>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace tarvelo;
 
@@ -115,6 +120,287 @@ private slots:
     QVERIFY(window->Actions->actCopyPath->isEnabled());
     QCOMPARE(window->Scan.ProgressBar1->value(), 100);
     QVERIFY(Fixture.Errors.isEmpty());
+  }
+
+  void NtfsDriveReadThroughItsMft() {
+    if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/dev/fuse")) ||
+        QStandardPaths::findExecutable(QStringLiteral("ntfs-3g")).isEmpty())
+      QSKIP("needs root, /dev/fuse and ntfs-3g");
+    // A private copy: other tests read the fixture itself.
+    const QString image = Work.filePath(QStringLiteral("mounted.img"));
+    const QString mount = Work.filePath(QStringLiteral("ntfs"));
+    QVERIFY(QFile::copy(NtfsFixture("basic.img"), image));
+    QVERIFY(QDir().mkpath(mount));
+    QVERIFY(QProcess::execute(QStringLiteral("ntfs-3g"), {QStringLiteral("-o"), QStringLiteral("ro"), image, mount}) == 0);
+    struct TUnmount {
+      QString Point;
+      ~TUnmount() { QProcess::execute(QStringLiteral("umount"), {Point}); }
+    } unmount{mount};
+
+    TStartupContext context = Fixture.Context();
+    context.Drives = {{mount, image, "NTFS", "Basic", TDriveKind::dkFixed, DriveValueMft}};
+    context.CanReadVolume = {};  // the real test: root may read the volume
+    context.DiskSpace = QueryDiskSpace;
+    auto window = Fixture.Make(context);
+    ClickScan(*window, 0);
+    QCOMPARE(window->Scan.lblStatus->text(), QStringLiteral("Scanning MFT for files and folders..."));
+    QVERIFY(WaitForScan(*window));
+    QVERIFY2(window->Scan.lblStatus->text().startsWith(QStringLiteral("Scan complete in ")),
+             qPrintable(window->Scan.lblStatus->text()));
+    QCOMPARE(window->ScanRoot, mount);
+    QCOMPARE(window->TreeModel->RootIndex().data().toString(), mount);  // named after its mount point
+    const TDiskSpace space = QueryDiskSpace(mount);
+    QCOMPARE(window->RootEntry->TotalSize, space.Total - space.Free);
+    QCOMPARE(window->Scan.lblSpaceFree->text(), window->FormatSize(space.Free));
+  }
+
+  void DriveRootChosenAsFolderAndF5() {
+    const QString mount = Work.filePath(QStringLiteral("drive"));
+    MakeFile(mount, QStringLiteral("sub/f"), 7);
+    TStartupContext context = Fixture.Context();
+    context.Drives = {{mount, "/dev/sdz1", "ext4", "Data", TDriveKind::dkFixed, DriveValueEnumerate}};
+    int picks = 0;
+    QString picked = mount + QStringLiteral("/sub/../");  // cleaned, it is the mount point
+    context.PickFolder = [&](QWidget*, const QString&) { return ++picks, picked; };
+    int scans = 0;
+    context.EngineCreated = [&](TNTFS_FILES&) { ++scans; };
+    auto window = Fixture.Make(context);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const int driveItem = 0, folderItem = FolderItemIndex(window->Scan.cbDrive);
+    const QString driveCaption = window->Scan.cbDrive->itemText(driveItem);
+
+    ClickScan(*window, folderItem);
+    QVERIFY(WaitForScan(*window));
+    QCOMPARE(window->Scan.cbDrive->currentIndex(), driveItem);
+    QCOMPARE(window->ScanRoot, mount);
+    QCOMPARE(window->windowTitle(), driveCaption + QStringLiteral(" - Tarvelo"));
+    QCOMPARE(window->Scan.lblDriveSerial->text(), QStringLiteral("Data"));
+    QCOMPARE(window->Scan.lblDrive->toolTip(), QLatin1Char('[') + mount + QLatin1Char(']'));
+
+    // F5 on the drive rescans it; on the folder item it rescans ScanRoot, found as the drive.
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QVERIFY(WaitForScan(*window));
+    {
+      const QSignalBlocker quiet(window->Scan.cbDrive);
+      window->Scan.cbDrive->setCurrentIndex(folderItem);
+    }
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QVERIFY(WaitForScan(*window));
+    QCOMPARE(window->Scan.cbDrive->currentIndex(), driveItem);
+    QCOMPARE(scans, 3);
+    QCOMPARE(picks, 1);
+
+    // A folder below the drive stays a folder scan; F5 rescans it without the dialog.
+    picked = mount + QStringLiteral("/sub");
+    ClickScan(*window, folderItem);
+    QVERIFY(WaitForScan(*window));
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QVERIFY(WaitForScan(*window));
+    QCOMPARE(window->ScanRoot, picked);
+    QCOMPARE(window->Scan.cbDrive->currentIndex(), folderItem);
+    QCOMPARE(window->windowTitle(), picked + QStringLiteral(" - Tarvelo"));
+    QCOMPARE(scans, 5);
+    QCOMPARE(picks, 2);
+
+    // A cancelled dialog changes nothing and puts the box back on the results' item.
+    picked.clear();
+    ClickScan(*window, driveItem);
+    QVERIFY(WaitForScan(*window));
+    ClickScan(*window, folderItem);
+    QCOMPARE(scans, 6);
+    QCOMPARE(window->Scan.cbDrive->currentIndex(), driveItem);
+    QVERIFY(window->ResultsReady);
+    QCOMPARE(window->ScanRoot, mount);
+  }
+
+  void CancelShowsThePartialResults() {
+    THold hold;
+    TStartupContext context = Fixture.Context();
+    context.OpenDumpFile = [](QWidget*) { return NtfsFixture("basic.mft"); };
+    context.EngineCreated = hold.Hook();
+    auto window = Fixture.Make(context);
+    ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
+    QVERIFY(hold.WaitHeld());
+    QTest::mouseClick(window->Scan.btnCancel, Qt::LeftButton);
+    hold.Release();
+    QVERIFY(WaitForScan(*window));
+    QVERIFY2(window->Scan.lblStatus->text().endsWith(QStringLiteral(" seconds (canceled)")),
+             qPrintable(window->Scan.lblStatus->text()));
+    QVERIFY(window->ResultsReady);
+    QVERIFY(window->RootEntry);
+    QVERIFY(window->RootEntry->TotalFiles < 300);  // the whole image holds more
+  }
+
+  void CancelBeforeTheEngineExistsStopsTheScan() {
+    QSemaphore created, release;
+    TStartupContext context = Fixture.Context();
+    const QString folder = Work.filePath(QStringLiteral("early"));
+    MakeFile(folder, QStringLiteral("a/b/c"), 1);
+    context.PickFolder = [folder](QWidget*, const QString&) { return folder; };
+    context.EngineCreated = [&](TNTFS_FILES&) {
+      created.release();
+      release.tryAcquire(1, 20000);
+    };
+    auto window = Fixture.Make(context);
+    ClickScan(*window, FolderItemIndex(window->Scan.cbDrive));
+    QVERIFY(QTest::qWaitFor([&] { return created.tryAcquire(); }));
+    QTest::mouseClick(window->Scan.btnCancel, Qt::LeftButton);
+    release.release();
+    QVERIFY(WaitForScan(*window));
+    QVERIFY(window->Scan.lblStatus->text().endsWith(QStringLiteral("(canceled)")));
+    QCOMPARE(window->TreeModel->rowCount(window->TreeModel->RootIndex()), 0);  // nothing listed
+  }
+
+  void F5AndCloseWhileAScanIsHeld() {
+    THold hold;
+    int scans = 0;
+    TStartupContext context = Fixture.Context();
+    context.OpenDumpFile = [](QWidget*) { return NtfsFixture("basic.mft"); };
+    const auto holding = hold.Hook();
+    context.EngineCreated = [&](TNTFS_FILES& engine) {
+      ++scans;
+      holding(engine);
+    };
+    auto window = Fixture.Make(context);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
+    QVERIFY(hold.WaitHeld());
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    window->Actions->actScan->trigger();  // disabled: nothing happens
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+    hold.Release();
+    QVERIFY(QTest::qWaitFor([&] { return !window->isVisible(); }));
+    QVERIFY(!window->ScanJob->Running());
+    QCOMPARE(scans, 1);
+  }
+
+  void DestroyingTheWindowStopsAHeldScan() {
+    THold hold;
+    TStartupContext context = Fixture.Context();
+    context.OpenDumpFile = [](QWidget*) { return NtfsFixture("basic.mft"); };
+    context.EngineCreated = hold.Hook();
+    auto window = Fixture.Make(context);
+    ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
+    QVERIFY(hold.WaitHeld());
+    std::thread later([&] {
+      QThread::msleep(100);
+      hold.Release();
+    });
+    window.reset();  // waits for the scan's thread, which the cancel ends early
+    later.join();
+  }
+
+  void BadInputEndsInAClearMessage_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("status");   // how the status line starts
+    QTest::addColumn<QString>("message");  // a message box, if any
+
+    const QString dumpItem = QStringLiteral("<MFT file>");
+    const QString boot = Work.filePath(QStringLiteral("boot-then-garbage.img"));
+    {
+      QFile image(NtfsFixture("basic.img"));
+      QVERIFY(image.open(QIODevice::ReadOnly));
+      QFile out(boot);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      out.write(image.read(512));
+      out.write(QByteArray(100000, '\x5a'));
+    }
+    const QString zeros = Work.filePath(QStringLiteral("zeros.MFT"));
+    MakeFile(Work.path(), QStringLiteral("zeros.MFT"), 64 * 1024);
+    const QString fifo = Work.filePath(QStringLiteral("pipe"));
+    QVERIFY(::mkfifo(PathBytes(fifo).c_str(), 0600) == 0);
+    QTest::newRow("NTFS boot sector, then garbage") << dumpItem << boot << "Error: Could not decode first MFT record!" << "";
+    QTest::newRow("dump without root") << dumpItem << zeros << "Scan complete in " << "No MFT root found!";
+    QTest::newRow("FIFO") << dumpItem << fifo << "Error: " << "";
+    QTest::newRow("missing dump") << dumpItem << Work.filePath(QStringLiteral("gone.MFT")) << "Ready..." << "File not found";
+    QTest::newRow("vanished folder") << QStringLiteral("<Select Directory...>") << Work.filePath(QStringLiteral("vanished"))
+                                     << "Error: Could not read the folder " << "";
+  }
+  void BadInputEndsInAClearMessage() {
+    QFETCH(QString, item);
+    QFETCH(QString, source);
+    QFETCH(QString, status);
+    QFETCH(QString, message);
+    Fixture.Errors.clear();
+    TStartupContext context = Fixture.Context();
+    context.OpenDumpFile = [source](QWidget*) { return source; };
+    context.PickFolder = [source](QWidget*, const QString&) { return source; };
+    auto window = Fixture.Make(context);
+    ClickScan(*window, ItemIndex(*window, item));
+    QVERIFY(WaitForScan(*window));
+    QTest::qWait(1);  // messages are shown once the current event is done
+    QVERIFY2(window->Scan.lblStatus->text().startsWith(status), qPrintable(window->Scan.lblStatus->text()));
+    QCOMPARE(Fixture.Errors, message.isEmpty() ? QStringList() : QStringList{message});
+    QVERIFY(!window->ResultsReady);
+    QCOMPARE(window->TreeModel->rowCount(), 0);
+    if (status.startsWith(QLatin1String("Error"))) QVERIFY(!window->ScanEngine);
+    // The window stays usable.
+    QVERIFY(window->Scan.btnScan->isVisibleTo(window.get()));
+    QVERIFY(window->Scan.btnScan->isEnabled());
+    QVERIFY(window->Scan.cbDrive->isEnabled());
+    QVERIFY(window->Actions->actScan->isEnabled());
+    QVERIFY(window->Search.panSearch->isEnabled());
+  }
+
+  void CommandLineFolderIsScannedOnce() {
+    const QString folder = Work.filePath(QStringLiteral("cmdline"));
+    MakeFile(folder, QStringLiteral("f"), 3);
+    int scans = 0;
+    TStartupContext context = Fixture.Context({folder});
+    context.EngineCreated = [&](TNTFS_FILES&) { ++scans; };
+    auto window = Fixture.Make(context);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitFor([&] { return window->ResultsReady; }));
+    QCOMPARE(window->ScanRoot, folder);
+    QCOMPARE(window->Scan.cbDrive->currentIndex(), FolderItemIndex(window->Scan.cbDrive));
+    // Activation comes back after a dialog: no second scan.
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QApplication::setActiveWindow(&other);
+    QApplication::setActiveWindow(window.get());
+    window->hide();
+    window->show();
+    QTest::qWait(50);
+    QCOMPARE(scans, 1);
+  }
+
+  void MissingCommandLineFolderGetsAStatusMessage() {
+    int scans = 0;
+    const QString missing = Work.filePath(QStringLiteral("not-there"));
+    TStartupContext context = Fixture.Context({missing});
+    context.EngineCreated = [&](TNTFS_FILES&) { ++scans; };
+    auto window = Fixture.Make(context);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_COMPARE(window->Scan.lblStatus->text(), QStringLiteral("Not a folder: ") + missing);
+    QCOMPARE(scans, 0);
+  }
+
+  void NonUtf8CommandLineFolder() {
+    // The name's bytes are not UTF-8: the lossless form reaches the same folder.
+    const QByteArray name = QByteArray("caf\xe9");
+    const std::string bytes = PathBytes(Work.path()) + "/" + name.toStdString();
+    QVERIFY(::mkdir(bytes.c_str(), 0755) == 0);
+    std::ofstream(bytes + "/f") << "eleven byte";
+    QByteArray arg0 = "/opt/tarvelo/tarvelo", arg1 = QByteArray::fromStdString(bytes);
+    char* argv[] = {arg0.data(), arg1.data()};
+    TStartupContext context = Fixture.Context();
+    context.CmdLine = TCmdLine::FromProcess(2, argv);
+    auto window = Fixture.Make(context);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitFor([&] { return window->ResultsReady; }));
+    QCOMPARE(PathBytes(window->ScanRoot), bytes);
+    QCOMPARE(window->RootEntry->TotalSize, 11u);
+    window.reset();
+    ::unlink((bytes + "/f").c_str());  // QDir cannot name it to remove it
+    ::rmdir(bytes.c_str());
   }
 };
 
