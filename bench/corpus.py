@@ -6,7 +6,8 @@
       sizes, mixed names, heavy-tailed sparse sizes) from a fixed seed and creates it under
       MOUNT (an ntfs-3g mount) in one process, interleaving folders and files in a random
       order the way a disk fills up over time; a small share of temporary files is created
-      and removed again, leaving deleted records behind.
+      and removed again, leaving deleted records behind. MOUNT may be any folder: the same
+      seed gives the same tree on the local file system (--stats-key native_tree).
   corpus.py mirror SRC DST --stats OUT.json
       recreates SRC under DST with the same relative names, folders, logical sizes (sparse),
       symbolic links (same target), hard links, modes and times; no data is copied.
@@ -485,7 +486,7 @@ def cmd_ntfs_tree(a):
     print("created %d files and %d folders in %.1f s (%.0f files/s)" % (
         done_files, info["folders"], time.time() - t1, done_files / (time.time() - t1)),
         file=sys.stderr)
-    merge_stats(a.stats, {"image": info})
+    merge_stats(a.stats, {a.stats_key: info})
 
 
 # --------------------------------------------------------------------------- mirror
@@ -607,6 +608,7 @@ def main():
     t.add_argument("--temp-share", type=float, default=0.01,
                    help="temporary files created and removed again, per file")
     t.add_argument("--stats")
+    t.add_argument("--stats-key", default="image", help="the key of the figures in STATS")
     t.add_argument("--manifest")
     t.add_argument("--plan-only", action="store_true")
     m = sub.add_parser("mirror")

@@ -6,19 +6,21 @@
 #   bench-manifest.tsv  every planned folder and file (kind, logical size, path) for checks
 #   usr-mirror/     /usr recreated with the same names, folders, logical sizes (sparse files),
 #                   symbolic links, hard links, modes and times; no data copied
+#   native-tree/    the tree of bench.img (same seed, same files and sizes) written natively on
+#                   the local file system, for peers that scan folders (no root needed)
 #   corpus.json     figures about all of the above
 # A step whose output exists is skipped; --force rebuilds. Needs root and FUSE for the image.
 #
 # BENCH_WORK=DIR puts everything in DIR instead of bench/work.
 #
-# Usage: bench/make-corpus.sh [--force] [--only image,dump,mirror] [--files N] [--seed N]
+# Usage: bench/make-corpus.sh [--force] [--only image,dump,mirror,native] [--files N] [--seed N]
 #                             [--image-size SIZE] [--mirror-source DIR]
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 work="${BENCH_WORK:-$here/work}"
 force=0
-only="image,dump,mirror"
+only="image,dump,mirror,native"
 files=1000000
 seed=20241222
 image_size=1T
@@ -45,6 +47,7 @@ stats="$work/corpus.json"
 img="$work/bench.img"
 dump="$work/bench.MFT"
 mirror="$work/usr-mirror"
+native="$work/native-tree"
 
 need() {
   local missing=()
@@ -144,6 +147,21 @@ if want mirror; then
     python3 "$here/corpus.py" mirror "$mirror_source" "$mirror.part" --stats "$stats"
     rm -rf "$mirror"
     mv "$mirror.part" "$mirror"
+    step_end
+  fi
+fi
+
+# ---------------------------------------------------------------- native copy of the tree
+if want native; then
+  if [ -e "$native" ] && [ $force -eq 0 ]; then
+    echo "== native: $native exists, skipped (--force rebuilds)"
+  else
+    step_start "native: $files files, seed $seed, on the local file system"
+    rm -rf "$native.part" && mkdir -p "$native.part"
+    python3 "$here/corpus.py" ntfs-tree "$native.part" --files "$files" --seed "$seed" \
+      --stats "$stats" --stats-key native_tree
+    rm -rf "$native"
+    mv "$native.part" "$native"
     step_end
   fi
 fi

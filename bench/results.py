@@ -23,6 +23,8 @@ SECTIONS = {
     "N": "ncdu JSON: tarvelo-cli's export of bench.MFT (ncdu and gdu scan the read-only ntfs-3g "
          "mount to export), and the import of that export to totals",
     "W": "Windows build: tarvelo-cli.exe (mingw-w64) under wine against the Linux build, bench.MFT and bench.img",
+    "D": "GUI tree: the real window (offscreen) on bench.MFT and on synthetic tables; click to a "
+         "browsable tree against QDirStat under Xvfb (native-tree, and bench.img's ntfs-3g mount)",
 }
 
 # (section, name, numerator label, denominator label, kind, target test, target text)
@@ -47,6 +49,25 @@ RATIOS = [
     ("N", "ncdu -f / tarvelo import", "ncdu-f", "import", "time", lambda r: r >= 1, ">= 1"),
     ("W", "wine / Linux, dump", "wine-dump", "linux-dump", "time", lambda r: r <= 1.5, "<= 1.5"),
     ("W", "wine / Linux, volume", "wine-vol", "linux-vol", "time", lambda r: r <= 1.5, "<= 1.5"),
+    ("D", "click to browsable / engine Scan", "click to browsable", "engine Scan", "time",
+     lambda r: r <= 2.5, "<= 2.5"),
+    ("D", "steps 16-22 / engine Scan", "steps 16-22", "engine Scan", "time", lambda r: r <= 1, "<= 1.0"),
+    ("D", "re-sort Folder / engine Scan", "re-sort Folder", "engine Scan", "time", lambda r: r <= 1, "<= 1.0"),
+    ("D", "re-sort Modified / engine Scan", "re-sort Modified", "engine Scan", "time",
+     lambda r: r <= 1, "<= 1.0"),
+    ("D", "model bytes per entry", "model bytes per entry", None, "value", lambda v: v <= 40, "<= 40"),
+    ("D", "model RSS bytes per entry", "model RSS bytes per entry", None, "value", None, "(cross-check)"),
+    ("D", "expand 100,000 subfolders", "expand 100,000 subfolders", None, "abs",
+     lambda s: s <= 0.100, "<= 100 ms"),
+    ("D", "expand a group of 100,000 files", "expand a group of 100,000 files", None, "abs",
+     lambda s: s <= 0.100, "<= 100 ms"),
+    ("D", "viewport paint", "viewport paint", None, "abs", lambda s: s <= 0.016, "<= 16 ms"),
+    ("D", "tarvelo folder / qdirstat folder", "tarvelo folder", "qdirstat folder", "time",
+     lambda r: r <= 1 / 3, "<= 0.33"),
+    ("D", "tarvelo folder RSS / qdirstat RSS", "tarvelo folder", "qdirstat folder", "rss",
+     lambda r: r <= 1 / 3, "<= 0.33"),
+    ("D", "tarvelo volume / qdirstat ntfs-3g", "tarvelo volume", "qdirstat ntfs-3g", "time", None,
+     "(no target)"),
 ]
 
 
@@ -56,7 +77,7 @@ def load_rows(path):
         for line in f:
             if line.strip():
                 r = json.loads(line)
-                r["times"] = None
+                r["times"] = r.get("times")  # measured by run.sh itself, or from hyperfine below
                 if r.get("status") == "ok" and r.get("hyperfine"):
                     try:
                         with open(r["hyperfine"], encoding="utf-8") as h:
@@ -127,7 +148,10 @@ def main():
         for r in srows:
             by_label[r["label"]] = r
             t = r["times"]
-            if r["status"] == "ok" and t:
+            if r["status"] == "ok" and "value" in r:
+                md.append("| %s | %s |  |  |  |  |  | `%s` |" % (r["label"], r["value"], md_escape(r["command"])))
+                out.append("   %-8s %s" % (r["label"], r["value"]))
+            elif r["status"] == "ok" and t:
                 md.append("| %s | %s | %s | %s | %s | %d | %s | `%s` |" % (
                     r["label"], secs(statistics.median(t)), secs(statistics.mean(t)), secs(min(t)),
                     secs(max(t)), len(t), mib(r.get("rss_kb")), md_escape(r["command"])))
@@ -144,7 +168,16 @@ def main():
             if s != sec:
                 continue
             parts = num if isinstance(num, tuple) else (num,)
-            n, d = by_label.get(parts[0]), by_label.get(den)
+            n, d = by_label.get(parts[0]), by_label.get(den) if den else None
+            if kind in ("abs", "value"):
+                ok = n and n["status"] == "ok"
+                x = (med(n) if kind == "abs" else n.get("value")) if ok else None
+                if x is None:
+                    lines.append((name, "-", target, "not measured"))
+                    continue
+                shown = "%.1f ms" % (x * 1000) if kind == "abs" else "%.1f" % x
+                lines.append((name, shown, target, "" if test is None else ("met" if test(x) else "NOT met")))
+                continue
             if kind == "step":
                 b = by_label.get(parts[1])
                 x = med(n) - med(b) if med(n) is not None and med(b) is not None else None

@@ -5,6 +5,8 @@
 #   (A) MFT dump:  tarvelo-cli on bench.MFT vs fls -r -p / ils -a on bench.img, and a plain read
 #   (B) volume:    tarvelo-cli on bench.img as a volume vs du / gdu on its read-only ntfs-3g mount
 #   (C) folder:    tarvelo-cli on usr-mirror vs du -sb, gdu and ncdu on the same folder
+#   (D) GUI tree:  the window (offscreen) on bench.MFT and synthetic tables; click to browsable
+#                  against QDirStat under Xvfb on native-tree and on bench.img's ntfs-3g mount
 #   (R) deleting:  delete_bench (removal for good as the delete actions do it) vs rm -rf, each
 #                  on a fresh tree from make-delete-tree.sh (hyperfine's --prepare)
 #   (N) ncdu JSON: tarvelo-cli's export of bench.MFT vs ncdu -o / gdu -o of the mounted image and
@@ -14,12 +16,12 @@
 # A section whose inputs or commands are missing prints "skipped: ...". Results go to
 # bench/work/results-<date>.md and to standard output.
 #
-# Usage: bench/run.sh [--runs N] [--warmup N] [--rss-runs N] [--only A|B|C|R|N|W[,...]]
+# Usage: bench/run.sh [--runs N] [--warmup N] [--rss-runs N] [--only A|B|C|D|R|N|W[,...]]
 #                     [--cli PATH | --no-build] [--fresh-mount]
 #   --runs N      timed runs per command (default 5)
 #   --warmup N    warm-up runs per command before timing (default 1)
 #   --rss-runs N  /usr/bin/time -v runs per command, median peak RSS (default 1)
-#   --only LIST   sections to run, e.g. --only A or --only B,C (default A,B,C,R,N,W)
+#   --only LIST   sections to run, e.g. --only A or --only B,C (default A,B,C,D,R,N,W)
 #   --cli PATH    measure this tarvelo-cli instead of building one
 #   --no-build    use build-bench/cli/tarvelo-cli (and build-bench-gui/bench/delete_bench) as they are
 #   --fresh-mount (B) mount the image afresh before every du/gdu run (bench/remount.sh), so
@@ -34,7 +36,7 @@ work="${BENCH_WORK:-$here/work}"
 runs=5
 warmup=1
 rss_runs=1
-only="A,B,C,R,N,W"
+only="A,B,C,D,R,N,W"
 cli=""
 build=1
 fresh_mount=0
@@ -46,7 +48,7 @@ while [ $# -gt 0 ]; do
     --runs) runs="$2"; shift ;;
     --warmup) warmup="$2"; shift ;;
     --rss-runs) rss_runs="$2"; shift ;;
-    --only) only="$(echo "$2" | tr 'abcrnw' 'ABCRNW')"; shift ;;
+    --only) only="$(echo "$2" | tr 'abcdrnw' 'ABCDRNW')"; shift ;;
     --cli) cli="$2"; build=0; shift ;;
     --no-build) build=0 ;;
     --fresh-mount) fresh_mount=1 ;;
@@ -85,12 +87,14 @@ cleanup() {
     rmdir "$mnt" 2>/dev/null || true
     mnt=""
   fi
+  [ -z "${xvfb_pid:-}" ] || stop_xvfb
   [ -n "${keep_tmp:-}" ] || rm -rf "$tmp"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 . "$here/ntfs-mount.sh"
+. "$here/section-d.sh"
 
 # mount_image: mounts bench.img read-only with ntfs-3g on a new folder in $mnt; else says why
 # not in $why and fails.
@@ -395,6 +399,11 @@ if want W; then
       --depth 0 --format tsv
     "$wrun" --stop "$wprefix"
   fi
+fi
+
+# ---------------------------------------------------------------- (D) GUI tree
+if want D; then
+  section_d
 fi
 
 echo

@@ -46,6 +46,7 @@ void RunScan(const TScanRequest& request, TScanResult& result, TBackgroundJob& j
     if (engine.Failed) throw TEngineError(engine.ErrorMessage);
     job.PostProgress(100);
 
+    const auto results = std::chrono::steady_clock::now();
     engine.ComputeTotals(false);
     job.PostStatus(QStringLiteral("Sorting file list..."));
     SortTreeOrder(engine.Entries);
@@ -53,6 +54,7 @@ void RunScan(const TScanRequest& request, TScanResult& result, TBackgroundJob& j
     result.Root = engine.Directories.Find(5);
     result.Nodes.Build(engine.Entries, result.Root);
     result.Nodes.Sort(request.SortColumn, request.SortDescending);
+    result.ResultsSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - results).count();
   } catch (const std::exception& e) {
     job.SetCancelHook({});
     result.Nodes.Clear();

@@ -29,6 +29,7 @@ struct TScanResult {
   TTreeNodes Nodes;
   TFileEntry* Root = nullptr;  // the table's root folder; none when the table has none
   double ScanSeconds = 0;      // the engine's Scan alone
+  double ResultsSeconds = 0;   // what follows on the scan's thread: totals, tree order, nodes
   bool StoppedEarly = false;   // Scan ended because of a cancel
   QString Error;               // not empty: the scan failed and Engine is released
 };

@@ -193,13 +193,7 @@ void TfrmTarveloMain::FormDestroy() {
   ScanJob->Wait();
   DumpJob->Cancel();
   DumpJob->Wait();
-  StopChangeNotifications();
-  StopFileListBuild();
-  TreeModel->Clear();
-  ClearFileView();
-  RootEntry = nullptr;
-  ScanEngine.reset();
-  FreeFileGroups();
+  ReleaseResults();
 }
 
 }  // namespace tarvelo

@@ -113,6 +113,11 @@ public:
   QString ScanRoot;
   bool ResultsReady = false;  // the tree shows results
   TBackgroundJob* ScanJob;    // the running scan, if any
+  // How long the last scan's parts took, for the benchmarks: the engine's Scan, the results
+  // on the scan's thread, and their hand-over to the views.
+  struct TScanTimings {
+    double Scan = 0, Results = 0, HandOver = 0;
+  } LastScanTimings;
 
   // The file list: built for the current results, a build running, that build asked to stop.
   bool FileListBuilt = false;
@@ -174,6 +179,8 @@ private:
   void StartScan(TScanRequest request, const QString& caption, bool mftMode, bool driveScan);
   void ScanFinished(TScanResult& result, std::exception_ptr error, const QString& caption, bool driveScan);
   void EndScanEarly();
+  void ScanFailed(const QString& message);
+  void ReleaseResults();
   void SetScanControls(bool scanning);
   void LoadTree(TScanResult& result);
   void FreeFileGroups();

@@ -9,6 +9,7 @@
 #include "SourceKind.h"
 
 #include <QFileDialog>
+#include <chrono>
 #include <QFileInfo>
 #include <QHeaderView>
 
@@ -61,18 +62,9 @@ void TfrmTarveloMain::actScanExecute(QObject* sender) {
   if (drive) path = drive->MountPoint;
   if (!folderItem || drive) caption = box->itemText(item);
 
-  // The views point into the old table: they go before the engine does.
-  StopChangeNotifications();
-  StopFileListBuild();
-  TreeModel->Clear();
-  ClearFileView();
-  ResultsReady = false;
-  FileListBuilt = false;
-  RootEntry = nullptr;
+  ReleaseResults();
   ResultsDriveItem = item;
   UpdateSelectionSummary();
-  ScanEngine.reset();
-  FreeFileGroups();
 
   TScanRequest request;
   request.Path = path;
@@ -125,8 +117,33 @@ void TfrmTarveloMain::StartScan(TScanRequest request, const QString& caption, bo
   auto result = std::make_shared<TScanResult>();
   ScanJob->Start([request, result](TBackgroundJob& job) { RunScan(request, *result, job); },
                  [this, result, caption, driveScan](std::exception_ptr error) {
-                   ScanFinished(*result, error, caption, driveScan);
+                   try {
+                     ScanFinished(*result, error, caption, driveScan);
+                   } catch (...) {
+                     ScanFailed(MessageOf(std::current_exception()));
+                   }
                  });
+}
+
+void TfrmTarveloMain::ReleaseResults() {
+  // The views point into the table: they go before the engine does.
+  StopChangeNotifications();
+  StopFileListBuild();
+  TreeModel->Clear();
+  ClearFileView();
+  ResultsReady = false;
+  FileListBuilt = false;
+  RootEntry = nullptr;
+  ScanEngine.reset();
+  FreeFileGroups();
+}
+
+void TfrmTarveloMain::ScanFailed(const QString& message) {
+  // Results shown in part would point into the engine that goes: nothing stays.
+  ReleaseResults();
+  Scan.lblStatus->setText(QStringLiteral("Error: ") + message);
+  UpdateSelectionSummary();
+  SetScanControls(false);
 }
 
 void TfrmTarveloMain::ScanFinished(TScanResult& result, std::exception_ptr error, const QString& caption,
@@ -137,13 +154,8 @@ void TfrmTarveloMain::ScanFinished(TScanResult& result, std::exception_ptr error
     return;
   }
   if (error && result.Error.isEmpty()) result.Error = MessageOf(error);
-  if (!result.Error.isEmpty()) {
-    Scan.lblStatus->setText(QStringLiteral("Error: ") + result.Error);
-    ScanEngine.reset();
-    UpdateSelectionSummary();
-    SetScanControls(false);
-    return;
-  }
+  if (!result.Error.isEmpty()) return ScanFailed(result.Error);
+  const auto handOver = std::chrono::steady_clock::now();
   Scan.ProgressBar1->setValue(100);
   ScanEngine = std::move(result.Engine);
   LoadTree(result);
@@ -151,6 +163,8 @@ void TfrmTarveloMain::ScanFinished(TScanResult& result, std::exception_ptr error
   DriveResults = driveScan;
   ShowVolumeUsedSpace();
   UpdateSelectionSummary();
+  LastScanTimings = {result.ScanSeconds, result.ResultsSeconds,
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - handOver).count()};
   QString status = QStringLiteral("Scan complete in ") + FormatSeconds(result.ScanSeconds);
   if (result.StoppedEarly) status += QStringLiteral(" (canceled)");
   Scan.lblStatus->setText(status);

@@ -33,6 +33,16 @@ inline void MakeFile(const QString& folder, const QString& relative, qint64 size
   file.resize(size);
 }
 
+// An NTFS boot sector (of the basic image), then bytes that decode to nothing.
+inline bool WriteDamagedImage(const QString& path) {
+  QFile image(NtfsFixture("basic.img"));
+  QFile out(path);
+  if (!image.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
+  out.write(image.read(512));
+  out.write(QByteArray(65536, '\x5a'));
+  return true;
+}
+
 // Waits until the window's scan has finished and its results are handed over.
 inline bool WaitForScan(TfrmTarveloMain& window, int timeoutMs = 30000) {
   return QTest::qWaitFor([&] { return !window.ScanJob->Running(); }, timeoutMs);

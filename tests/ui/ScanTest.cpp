@@ -252,6 +252,27 @@ private slots:
     QCOMPARE(window->TreeModel->rowCount(window->TreeModel->RootIndex()), 0);  // nothing listed
   }
 
+  void CancelWhileResultsAreBuiltIsNoCancel() {
+    TStartupContext context = Fixture.Context();
+    context.OpenDumpFile = [](QWidget*) { return NtfsFixture("basic.mft"); };
+    auto window = Fixture.Make(context);
+    // The status arrives from the scan's thread once Scan has returned; the job still runs.
+    const auto status = window->ScanJob->OnStatus;
+    window->ScanJob->OnStatus = [&](const QString& text) {
+      status(text);
+      if (text == QLatin1String("Sorting file list...")) {
+        QVERIFY(window->ScanJob->Running());
+        QTest::mouseClick(window->Scan.btnCancel, Qt::LeftButton);
+      }
+    };
+    ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
+    QVERIFY(WaitForScan(*window));
+    QVERIFY2(!window->Scan.lblStatus->text().contains(QStringLiteral("canceled")),
+             qPrintable(window->Scan.lblStatus->text()));
+    QVERIFY(!window->ScanEngine->Cancelled);
+    QVERIFY(window->RootEntry->TotalFiles > 300);  // complete
+  }
+
   void F5AndCloseWhileAScanIsHeld() {
     THold hold;
     int scans = 0;
@@ -301,14 +322,7 @@ private slots:
 
     const QString dumpItem = QStringLiteral("<MFT file>");
     const QString boot = Work.filePath(QStringLiteral("boot-then-garbage.img"));
-    {
-      QFile image(NtfsFixture("basic.img"));
-      QVERIFY(image.open(QIODevice::ReadOnly));
-      QFile out(boot);
-      QVERIFY(out.open(QIODevice::WriteOnly));
-      out.write(image.read(512));
-      out.write(QByteArray(100000, '\x5a'));
-    }
+    QVERIFY(WriteDamagedImage(boot));
     const QString zeros = Work.filePath(QStringLiteral("zeros.MFT"));
     MakeFile(Work.path(), QStringLiteral("zeros.MFT"), 64 * 1024);
     const QString fifo = Work.filePath(QStringLiteral("pipe"));
@@ -336,6 +350,7 @@ private slots:
     QVERIFY2(window->Scan.lblStatus->text().startsWith(status), qPrintable(window->Scan.lblStatus->text()));
     QCOMPARE(Fixture.Errors, message.isEmpty() ? QStringList() : QStringList{message});
     QVERIFY(!window->ResultsReady);
+    QVERIFY(!window->RootEntry);
     QCOMPARE(window->TreeModel->rowCount(), 0);
     if (status.startsWith(QLatin1String("Error"))) QVERIFY(!window->ScanEngine);
     // The window stays usable.

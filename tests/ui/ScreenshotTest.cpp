@@ -113,9 +113,10 @@ private slots:
     auto window = Shown(context);
     ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
     QVERIFY(WaitForScan(*window));
-    // WINDOWS holds many files (a group), compressed ones among them, and hidden folders.
-    const QModelIndex group = ExpandPath(*window, {QStringLiteral("WINDOWS"), QStringLiteral("[")});
-    window->vst->scrollTo(group, QAbstractItemView::PositionAtTop);
+    // WINDOWS holds hidden folders, hidden and compressed ones, and one whose files (a group)
+    // are compressed.
+    ExpandPath(*window, {QStringLiteral("WINDOWS"), QStringLiteral("$NtServicePackUninstall$"), QStringLiteral("[")});
+    window->vst->scrollTo(ExpandPath(*window, {QStringLiteral("WINDOWS")}), QAbstractItemView::PositionAtTop);
     QVERIFY(Save(*window, "tree-windows-dump.png"));
   }
 
@@ -157,8 +158,9 @@ private slots:
     QVERIFY(WaitForScan(*window));
     QVERIFY(Save(*window, "status-cancelled.png"));
 
-    file = Work.filePath(QStringLiteral("garbage.MFT"));
-    MakeFile(Work.path(), QStringLiteral("garbage.MFT"), 5000);
+    // An NTFS boot sector, then nothing that decodes.
+    file = Work.filePath(QStringLiteral("damaged.img"));
+    QVERIFY(WriteDamagedImage(file));
     ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
     QVERIFY(WaitForScan(*window));
     QVERIFY(Save(*window, "status-failed.png"));
