@@ -3,7 +3,7 @@
 // and how long expanding, re-sorting and painting take. One JSON object a line on standard
 // output: {"label": ..., "times": [seconds...]} or {"label": ..., "value": ...}.
 //
-//   gui_tree_bench mft DUMP [--runs N]   the engine's Scan alone, steps 16-22, click to browsable,
+//   gui_tree_bench mft DUMP [--runs N]   the engine's Scan alone, the results after it, click to browsable,
 //                                        model bytes per entry, re-sorts and a viewport paint
 //   gui_tree_bench synthetic [--runs N]  expanding 100,000 subfolders and a group of 100,000 files
 //   gui_tree_bench click SOURCE          one click to browsable of a folder (or of a file through
@@ -183,7 +183,7 @@ void BenchMft(const QString& dump, int runs) {
     steps.push_back(bench.Window->LastScanTimings.Results + bench.Window->LastScanTimings.HandOver);
   }
   Emit("click to browsable", clicks);
-  Emit("steps 16-22", steps);
+  Emit("results after the scan", steps);
 
   // The largest group open, then whole-tree sorts by name and by time.
   TfrmTarveloMain& window = *bench.Window;
@@ -293,6 +293,10 @@ int main(int argc, char** argv) {
     const double seconds = bench.ClickToBrowsable(IsDirectoryPath(source));
     Emit("click to browsable", {seconds});
     EmitValue("peak RSS KiB", double(StatusKb("VmHWM")));
+    const TfrmTarveloMain::TScanTimings& t = bench.Window->LastScanTimings;
+    EmitValue("of which the engine's Scan", t.Scan);
+    EmitValue("of which totals, tree order, nodes and sort", t.Results);
+    EmitValue("of which the hand-over", t.HandOver);
     EmitValue("entries", bench.Window->ScanEngine ? double(bench.Window->ScanEngine->Entries.size()) : 0);
   } else {
     std::fprintf(stderr, "usage: gui_tree_bench mft DUMP | synthetic | click SOURCE [--runs N]\n");
