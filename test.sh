@@ -31,8 +31,9 @@ cmake --build build-tsan -j "$jobs" --target ChangeNotifyTest
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/system/ChangeNotifyTest
 
 echo "== build (mingw-w64, Windows: engine, tarvelo-cli, engine tests)"
+# Release: mingw's debug information more than doubles the build's time.
 cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DTARVELO_GUI=OFF \
-  -DTARVELO_LINUX_CLI="$PWD/build/cli/tarvelo-cli" >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DTARVELO_LINUX_CLI="$PWD/build/cli/tarvelo-cli" >/dev/null
 cmake --build build-win -j "$jobs"
 if scripts/wine-run.sh --check build-win/wineprefix; then
   echo "== tests (Windows, under wine)"
