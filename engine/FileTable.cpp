@@ -97,6 +97,39 @@ void TNTFS_FILES::ComputeTotals(bool reset) {
   }
 }
 
+void TNTFS_FILES::ComputeTotalsInTreeOrder() {
+  // The entries lie in the arena in the order of the scan, not the tree's: fetching a few
+  // ahead keeps the memory busy instead of waiting for one entry at a time.
+  constexpr size_t Ahead = 16;
+  const size_t n = Entries.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + Ahead < n) __builtin_prefetch(Entries[i + Ahead], 1);
+    TFileEntry* e = Entries[i];
+    e->DirectFiles = e->DirectFolders = e->TotalFiles = e->TotalFolders = 0;
+    e->TotalSize = e->IsFolder() ? 0 : e->Size();
+    if (e->IsFolder()) e->SizeOrDirectFilesSize = 0;
+  }
+  for (size_t i = n; i-- > 0;) {
+    if (i >= Ahead) __builtin_prefetch(Entries[i - Ahead]);
+    const TFileEntry* e = Entries[i];
+    TFileEntry* p = e->Parent;
+    if (!p) continue;
+    if (!e->IsFolder()) {
+      if (e->Deleted) continue;
+      ++p->DirectFiles;
+      if (p->IsFolder()) p->SizeOrDirectFilesSize += e->TotalSize;
+      ++p->TotalFiles;
+      p->TotalSize += e->TotalSize;
+      continue;
+    }
+    // A deleted folder is not counted, but what below it is not deleted still is.
+    if (!e->Deleted) ++p->DirectFolders, ++p->TotalFolders;
+    p->TotalFolders += e->TotalFolders;
+    p->TotalFiles += e->TotalFiles;
+    p->TotalSize += e->TotalSize;
+  }
+}
+
 std::u16string TNTFS_FILES::FullPath(const TFileEntry* entry) const {
   std::u16string path;
   if (entry)

@@ -55,6 +55,11 @@ class TNTFS_FILES {
   void Scan();
   void Cancel() { Cancelled = true; }
   void ComputeTotals(bool reset);
+  // ComputeTotals(true) in one pass, for a table in tree order (every folder before what lies
+  // below it, as SortTreeOrder leaves it): each entry hands its figures to its parent alone,
+  // from the last entry to the first. The times are left as they are: they only ever rise, so
+  // summing them again over fewer entries changes none.
+  void ComputeTotalsInTreeOrder();
   std::u16string FullPath(const TFileEntry* entry) const;
   void ClearTable();
 

@@ -158,7 +158,7 @@ void TfrmTarveloMain::timRefreshTreeTimer() {
   if (!LiveResults()) return;
   TWorkTimer work(Live.RefreshNanoseconds);
   ++Live.Refreshes;
-  ScanEngine->ComputeTotals(true);
+  ScanEngine->ComputeTotalsInTreeOrder();  // the table is in tree order since the scan
   // Group records are copies outside the table: they take their folder's new figures, as the
   // tree's build made them.
   const TTreeNodes& nodes = TreeModel->Nodes();

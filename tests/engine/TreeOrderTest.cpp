@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
+#include <vector>
 
 #include "TableBuilder.h"
 #include "TreeOrder.h"
@@ -57,6 +59,39 @@ TEST(TreeOrder, EqualsSortingWithTheComparators) {
     TEntryList names = shuffled;
     SortTreeNames(names);
     ExpectSameOrder(names, shuffled, CompareTreeNames, seed);
+  }
+}
+
+TEST(TreeOrder, TotalsInTreeOrderEqualTheFullSum) {
+  for (unsigned seed = 11; seed <= 14; ++seed) {
+    TTable t;
+    BuildRandomTable(t, seed, 6000);
+    TNTFS_FILES& e = t.Engine();
+    e.ComputeTotals(false);
+    SortTreeOrder(e.Entries);
+    const uint64_t before = e.Entries.front()->TotalSize;
+    // Deleted marks as the views set them: whole subtrees, and single files.
+    std::mt19937 random(seed);
+    for (size_t i = 0; i < e.Entries.size(); ++i) {
+      TFileEntry* picked = e.Entries[random() % e.Entries.size()];
+      if (random() % 50 != 0) continue;
+      for (TFileEntry* below : e.Entries)
+        for (const TFileEntry* a = below; a; a = a->Parent)
+          if (a == picked) below->Deleted = 1;
+    }
+    auto figures = [&] {
+      std::vector<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint64_t, uint64_t, double>> all;
+      for (const TFileEntry* x : e.Entries)
+        all.emplace_back(x->DirectFiles, x->DirectFolders, x->TotalFiles, x->TotalFolders, x->TotalSize,
+                         x->DirectFilesSize(), x->Modified);
+      return all;
+    };
+    e.ComputeTotals(true);
+    const auto full = figures();
+    for (TFileEntry* x : e.Entries) x->TotalSize = x->TotalFiles = 12345;  // nothing left over
+    e.ComputeTotalsInTreeOrder();
+    EXPECT_EQ(figures(), full) << "seed " << seed;
+    EXPECT_LT(std::get<4>(full.front()), before) << "some of it was deleted";
   }
 }
 
