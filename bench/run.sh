@@ -8,7 +8,8 @@
 #   (D) GUI tree:  the window (offscreen) on bench.MFT and synthetic tables; click to browsable
 #                  against QDirStat under Xvfb on native-tree and on bench.img's ntfs-3g mount
 #   (R) deleting:  delete_bench (removal for good as the delete actions do it) vs rm -rf, each
-#                  on a fresh tree from make-delete-tree.sh (hyperfine's --prepare)
+#                  on a fresh tree from make-delete-tree.sh (hyperfine's --prepare); then the
+#                  window's marks, refresh and repaint after deleting that tree against its scan
 #   (N) ncdu JSON: tarvelo-cli's export of bench.MFT vs ncdu -o / gdu -o of the mounted image and
 #                  cat of the same bytes; the import of that export vs gdu -f and ncdu -f
 #   (W) Windows:   tarvelo-cli.exe (mingw-w64, Release) under wine vs the Linux build, on
@@ -77,7 +78,10 @@ done
 
 mnt=""
 ntfs_pid=""
+win_mnt=""
 cleanup() {
+  # The read-only bind of usr-mirror in section R: unmounted before anything is removed.
+  if [ -n "$win_mnt" ] && mountpoint -q "$win_mnt"; then umount "$win_mnt" || umount -l "$win_mnt" || true; fi
   if [ -n "$mnt" ]; then
     if mountpoint -q "$mnt"; then
       ntfs_pid="$(find_ntfs_pid "$img" "$mnt" || true)"
@@ -326,6 +330,32 @@ if want R; then
     measure R tarvelo "$delete_bench" "$tree"
     prepare=()
     rm -rf "$tree"
+    # The window: usr-mirror (bound read-only, not copied) and a fresh tree in one folder, scanned;
+    # the tree deleted by the action; the marks, the refresh and the repaint against the scan.
+    win="$work/delete-window"
+    if [ "$(id -u)" -ne 0 ] || [ ! -d "$mirror" ]; then
+      echo "   window: skipped: needs root (a bind mount of usr-mirror) and usr-mirror"
+      row R window "delete_bench --window ROOT" "skipped: needs root and usr-mirror"
+    else
+      mkdir -p "$win/usr-mirror"
+      mountpoint -q "$win/usr-mirror" || mount --bind -o ro "$mirror" "$win/usr-mirror"
+      win_mnt="$win/usr-mirror"
+      figures=()
+      for i in $(seq 1 "$runs"); do
+        "$here/make-delete-tree.sh" "$win/delete-tree"
+        line="$("$delete_bench" --window "$win" 2>/dev/null || true)"
+        echo "   window   $line"
+        figures+=("$line")
+      done
+      umount "$win/usr-mirror"; win_mnt=""
+      rmdir "$win/usr-mirror"; rm -rf "$win"
+      summary="$(printf '%s\n' "${figures[@]}" | python3 -c 'import re, statistics, sys
+r = [float(m.group(1)) for m in (re.search(r"= 1/(\d+)", l) for l in sys.stdin) if m]
+print("median 1/%d of the scan (runs: %s); target at most 1/20: %s" % (statistics.median(r), ", ".join("1/%d" % x for x in r),
+      "met" if r and statistics.median(r) >= 20 else "NOT met") if r else "failed")')"
+      echo "   window   $summary"
+      row R window "delete_bench --window ROOT (marks + refresh + repaint / scan)" "$summary"
+    fi
   fi
 fi
 
