@@ -9,9 +9,9 @@
 #include "SourceKind.h"
 
 #include <QFileDialog>
-#include <chrono>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <chrono>
 
 namespace tarvelo {
 

@@ -1,13 +1,19 @@
 #include "TreeNodes.h"
 
 #include "TreeCompare.h"
+#include "platform/Cpu.h"
 
 #include <algorithm>
 #include <bit>
+#include <thread>
 
 namespace tarvelo {
 
 namespace {
+
+constexpr uint32_t ParallelFrom = 100000;  // smaller trees sort on one thread
+constexpr unsigned MaxSortThreads = 4;
+constexpr size_t PrefetchAhead = 8;     // entries: the table's entries lie all over memory
 
 // One level of the build: the folder whose children are being added and its node.
 struct TBuildFrame {
@@ -51,6 +57,7 @@ void TTreeNodes::Build(const TEntryList& entries, TFileEntry* root) {
   while (index < entries.size() && !stack.empty()) {
     TBuildFrame& f = stack.back();
     TFileEntry* e = entries[index];
+    if (index + PrefetchAhead < entries.size()) __builtin_prefetch(entries[index + PrefetchAhead]);
     if (e->Parent != f.Folder) {
       // Everything below a folder follows it directly: either e starts the last added
       // folder's contents, or this folder's contents are complete.
@@ -152,21 +159,20 @@ int TTreeNodes::vstCompareNodes(uint32_t a, uint32_t b, int column) const {
   return CompareTieBreak(Nodes[a].Entry, Nodes[b].Entry);
 }
 
-void TTreeNodes::Sort(int column, bool descending) {
+void TTreeNodes::SortChildren(uint32_t firstParent, uint32_t endParent, int column, bool descending) {
   // Each node's children on their own; the keys are read once into a small array, so that
   // only equal keys touch the entries again.
   std::vector<TSortItem> items;
-  for (uint32_t p = 0; p < Count(); ++p) {
+  auto before = [](const TSortItem& x, const TSortItem& y) {
+    if (x.Key != y.Key) return x.Key < y.Key;
+    return CompareTieBreak(x.Entry, y.Entry) < 0;
+  };
+  for (uint32_t p = firstParent; p < endParent; ++p) {
     const uint32_t count = ChildCount(p);
-    if (count == 0) continue;
     uint32_t* first = Children.data() + Nodes[p].FirstChild;
     if (count > 1) {
       items.clear();
       for (uint32_t i = 0; i < count; ++i) items.push_back({SortKey(first[i], column), Nodes[first[i]].Entry, first[i]});
-      auto before = [](const TSortItem& x, const TSortItem& y) {
-        if (x.Key != y.Key) return x.Key < y.Key;
-        return CompareTieBreak(x.Entry, y.Entry) < 0;
-      };
       if (descending)
         std::sort(items.begin(), items.end(), [&](const TSortItem& x, const TSortItem& y) { return before(y, x); });
       else
@@ -175,6 +181,24 @@ void TTreeNodes::Sort(int column, bool descending) {
     }
     for (uint32_t i = 0; i < count; ++i) Nodes[first[i]].Row = i;
   }
+}
+
+void TTreeNodes::Sort(int column, bool descending) {
+  // Parents are independent: a few threads share them, each a run of parents holding about an
+  // equal part of the children.
+  const uint32_t n = Count();
+  const unsigned parts = n < ParallelFrom ? 1 : std::min(MaxSortThreads, std::max(1u, AvailableCpus()));
+  std::vector<std::thread> threads;
+  uint32_t from = 0;
+  for (unsigned part = 1; part < parts; ++part) {
+    const uint64_t share = uint64_t(Children.size()) * part / parts;
+    uint32_t to = from;
+    while (to < n && Nodes[to].FirstChild < share) ++to;
+    threads.emplace_back([this, from, to, column, descending] { SortChildren(from, to, column, descending); });
+    from = to;
+  }
+  SortChildren(from, n, column, descending);
+  for (std::thread& t : threads) t.join();
   SortedColumn = column;
   SortedDescending = descending;
 }

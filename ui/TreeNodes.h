@@ -87,6 +87,7 @@ private:
   uint32_t AddNode(TFileEntry* entry, uint32_t parent, int32_t level, bool group);
   void LinkChildren();
   uint64_t SortKey(uint32_t node, int column) const;
+  void SortChildren(uint32_t firstParent, uint32_t endParent, int column, bool descending);
 
   std::vector<TNode> Nodes;  // one more at the end, holding the end of the last children
   std::vector<uint32_t> Children;
