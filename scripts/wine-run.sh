@@ -40,8 +40,12 @@ if [ ! -f "$prefix/system.reg" ]; then
   "$loader" wineboot --init >/dev/null 2>&1 || true
   [ -n "$server" ] && "$server" -w 2>/dev/null || true
 fi
-# The wineserver stays for the next program (it is what makes later starts quick).
-[ -n "$server" ] && "$server" -p 2>/dev/null || true
+# The wineserver stays for the next program (it is what makes later starts quick). The first
+# program of a new server starts wine's own services, which keep the standard streams they
+# were given open as long as the server runs: they get /dev/null, not a caller's pipe.
+if [ -n "$server" ] && "$server" -p 2>/dev/null; then
+  "$loader" cmd /c exit </dev/null >/dev/null 2>&1 || true
+fi
 flock -u 9
 exec 9>&-
 
