@@ -1,13 +1,13 @@
 #include "NcduExport.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "DateTime.h"
+#include "JsonText.h"
 #include "TextConv.h"
 #include "TreeOrder.h"
 
@@ -77,7 +77,7 @@ class TSharedRecords {
 class TNcduWriter {
  public:
   TNcduWriter(const TNTFS_FILES& engine, const TSharedRecords& shared, std::FILE* out)
-      : Engine(engine), Shared(shared), Out(out), Buffer(new char[BufferBytes]), At(Buffer.get()) {}
+      : Engine(engine), Shared(shared), Out(out), Buffer(new char[BufferBytes]()), At(Buffer.get()) {}
 
   void Header(const TNcduExportInfo& info) {
     Put("[1,2,{\"progname\":\"tarvelo\",\"progver\":\"");
@@ -122,10 +122,29 @@ class TNcduWriter {
   static constexpr size_t MaxEntryBytes = 6 * 0xFFFF + 256;
   static constexpr size_t BufferBytes = FlushBytes + MaxEntryBytes;
 
-  template <class T>
-  void Number(T value) {
-    At = std::to_chars(At, At + 24, value).ptr;
+  // Decimal digits, two at a time from the end (the lengths are not known ahead).
+  void Number(int64_t value) {
+    if (value < 0) *At++ = '-';
+    Number(value < 0 ? uint64_t(0) - static_cast<uint64_t>(value) : static_cast<uint64_t>(value));
   }
+  void Number(uint64_t value) {
+    static constexpr char Pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    // Written to end at the middle of digits, then copied 20 bytes at once: there is room.
+    char digits[40];
+    char* const last = digits + 20;
+    char* p = last;
+    for (; value > UINT32_MAX; value /= 100) std::memcpy(p -= 2, Pairs + 2 * (value % 100), 2);
+    auto small = static_cast<uint32_t>(value);  // most sizes and every time: 32-bit steps
+    for (; small >= 100; small /= 100) std::memcpy(p -= 2, Pairs + 2 * (small % 100), 2);
+    if (small >= 10) std::memcpy(p -= 2, Pairs + 2 * small, 2);
+    else *--p = static_cast<char>('0' + small);
+    std::memcpy(At, p, 20);
+    At += last - p;
+  }
+  void Number(uint32_t value) { Number(static_cast<uint64_t>(value)); }
   template <class T>
   void Field(std::string_view key, T value) {
     Put(key);
@@ -137,20 +156,17 @@ class TNcduWriter {
     if (!e->Name) return;
     char* start = At;
     char* end = WriteUtf8(start, std::u16string_view(e->Name, e->NameLength));
-    if (std::find_if(start, end, NeedsEscape) == end) {
+    if (!HasJsonEscape(reinterpret_cast<const uint8_t*>(start), end - start)) {
       At = end;
       return;
     }
     Scratch.assign(start, end);
     At = Escaped(start, Scratch);
   }
-  static bool NeedsEscape(char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\';
-  }
   static char* Escaped(char* out, std::string_view bytes) {
     static constexpr char Hex[] = "0123456789abcdef";
     for (const char c : bytes) {
-      if (!NeedsEscape(c)) {
+      if (!NeedsJsonEscape(static_cast<uint8_t>(c))) {
         *out++ = c;
         continue;
       }

@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "DateTime.h"
 #include "FileTable.h"
+#include "JsonText.h"
 #include "TextConv.h"
 #include "platform/File.h"
 
@@ -27,25 +24,6 @@ constexpr uint32_t AttrDirectory = 0x10, AttrReparsePoint = 0x400;
 constexpr uint64_t ProgressEvery = 1 << 16;
 
 bool IsSpace(int c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-
-// How many bytes from data on a string takes as they are: up to a quote, a backslash or a
-// control character.
-size_t PlainBytes(const uint8_t* data, size_t count) {
-  size_t n = 0;
-#ifdef __SSE2__
-  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'),
-                control = _mm_set1_epi8(0x1F);
-  for (; n + 16 <= count; n += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + n));
-    const __m128i stop = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
-        _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
-    if (const int mask = _mm_movemask_epi8(stop)) return n + __builtin_ctz(mask);
-  }
-#endif
-  while (n < count && data[n] != '"' && data[n] != '\\' && data[n] >= 0x20) ++n;
-  return n;
-}
 
 // The keys of an info object that the table takes; every other one is skipped.
 enum class TKey { Other, Name, Asize, Mtime, NotRegular, ReadError, Excluded };
@@ -217,7 +195,7 @@ void TNcduReader::ReadString(std::string* bytes) {
     size_t count;
     const uint8_t* data = In.Available(count);
     if (count == 0) FailAt(start, "a string that never ends");
-    const size_t n = PlainBytes(data, count);
+    const size_t n = PlainJsonBytes(data, count);
     if (n > 0) SettleSurrogate(bytes);
     if (bytes) {
       if (bytes->size() + n > MaxStringBytes) FailAt(start, "a string too long for a name");

@@ -1,5 +1,9 @@
 #include "TextConv.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace tarvelo {
 
 namespace {
@@ -89,7 +93,18 @@ void AppendUtf16(std::u16string& out, std::string_view bytes) {
 
 char* WriteUtf8(char* out, std::u16string_view text) {
   const size_t n = text.size();
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+#ifdef __SSE2__
+  // Most names are ASCII: eight units at a time while they are.
+  for (const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80)); i + 8 <= n; i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), _mm_setzero_si128())) != 0xFFFF)
+      break;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+    out += 8;
+  }
+#endif
+  for (; i < n; ++i) {
     const char16_t u = text[i];
     if (u < 0x80) {
       *out++ = static_cast<char>(u);

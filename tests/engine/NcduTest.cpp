@@ -133,6 +133,7 @@ fs::path MakeTree(const std::string& name) {
   fs::create_symlink("a.txt", root / "link");
   WriteAll(root / std::string("q\"b\\c\tn\nx\xff\x01y"), "odd");
   WriteAll(root / "caf\xC3\xA9 \xF0\x9F\x98\x80.txt", "12");
+  WriteAll(root / "a name longer than sixteen bytes \"quoted\" late", "123");
   return root;
 }
 
@@ -145,6 +146,7 @@ TEST(Ncdu, FolderScanRoundTrip) {
   // Names go out as their bytes, with JSON escapes only where JSON needs them.
   EXPECT_NE(json.find("\"q\\\"b\\\\c\\tn\\nx\xff\\u0001y\""), std::string::npos) << json;
   EXPECT_NE(json.find("\"caf\xC3\xA9 \xF0\x9F\x98\x80.txt\""), std::string::npos);
+  EXPECT_NE(json.find("\"a name longer than sixteen bytes \\\"quoted\\\" late\""), std::string::npos);
   EXPECT_NE(json.find("{\"name\":\"link\",\"asize\":5,"), std::string::npos);
   EXPECT_NE(json.find("\"notreg\":true"), std::string::npos);
   EXPECT_EQ(json.rfind("[1,2,{\"progname\":\"tarvelo\",\"progver\":\"test\",\"timestamp\":1700000000},\n", 0), 0u);
