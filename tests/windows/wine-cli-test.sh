@@ -65,6 +65,15 @@ check_dumps() {
       same "$(basename "$s"): $c" "${c/ / $s }" "${c/ / $(winpath "$s") }"
     done
   done
+  # ncdu exports: the .exe writes what Linux writes (but for the time stamp) and reads them alike.
+  local json="$work/basic.json"
+  linux export "$FIXTURES/basic.mft" --format ncdu -o "$json"
+  same "basic.json (an ncdu export): scan --depth -1 --format tsv" "scan $json --depth -1 --format tsv" \
+    "scan $(winpath "$json") --depth -1 --format tsv"
+  linux export "$FIXTURES/basic.mft" --format ncdu | tail -n +2 >"$work/l.json"
+  win export "$(winpath "$FIXTURES/basic.mft")" --format ncdu | tail -n +2 >"$work/w.json"
+  [ -s "$work/l.json" ] && cmp -s "$work/l.json" "$work/w.json"
+  report "basic.mft: export --format ncdu" $?
   same "a missing dump" "scan $work/none.MFT --source-kind dump" \
     "scan $(winpath "$work/none.MFT") --source-kind dump"
   same "bad usage" "scan" "scan"
