@@ -69,6 +69,7 @@ void TfrmTarveloMain::StopChangeNotifications() {
   Live.SweepNext = TTreeNodes::NoNode;
   Live.ViewportTimer->stop();
   Live.Lookup.Clear();
+  Scan.lblStatus->setToolTip({});
 }
 
 void TfrmTarveloMain::shNotifyStarted() {
@@ -79,7 +80,10 @@ void TfrmTarveloMain::shNotifyStarted() {
   else if (status.WatchLimit)
     note = QStringLiteral("; live updates cover %1 of %2 folders (inotify watch limit)")
                .arg(FormatCount(status.Covered), FormatCount(status.Folders));
-  if (!note.isEmpty()) Scan.lblStatus->setText(Scan.lblStatus->text() + note);
+  if (note.isEmpty()) return;
+  // The status line is narrow: the whole text also shows when the pointer rests on it.
+  Scan.lblStatus->setText(Scan.lblStatus->text() + note);
+  Scan.lblStatus->setToolTip(Scan.lblStatus->text());
 }
 
 void TfrmTarveloMain::shNotifyDelete(uint, const QString& path) {

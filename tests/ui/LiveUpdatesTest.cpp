@@ -39,6 +39,35 @@ void MakeFiles(const QString& root, const std::vector<std::pair<QString, qint64>
   for (const auto& [relative, size] : files) MakeFile(root, relative, size);
 }
 
+// Pictures for people to look at, under the build folder; nothing about their pixels is asserted.
+bool SaveShot(TfrmTarveloMain& window, const char* name) {
+  const QString folder = QStringLiteral(TARVELO_SCREENSHOT_DIR);
+  QDir().mkpath(folder);
+  QTest::qWait(150);  // past the throttled repaint of the marks
+  return window.grab().save(QDir(folder).filePath(QLatin1String(name)));
+}
+
+void ShowForShot(TfrmTarveloMain& window) {
+  window.resize(1280, 800);
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) qWarning("window not exposed");
+}
+
+// Expands the rows whose Folder text starts with each of the names, one below the other.
+void ExpandPath(TfrmTarveloMain& window, const QStringList& names) {
+  QModelIndex at = window.TreeModel->RootIndex();
+  for (const QString& name : names) {
+    for (int row = 0; row < window.TreeModel->rowCount(at); ++row) {
+      const QModelIndex child = window.TreeModel->index(row, 0, at);
+      if (child.data().toString().startsWith(name)) {
+        at = child;
+        break;
+      }
+    }
+    window.vst->expand(at);
+  }
+}
+
 size_t OpenDescriptors() {
   return size_t(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
 }
@@ -384,6 +413,31 @@ private slots:
     QVERIFY(live.WaitRefreshed({"a0/b05/watched.txt", "a5/b10"}));
     QVERIFY(!live.Marked("a5/b11/unwatched.txt"));
     QCOMPARE(live.Window->Scan.lblStatus->text().count("live updates"), 1);
+    QCOMPARE(live.Window->Scan.lblStatus->toolTip(), live.Window->Scan.lblStatus->text());
+    ShowForShot(*live.Window);
+    ExpandPath(*live.Window, {"a5"});
+    QVERIFY(SaveShot(*live.Window, "live-watch-limit.png"));
+  }
+
+  // The tree before and after a folder and a file were deleted on disk.
+  void Screenshots() {
+    auto dir = Base({});
+    const QString root = dir->filePath("Projects");
+    MakeFiles(root, {{"video/holiday.mkv", 700'000'000}, {"video/clips/a.mp4", 90'000'000}, {"video/clips/b.mp4", 60'000'000},
+                     {"photos/2023/img1.jpg", 3'000'000}, {"photos/2023/img2.jpg", 2'500'000}, {"photos/2023/img3.jpg", 2'000'000},
+                     {"photos/2023/img4.png", 1'000'000}, {"photos/2022/old.jpg", 1'500'000}, {"notes.txt", 4'000},
+                     {"README", 1'000}, {"todo.txt", 200}});
+    TLiveWindow live(Fixture, root);
+    QVERIFY(live.Ready());
+    ShowForShot(*live.Window);
+    ExpandPath(*live.Window, {"video", "clips"});
+    ExpandPath(*live.Window, {"photos", "2023", "["});
+    ExpandPath(*live.Window, {"photos", "2022"});
+    QVERIFY(SaveShot(*live.Window, "live-before-delete.png"));
+    fs::remove_all(Fs(root + "/video/clips"));
+    fs::remove(Fs(root + "/photos/2023/img2.jpg"));
+    QVERIFY(live.WaitRefreshed({"video/clips", "video/clips/a.mp4", "photos/2023/img2.jpg"}));
+    QVERIFY(SaveShot(*live.Window, "live-after-delete.png"));
   }
 
   // An NTFS volume mounted with ntfs-3g and read through its MFT: its mount refuses whole-file
