@@ -25,6 +25,9 @@ SECTIONS = {
     "W": "Windows build: tarvelo-cli.exe (mingw-w64) under wine against the Linux build, bench.MFT and bench.img",
     "D": "GUI tree: the real window (offscreen) on bench.MFT and on synthetic tables; click to a "
          "browsable tree against QDirStat under Xvfb (native-tree, and bench.img's ntfs-3g mount)",
+    "L": "Live updates: the window (offscreen) follows the deletion of 100,000 files of live-tree "
+         "(a copy of native-tree) with inotify and fanotify, against a rescan of the same tree; "
+         "the notifications' set-up after a scan of usr-mirror",
 }
 
 # (section, name, numerator label, denominator label, kind, target test, target text)
@@ -70,6 +73,27 @@ RATIOS = [
     ("D", "tarvelo volume / qdirstat ntfs-3g", "tarvelo volume", "qdirstat ntfs-3g", "time", None,
      "(no target)"),
 ]
+for _b in ("inotify ", "fanotify "):
+    RATIOS += [
+        ("L", _b + "entries not marked", _b + "entries not marked", None, "value", lambda v: v == 0, "0"),
+        ("L", _b + "folders whose totals differ from a rescan", _b + "folders whose totals differ from a rescan",
+         None, "value", lambda v: v == 0, "0"),
+        ("L", _b + "main-thread work / rescan", _b + "main-thread work", _b + "rescan", "time",
+         lambda r: r <= 0.2, "<= 0.2"),
+        ("L", _b + "big / spread event cost", _b + "big / spread event cost", None, "value", lambda v: v <= 2, "<= 2"),
+        ("L", _b + "longest event-loop stall", _b + "longest event-loop stall", None, "abs",
+         lambda s: s <= 0.100, "<= 100 ms"),
+        ("L", _b + "most refreshes within a second", _b + "most refreshes within a second", None, "value",
+         lambda v: v <= 1, "<= 1"),
+        ("L", _b + "last refresh after the last event", _b + "last refresh after the last event", None, "abs",
+         lambda s: s <= 1.0, "<= 1 s"),
+        ("L", _b + "lookup bytes per indexed child", _b + "lookup bytes per indexed child", None, "value",
+         lambda v: v <= 24, "<= 24"),
+        ("L", "usr-mirror " + _b + "notifier bytes per watched folder",
+         "usr-mirror " + _b + "notifier bytes per watched folder", None, "value", lambda v: v <= 200, "<= 200"),
+        ("L", "usr-mirror " + _b + "kernel slab bytes per watch", "usr-mirror " + _b + "kernel slab bytes per watch",
+         None, "value", None, "(reported)"),
+    ]
 
 
 def load_rows(path):

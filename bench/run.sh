@@ -14,15 +14,18 @@
 #                  cat of the same bytes; the import of that export vs gdu -f and ncdu -f
 #   (W) Windows:   tarvelo-cli.exe (mingw-w64, Release) under wine vs the Linux build, on
 #                  bench.MFT and on bench.img as a volume
+#   (L) live updates: the window (offscreen) follows the deletion of 100,000 files of a copy of
+#                  native-tree (live-tree, restored afterwards) against a rescan of it, with
+#                  inotify and (as root) fanotify; the notifications' set-up on usr-mirror
 # A section whose inputs or commands are missing prints "skipped: ...". Results go to
 # bench/work/results-<date>.md and to standard output.
 #
-# Usage: bench/run.sh [--runs N] [--warmup N] [--rss-runs N] [--only A|B|C|D|R|N|W[,...]]
+# Usage: bench/run.sh [--runs N] [--warmup N] [--rss-runs N] [--only A|B|C|D|R|N|W|L[,...]]
 #                     [--cli PATH | --no-build] [--fresh-mount]
 #   --runs N      timed runs per command (default 5)
 #   --warmup N    warm-up runs per command before timing (default 1)
 #   --rss-runs N  /usr/bin/time -v runs per command, median peak RSS (default 1)
-#   --only LIST   sections to run, e.g. --only A or --only B,C (default A,B,C,D,R,N,W)
+#   --only LIST   sections to run, e.g. --only A or --only B,C (default A,B,C,D,R,N,W,L)
 #   --cli PATH    measure this tarvelo-cli instead of building one
 #   --no-build    use build-bench/cli/tarvelo-cli (and build-bench-gui/bench/delete_bench) as they are
 #   --fresh-mount (B) mount the image afresh before every du/gdu run (bench/remount.sh), so
@@ -37,19 +40,19 @@ work="${BENCH_WORK:-$here/work}"
 runs=5
 warmup=1
 rss_runs=1
-only="A,B,C,D,R,N,W"
+only="A,B,C,D,R,N,W,L"
 cli=""
 build=1
 fresh_mount=0
 prepare=()
 
-usage() { sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
+usage() { sed -n '2,31p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift ;;
     --warmup) warmup="$2"; shift ;;
     --rss-runs) rss_runs="$2"; shift ;;
-    --only) only="$(echo "$2" | tr 'abcdrnw' 'ABCDRNW')"; shift ;;
+    --only) only="$(echo "$2" | tr 'abcdrnwl' 'ABCDRNWL')"; shift ;;
     --cli) cli="$2"; build=0; shift ;;
     --no-build) build=0 ;;
     --fresh-mount) fresh_mount=1 ;;
@@ -434,6 +437,12 @@ fi
 # ---------------------------------------------------------------- (D) GUI tree
 if want D; then
   section_d
+fi
+
+# ---------------------------------------------------------------- (L) live updates
+if want L; then
+  echo "== (L) live updates"
+  . "$here/section-l.sh"
 fi
 
 echo
