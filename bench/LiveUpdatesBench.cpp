@@ -219,7 +219,7 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
     longestStall = std::max(longestStall, now - lastTick);
     lastTick = now;
   });
-  const uint64_t workBefore = uint64_t(window.Live.HandlerNanoseconds + window.Live.RefreshNanoseconds);
+  const int64_t handlersBefore = window.Live.HandlerNanoseconds, refreshesBefore = window.Live.RefreshNanoseconds;
 
   std::atomic<bool> removed{false};
   lastTick = Seconds(clock);
@@ -249,7 +249,10 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
   for (TFileEntry* e : targets.Spread) lost += !e->Deleted;
   EmitValue("entries not marked", double(lost));
   EmitValue("folders whose totals differ from a rescan", TotalsDifferingFromRescan(window, tree));
-  Emit("main-thread work", {(uint64_t(window.Live.HandlerNanoseconds + window.Live.RefreshNanoseconds) - workBefore) / 1e9});
+  const double handlers = (window.Live.HandlerNanoseconds - handlersBefore) / 1e9;
+  const double refreshWork = (window.Live.RefreshNanoseconds - refreshesBefore) / 1e9;
+  Emit("main-thread work", {handlers + refreshWork});
+  Emit("of it refreshes", {refreshWork});
   EmitValue("events", double(window.Live.Events));
   EmitValue("refreshes", double(refreshes.size()));
   int inOneSecond = 0;

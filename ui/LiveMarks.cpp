@@ -20,13 +20,16 @@ bool IsFollowedFolder(const TFileEntry* e) {
 
 }  // namespace
 
-void MarkSubtree(const TTreeNodes& nodes, uint32_t node) {
+void MarkSubtree(const TTreeNodes& nodes, uint32_t node, std::vector<TFileEntry*>& marked) {
   // Chains deeper than any stack exist (longer than PATH_MAX): an explicit one.
-  std::vector<uint32_t> stack{node};
+  thread_local std::vector<uint32_t> stack;
+  stack.assign(1, node);
   while (!stack.empty()) {
     const uint32_t n = stack.back();
     stack.pop_back();
-    nodes.Entry(n)->Deleted = 1;
+    TFileEntry* e = nodes.Entry(n);
+    if (!e->Deleted && !nodes.IsFileGroup(n)) marked.push_back(e);  // a group's record is no entry of the table
+    e->Deleted = 1;
     for (uint32_t row = 0; row < nodes.ChildCount(n); ++row) {
       const uint32_t child = nodes.Child(n, row);
       if (!nodes.Entry(child)->Deleted) stack.push_back(child);
@@ -41,8 +44,9 @@ bool IsGoneFromDisk(const std::string& path, const TFileEntry& entry) {
   return entry.IsFolder() != S_ISDIR(st.st_mode);
 }
 
-int CheckChildren(const TTreeNodes& nodes, uint32_t folder, const std::string& folderPath) {
-  int marked = 0;
+int CheckChildren(const TTreeNodes& nodes, uint32_t folder, const std::string& folderPath,
+                  std::vector<TFileEntry*>& marked) {
+  int count = 0;
   std::string path = folderPath;
   if (path.empty() || path.back() != '/') path += '/';
   const size_t base = path.size();
@@ -52,8 +56,8 @@ int CheckChildren(const TTreeNodes& nodes, uint32_t folder, const std::string& f
     path.resize(base);
     AppendUtf8(path, NameOf(e));
     if (!IsGoneFromDisk(path, *e)) return;
-    MarkSubtree(nodes, child);
-    ++marked;
+    MarkSubtree(nodes, child, marked);
+    ++count;
   };
   for (uint32_t row = 0; row < nodes.ChildCount(folder); ++row) {
     const uint32_t child = nodes.Child(folder, row);
@@ -63,7 +67,33 @@ int CheckChildren(const TTreeNodes& nodes, uint32_t folder, const std::string& f
     }
     for (uint32_t file = 0; file < nodes.ChildCount(child); ++file) check(nodes.Child(child, file));
   }
-  return marked;
+  return count;
+}
+
+void TakeOutOfTotals(const std::vector<TFileEntry*>& marked) {
+  // Saturating: a drive's root holds the volume's used space, which sparse files can leave
+  // below the sum of the files (it is read again after the refresh).
+  auto less = [](auto& field, uint64_t amount) { field = field > amount ? field - amount : 0; };
+  for (const TFileEntry* e : marked) {
+    const bool folder = e->IsFolder();
+    const uint64_t size = e->Size();
+    for (TFileEntry* a = e->Parent; a; a = a->Parent) {
+      if (a == e->Parent) {
+        if (folder) {
+          less(a->DirectFolders, 1);
+        } else {
+          less(a->DirectFiles, 1);
+          a->SetSize(a->DirectFilesSize() > size ? a->DirectFilesSize() - size : 0);
+        }
+      }
+      if (folder) {
+        less(a->TotalFolders, 1);
+      } else {
+        less(a->TotalFiles, 1);
+        less(a->TotalSize, size);
+      }
+    }
+  }
 }
 
 bool InSystemFolder(const TTreeNodes& nodes, uint32_t node) {

@@ -6,14 +6,21 @@
 #include "WatchFolders.h"
 
 #include <string>
+#include <vector>
 
 namespace tarvelo {
 
 inline constexpr uint32_t AttributeReparsePoint = 0x400;  // symbolic links here
 
-// Sets Deleted on node's entry and on every entry below it (a file group's record included).
-// A child already marked has its whole subtree marked: it is not walked again.
-void MarkSubtree(const TTreeNodes& nodes, uint32_t node);
+// Sets Deleted on node's entry and on every entry below it (a file group's record included),
+// and appends the entries of the file table it marked to `marked`. A child already marked has
+// its whole subtree marked: it is not walked again.
+void MarkSubtree(const TTreeNodes& nodes, uint32_t node, std::vector<TFileEntry*>& marked);
+
+// Takes entries that were marked since the totals were last right out of their ancestors'
+// totals: the figures ComputeTotals(true) would give, since marks always cover whole subtrees,
+// at the cost of the marked entries' depth instead of the whole table's.
+void TakeOutOfTotals(const std::vector<TFileEntry*>& marked);
 
 // Whether nothing of the entry's kind is at path any more: a folder needs a directory there, a
 // file anything else, a link anything at all. Only a missing path (ENOENT, ENOTDIR) counts as
@@ -23,7 +30,8 @@ bool IsGoneFromDisk(const std::string& path, const TFileEntry& entry);
 // Marks the children of folder (the files of its group included) that are gone from disk;
 // folderPath is the folder's full path. System records are left alone. Returns how many
 // were marked.
-int CheckChildren(const TTreeNodes& nodes, uint32_t folder, const std::string& folderPath);
+int CheckChildren(const TTreeNodes& nodes, uint32_t folder, const std::string& folderPath,
+                  std::vector<TFileEntry*>& marked);
 
 // Whether node lies in a folder of the volume's own records ($Extend and the like).
 bool InSystemFolder(const TTreeNodes& nodes, uint32_t node);

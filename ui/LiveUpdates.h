@@ -6,6 +6,7 @@
 
 #include <QTimer>
 #include <cstdint>
+#include <vector>
 
 namespace tarvelo {
 
@@ -15,6 +16,7 @@ struct TLiveUpdates {
 
   TNodeLookup Lookup;
   TRefreshSchedule Refresh;
+  std::vector<TFileEntry*> Unsummed;  // marked since the last refresh, still in the totals
   uint32_t SweepNext = TTreeNodes::NoNode;  // the next node of a running sweep
   QTimer* SweepTimer = nullptr;
   QTimer* ViewportTimer = nullptr;

@@ -1,6 +1,6 @@
 #include "NodeLookup.h"
 
-#include <algorithm>
+#include <vector>
 
 namespace tarvelo {
 
@@ -58,45 +58,58 @@ uint32_t TNodeLookup::FindFolder(const TTreeNodes& nodes, std::u16string_view re
 
 uint32_t TNodeLookup::FindChild(const TTreeNodes& nodes, uint32_t folder, std::u16string_view name) {
   if (name.empty() || !nodes.Entry(folder)->IsFolder()) return TTreeNodes::NoNode;
-  const TRun& run = IndexOf(nodes, folder);
+  const TIndex& index = IndexOf(nodes, folder);
   const uint32_t hash = NameHash(name);
-  auto first = Slots.begin() + run.Start;
-  auto last = first + run.Length;
-  auto it = std::lower_bound(first, last, hash, [](const TSlot& s, uint32_t h) { return s.Hash < h; });
-  for (; it != last && it->Hash == hash; ++it)
-    if (NameOf(nodes.Entry(it->Node)) == name) return it->Node;
-  return TTreeNodes::NoNode;
+  for (uint32_t i = hash & index.Mask;; i = (i + 1) & index.Mask) {
+    const TSlot& slot = index.Slots[i];
+    if (slot.Node == TTreeNodes::NoNode) return TTreeNodes::NoNode;
+    if (slot.Hash == hash && NameOf(nodes.Entry(slot.Node)) == name) return slot.Node;
+  }
 }
 
-const TNodeLookup::TRun& TNodeLookup::IndexOf(const TTreeNodes& nodes, uint32_t folder) {
-  if (auto it = Runs.find(folder); it != Runs.end()) return it->second;
-  const auto start = static_cast<uint32_t>(Slots.size());
-  auto add = [&](uint32_t node) {
-    if (nodes.Entry(node)->HasName()) Slots.push_back({NameHash(NameOf(nodes.Entry(node))), node});
-  };
+const TNodeLookup::TIndex& TNodeLookup::IndexOf(const TTreeNodes& nodes, uint32_t folder) {
+  if (auto it = Indexes.find(folder); it != Indexes.end()) return it->second;
+  // The folder's own children and the files of its group; the group node has no name to match.
+  thread_local std::vector<uint32_t> children;
+  children.clear();
   for (uint32_t row = 0; row < nodes.ChildCount(folder); ++row) {
     const uint32_t child = nodes.Child(folder, row);
     if (!nodes.IsFileGroup(child)) {
-      add(child);
+      if (nodes.Entry(child)->HasName()) children.push_back(child);
       continue;
     }
-    for (uint32_t file = 0; file < nodes.ChildCount(child); ++file) add(nodes.Child(child, file));
+    for (uint32_t file = 0; file < nodes.ChildCount(child); ++file)
+      if (nodes.Entry(nodes.Child(child, file))->HasName()) children.push_back(nodes.Child(child, file));
   }
-  std::sort(Slots.begin() + start, Slots.end(), [](const TSlot& a, const TSlot& b) { return a.Hash < b.Hash; });
-  return Runs.emplace(folder, TRun{start, static_cast<uint32_t>(Slots.size() - start)}).first->second;
+  uint32_t capacity = 2;
+  while (capacity < children.size() + children.size() / 3 + 1) capacity *= 2;
+  TIndex index;
+  index.Slots = std::make_unique<TSlot[]>(capacity);
+  index.Mask = capacity - 1;
+  for (uint32_t i = 0; i < capacity; ++i) index.Slots[i] = {0, TTreeNodes::NoNode};
+  for (const uint32_t child : children) {
+    const uint32_t hash = NameHash(NameOf(nodes.Entry(child)));
+    uint32_t i = hash & index.Mask;
+    while (index.Slots[i].Node != TTreeNodes::NoNode) i = (i + 1) & index.Mask;
+    index.Slots[i] = {hash, child};
+  }
+  Indexed += children.size();
+  SlotCount += capacity;
+  return Indexes.emplace(folder, std::move(index)).first->second;
 }
 
 void TNodeLookup::Clear() {
-  std::vector<TSlot>().swap(Slots);
-  Runs = {};
+  std::unordered_map<uint32_t, TIndex>().swap(Indexes);
+  Indexed = SlotCount = 0;
   LastParentPath.clear();
   LastParent = TTreeNodes::NoNode;
 }
 
 size_t TNodeLookup::Bytes() const {
-  // A node of the map holds its key, value and next pointer, beside one bucket pointer.
-  return Slots.capacity() * sizeof(TSlot) + Runs.size() * (sizeof(void*) * 2 + sizeof(uint32_t) + sizeof(TRun)) +
-         Runs.bucket_count() * sizeof(void*) + LastParentPath.capacity() * sizeof(char16_t);
+  // A node of the map holds its key, value and next pointer, beside one bucket pointer; each
+  // allocation costs the allocator about two words more.
+  return SlotCount * sizeof(TSlot) + Indexes.size() * (sizeof(void*) * 6 + sizeof(uint32_t) + sizeof(TIndex)) +
+         Indexes.bucket_count() * sizeof(void*) + LastParentPath.capacity() * sizeof(char16_t);
 }
 
 }  // namespace tarvelo

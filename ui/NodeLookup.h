@@ -7,11 +7,11 @@
 // the walk for the runs of events that come from one folder.
 #include "TreeNodes.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 namespace tarvelo {
 
@@ -26,24 +26,26 @@ public:
   uint32_t FindNodeByPath(const TTreeNodes& nodes, std::u16string_view root, std::u16string_view path);
   void Clear();
 
-  size_t IndexedChildren() const { return Slots.size(); }
+  size_t IndexedChildren() const { return Indexed; }
   size_t Bytes() const;
 
 private:
   struct TSlot {
     uint32_t Hash;
-    uint32_t Node;
+    uint32_t Node;  // NoNode: empty
   };
-  struct TRun {
-    uint32_t Start;
-    uint32_t Length;
+  // One folder's children in an open-addressing table, at most three quarters full.
+  struct TIndex {
+    std::unique_ptr<TSlot[]> Slots;
+    uint32_t Mask = 0;
   };
   uint32_t FindChild(const TTreeNodes& nodes, uint32_t folder, std::u16string_view name);
   uint32_t FindFolder(const TTreeNodes& nodes, std::u16string_view relative);
-  const TRun& IndexOf(const TTreeNodes& nodes, uint32_t folder);
+  const TIndex& IndexOf(const TTreeNodes& nodes, uint32_t folder);
 
-  std::vector<TSlot> Slots;  // every indexed folder's children in one run, sorted by hash
-  std::unordered_map<uint32_t, TRun> Runs;  // by folder node
+  std::unordered_map<uint32_t, TIndex> Indexes;  // by folder node
+  size_t Indexed = 0;
+  size_t SlotCount = 0;
   std::u16string LastParentPath;  // below the root
   uint32_t LastParent = TTreeNodes::NoNode;
 };

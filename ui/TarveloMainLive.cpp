@@ -39,6 +39,7 @@ void TfrmTarveloMain::CreateLiveUpdates() {
   Live.ViewportTimer->setSingleShot(true);
   Live.ViewportTimer->setInterval(TLiveUpdates::ViewportMilliseconds);
   timRefreshTree->setSingleShot(true);
+  timRefreshTree->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire early: two refreshes within a second
   connect(shNotify, &TSHChangeNotify::Delete, this, &TfrmTarveloMain::shNotifyDelete);
   connect(shNotify, &TSHChangeNotify::UpdateDir, this, &TfrmTarveloMain::shNotifyUpdateDir);
   connect(shNotify, &TSHChangeNotify::Started, this, &TfrmTarveloMain::shNotifyStarted);
@@ -69,6 +70,7 @@ void TfrmTarveloMain::StopChangeNotifications() {
   Live.SweepNext = TTreeNodes::NoNode;
   Live.ViewportTimer->stop();
   Live.Lookup.Clear();
+  std::vector<TFileEntry*>().swap(Live.Unsummed);
   Scan.lblStatus->setToolTip({});
 }
 
@@ -120,14 +122,14 @@ uint32_t TfrmTarveloMain::FindNodeByPath(const QString& path) {
 }
 
 void TfrmTarveloMain::MarkDeleted(uint32_t node) {
-  MarkSubtree(TreeModel->Nodes(), node);
+  MarkSubtree(TreeModel->Nodes(), node, Live.Unsummed);
   if (!Live.ViewportTimer->isActive()) Live.ViewportTimer->start();
 }
 
 int TfrmTarveloMain::CheckChildrenExist(uint32_t node) {
   const TTreeNodes& nodes = TreeModel->Nodes();
   if (!ScanEngine || nodes.IsFileGroup(node) || !nodes.Entry(node)->IsFolder()) return 0;
-  const int marked = CheckChildren(nodes, node, ToUtf8(ScanEngine->FullPath(nodes.Entry(node))));
+  const int marked = CheckChildren(nodes, node, ToUtf8(ScanEngine->FullPath(nodes.Entry(node))), Live.Unsummed);
   if (marked > 0 && !Live.ViewportTimer->isActive()) Live.ViewportTimer->start();
   return marked;
 }
@@ -146,7 +148,7 @@ void TfrmTarveloMain::SweepSlice() {
   while (Live.SweepNext < nodes.Count() && slice.elapsed() < TLiveUpdates::SliceMilliseconds) {
     const uint32_t node = Live.SweepNext++;
     if (IsSweptFolder(nodes, node))
-      marked += CheckChildren(nodes, node, ToUtf8(ScanEngine->FullPath(nodes.Entry(node))));
+      marked += CheckChildren(nodes, node, ToUtf8(ScanEngine->FullPath(nodes.Entry(node))), Live.Unsummed);
   }
   if (marked > 0) {
     if (!Live.ViewportTimer->isActive()) Live.ViewportTimer->start();
@@ -162,7 +164,12 @@ void TfrmTarveloMain::timRefreshTreeTimer() {
   if (!LiveResults()) return;
   TWorkTimer work(Live.RefreshNanoseconds);
   ++Live.Refreshes;
-  ScanEngine->ComputeTotalsInTreeOrder();  // the table is in tree order since the scan
+  // What ComputeTotals(true) gives. A few marks are taken out of their ancestors' totals (the
+  // cost of their depth, where summing a table of millions each second would stall the window);
+  // when many were marked, one pass over the tree-ordered table costs less.
+  if (Live.Unsummed.size() * 8 < ScanEngine->Entries.size()) TakeOutOfTotals(Live.Unsummed);
+  else ScanEngine->ComputeTotalsInTreeOrder();  // the table is in tree order since the scan
+  Live.Unsummed.clear();
   // Group records are copies outside the table: they take their folder's new figures, as the
   // tree's build made them.
   const TTreeNodes& nodes = TreeModel->Nodes();

@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
+#include <random>
 #include <fstream>
 
 using namespace tarvelo;
@@ -182,11 +184,43 @@ private slots:
     TLookupTree tree(u"/data");
     TNodeLookup lookup;
     const uint32_t src = lookup.FindNodeByPath(tree.Nodes, u"/data", u"/data/src");
-    MarkSubtree(tree.Nodes, src);
+    std::vector<TFileEntry*> marked;
+    MarkSubtree(tree.Nodes, src, marked);
+    QCOMPARE(marked.size(), size_t(7));  // src, its 4 files, src/src and its file: no group record
+    MarkSubtree(tree.Nodes, src, marked);
+    QCOMPARE(marked.size(), size_t(7));  // nothing twice
     for (const QString p : {"src", "src/a", "src/x", "src/src", "src/src/x"})
       QVERIFY2(tree.Named[p]->Deleted, qPrintable(p));
     QVERIFY(tree.Nodes.FileGroupRecords.front().Record.Deleted);
     QVERIFY(!tree.Named["docs"]->Deleted && !tree.Named["docs/report.txt"]->Deleted);
+  }
+
+  // Taking the marked entries out of the totals gives what summing the whole table again gives,
+  // over several refreshes with marks inside earlier marks.
+  void TakeOutOfTotalsEqualsComputeTotals() {
+    TTreeTable table(u"/data");
+    std::mt19937 random(7);
+    std::vector<TFileEntry*> folders{table.Root()};
+    for (int i = 0; i < 300; ++i) {
+      TFileEntry* parent = folders[random() % folders.size()];
+      if (random() % 3 == 0) folders.push_back(table.Folder(parent, u"d" + std::u16string(1, char16_t(u'a' + i % 26)) + char16_t(i)));
+      else table.File(parent, u"f" + std::u16string(1, char16_t(i)), random() % 1000, 1 + random() % 50);
+    }
+    const TTreeNodes nodes = table.Nodes();
+    auto totals = [&] {
+      std::vector<std::array<uint64_t, 6>> t;
+      for (const TFileEntry* e : table.Engine->Entries)
+        t.push_back({e->DirectFiles, e->DirectFolders, e->DirectFilesSize(), e->TotalFiles, e->TotalFolders, e->TotalSize});
+      return t;
+    };
+    for (int round = 0; round < 6; ++round) {
+      std::vector<TFileEntry*> marked;
+      for (int k = 0; k < 5; ++k) MarkSubtree(nodes, 1 + random() % (nodes.Count() - 1), marked);
+      TakeOutOfTotals(marked);
+      const auto incremental = totals();
+      table.Engine->ComputeTotals(true);
+      QVERIFY2(incremental == totals(), qPrintable(QString("round %1").arg(round)));
+    }
   }
 
   // A burst of deletions gives one refresh 250 ms after the last; a steady stream one a second;
