@@ -191,26 +191,29 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
   for (TFileEntry* f : targets.Folders) files += f->DirectFiles;
   EmitValue("files removed", double(files));
 
-  // What the main thread sees: each event's arrival after the window's own handler, each refresh,
-  // and a probe timer's gaps.
+  // What the main thread sees: the window's work on each event (its handler's time, read right
+  // after it), each refresh, and a probe timer's gaps.
   QElapsedTimer clock;
   clock.start();
-  std::vector<double> big, spread;  // seconds between two events handled back to back, by kind
-  double lastEvent = 0, previous = -1;
-  bool previousBig = false;
+  std::vector<double> big, spread;  // seconds of handler work per event, by kind
+  double lastEvent = 0;
+  int64_t handlerTotal = window.Live.HandlerNanoseconds;
   QObject::connect(window.shNotify, &TSHChangeNotify::Delete, &window, [&](uint, const QString& path) {
-    const double now = Seconds(clock);
+    const double cost = (window.Live.HandlerNanoseconds - handlerTotal) / 1e9;
+    handlerTotal = window.Live.HandlerNanoseconds;
     const std::u16string p = path.toStdU16String();
     const bool isBig = std::any_of(targets.FolderPrefixes.begin(), targets.FolderPrefixes.end(),
                                    [&](auto& prefix) { return p.starts_with(prefix); });
-    // Within one slice the events follow each other directly: the gap is one event's cost.
-    if (previous >= 0 && now - previous < 0.001 && isBig == previousBig) (isBig ? big : spread).push_back(now - previous);
-    previous = now;
-    previousBig = isBig;
-    lastEvent = now;
+    (isBig ? big : spread).push_back(cost);
+    lastEvent = Seconds(clock);
   });
   std::vector<double> refreshes;
-  QObject::connect(window.timRefreshTree, &QTimer::timeout, &window, [&] { refreshes.push_back(Seconds(clock)); });
+  uint64_t refreshCount = window.Live.Refreshes;
+  QObject::connect(window.timRefreshTree, &QTimer::timeout, &window, [&] {
+    if (window.Live.Refreshes == refreshCount) return;  // the timer only looked: marks had moved the refresh
+    refreshCount = window.Live.Refreshes;
+    refreshes.push_back(Seconds(clock));
+  });
   double longestStall = 0, lastTick = 0;
   QTimer probe;
   probe.setInterval(5);

@@ -19,6 +19,24 @@ std::u16string_view NameOf(const TFileEntry* e) {
   return e->Name ? std::u16string_view(e->Name, e->NameLength) : std::u16string_view();
 }
 
+// Calls visit with each child of folder that a name can match: its own children and the files
+// of its group (the group node has no name of its own), or only its subfolders; stops when
+// visit returns true.
+template <class TVisit>
+void ForEachNamedChild(const TTreeNodes& nodes, uint32_t folder, bool foldersOnly, TVisit&& visit) {
+  for (uint32_t row = 0; row < nodes.ChildCount(folder); ++row) {
+    const uint32_t child = nodes.Child(folder, row);
+    const TFileEntry* e = nodes.Entry(child);
+    if (!nodes.IsFileGroup(child)) {
+      if (e->HasName() && (!foldersOnly || e->IsFolder()) && visit(child)) return;
+      continue;
+    }
+    if (foldersOnly) continue;
+    for (uint32_t file = 0; file < nodes.ChildCount(child); ++file)
+      if (nodes.Entry(nodes.Child(child, file))->HasName() && visit(nodes.Child(child, file))) return;
+  }
+}
+
 }  // namespace
 
 std::optional<std::u16string_view> PathBelowRoot(std::u16string_view root, std::u16string_view path) {
@@ -43,22 +61,34 @@ uint32_t TNodeLookup::FindNodeByPath(const TTreeNodes& nodes, std::u16string_vie
     LastParent = parent;
     LastParentPath = parentPath;
   }
-  return FindChild(nodes, LastParent, name);
+  return FindChild(nodes, LastParent, name, false);
 }
 
 uint32_t TNodeLookup::FindFolder(const TTreeNodes& nodes, std::u16string_view relative) {
   uint32_t node = 0;
   while (!relative.empty() && node != TTreeNodes::NoNode) {
     const size_t slash = relative.find(u'/');
-    node = FindChild(nodes, node, relative.substr(0, slash));
+    node = FindChild(nodes, node, relative.substr(0, slash), true);
     relative = slash == std::u16string_view::npos ? std::u16string_view() : relative.substr(slash + 1);
   }
   return node != TTreeNodes::NoNode && nodes.Entry(node)->IsFolder() ? node : TTreeNodes::NoNode;
 }
 
-uint32_t TNodeLookup::FindChild(const TTreeNodes& nodes, uint32_t folder, std::u16string_view name) {
+uint32_t TNodeLookup::FindChild(const TTreeNodes& nodes, uint32_t folder, std::u16string_view name, bool foldersOnly) {
   if (name.empty() || !nodes.Entry(folder)->IsFolder()) return TTreeNodes::NoNode;
-  const TIndex& index = IndexOf(nodes, folder);
+  auto [it, first] = (foldersOnly ? FolderIndexes : Indexes).try_emplace(folder);
+  TIndex& index = it->second;
+  if (first) {
+    uint32_t found = TTreeNodes::NoNode;
+    ForEachNamedChild(nodes, folder, foldersOnly, [&](uint32_t child) {
+      const TFileEntry* e = nodes.Entry(child);
+      if (e->NameLength != name.size() || NameOf(e) != name) return false;
+      found = child;
+      return true;
+    });
+    return found;
+  }
+  if (!index.Slots) Build(nodes, folder, foldersOnly, index);
   const uint32_t hash = NameHash(name);
   for (uint32_t i = hash & index.Mask;; i = (i + 1) & index.Mask) {
     const TSlot& slot = index.Slots[i];
@@ -67,23 +97,15 @@ uint32_t TNodeLookup::FindChild(const TTreeNodes& nodes, uint32_t folder, std::u
   }
 }
 
-const TNodeLookup::TIndex& TNodeLookup::IndexOf(const TTreeNodes& nodes, uint32_t folder) {
-  if (auto it = Indexes.find(folder); it != Indexes.end()) return it->second;
-  // The folder's own children and the files of its group; the group node has no name to match.
+void TNodeLookup::Build(const TTreeNodes& nodes, uint32_t folder, bool foldersOnly, TIndex& index) {
   thread_local std::vector<uint32_t> children;
   children.clear();
-  for (uint32_t row = 0; row < nodes.ChildCount(folder); ++row) {
-    const uint32_t child = nodes.Child(folder, row);
-    if (!nodes.IsFileGroup(child)) {
-      if (nodes.Entry(child)->HasName()) children.push_back(child);
-      continue;
-    }
-    for (uint32_t file = 0; file < nodes.ChildCount(child); ++file)
-      if (nodes.Entry(nodes.Child(child, file))->HasName()) children.push_back(nodes.Child(child, file));
-  }
+  ForEachNamedChild(nodes, folder, foldersOnly, [&](uint32_t child) {
+    children.push_back(child);
+    return false;
+  });
   uint32_t capacity = 2;
   while (capacity < children.size() + children.size() / 3 + 1) capacity *= 2;
-  TIndex index;
   index.Slots = std::make_unique<TSlot[]>(capacity);
   index.Mask = capacity - 1;
   for (uint32_t i = 0; i < capacity; ++i) index.Slots[i] = {0, TTreeNodes::NoNode};
@@ -95,11 +117,11 @@ const TNodeLookup::TIndex& TNodeLookup::IndexOf(const TTreeNodes& nodes, uint32_
   }
   Indexed += children.size();
   SlotCount += capacity;
-  return Indexes.emplace(folder, std::move(index)).first->second;
 }
 
 void TNodeLookup::Clear() {
   std::unordered_map<uint32_t, TIndex>().swap(Indexes);
+  std::unordered_map<uint32_t, TIndex>().swap(FolderIndexes);
   Indexed = SlotCount = 0;
   LastParentPath.clear();
   LastParent = TTreeNodes::NoNode;
@@ -108,8 +130,10 @@ void TNodeLookup::Clear() {
 size_t TNodeLookup::Bytes() const {
   // A node of the map holds its key, value and next pointer, beside one bucket pointer; each
   // allocation costs the allocator about two words more.
-  return SlotCount * sizeof(TSlot) + Indexes.size() * (sizeof(void*) * 6 + sizeof(uint32_t) + sizeof(TIndex)) +
-         Indexes.bucket_count() * sizeof(void*) + LastParentPath.capacity() * sizeof(char16_t);
+  const size_t maps = Indexes.size() + FolderIndexes.size();
+  return SlotCount * sizeof(TSlot) + maps * (sizeof(void*) * 6 + sizeof(uint32_t) + sizeof(TIndex)) +
+         (Indexes.bucket_count() + FolderIndexes.bucket_count()) * sizeof(void*) +
+         LastParentPath.capacity() * sizeof(char16_t);
 }
 
 }  // namespace tarvelo

@@ -1,7 +1,9 @@
 #pragma once
 // Finds the tree node of a path reported by the change notifications: the path is cut below
 // the scan root and followed name by name through an index of each folder's children, made the
-// first time an event reaches that folder. The files of a folder's file group are indexed with
+// second time an event reaches that folder (the first looks through the children once: most
+// folders see one event, and a look costs less than building the index). The folders on the
+// way have indexes of their subfolders alone. The files of a folder's file group are indexed with
 // the folder's own children; the group node itself has no name to match. Names match exactly:
 // "Report.txt" and "report.txt" are two files here. A cache of the last parent folder spares
 // the walk for the runs of events that come from one folder.
@@ -34,16 +36,18 @@ private:
     uint32_t Hash;
     uint32_t Node;  // NoNode: empty
   };
-  // One folder's children in an open-addressing table, at most three quarters full.
+  // One folder's children in an open-addressing table, at most three quarters full; none
+  // before its second lookup.
   struct TIndex {
     std::unique_ptr<TSlot[]> Slots;
     uint32_t Mask = 0;
   };
-  uint32_t FindChild(const TTreeNodes& nodes, uint32_t folder, std::u16string_view name);
+  uint32_t FindChild(const TTreeNodes& nodes, uint32_t folder, std::u16string_view name, bool foldersOnly);
   uint32_t FindFolder(const TTreeNodes& nodes, std::u16string_view relative);
-  const TIndex& IndexOf(const TTreeNodes& nodes, uint32_t folder);
+  void Build(const TTreeNodes& nodes, uint32_t folder, bool foldersOnly, TIndex& index);
 
-  std::unordered_map<uint32_t, TIndex> Indexes;  // by folder node
+  std::unordered_map<uint32_t, TIndex> Indexes;        // by folder node: all its children
+  std::unordered_map<uint32_t, TIndex> FolderIndexes;  // by folder node: its subfolders
   size_t Indexed = 0;
   size_t SlotCount = 0;
   std::u16string LastParentPath;  // below the root

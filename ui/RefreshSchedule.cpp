@@ -4,11 +4,11 @@
 
 namespace tarvelo {
 
-std::chrono::milliseconds TRefreshSchedule::Marked(TClock::time_point now) {
+TRefreshSchedule::TClock::time_point TRefreshSchedule::Marked(TClock::time_point now) {
   if (!FirstPending) FirstPending = now;
-  TClock::time_point due = std::min(now + Quiet, *FirstPending + Longest);
-  if (LastRefresh) due = std::max(due, *LastRefresh + Longest);
-  return std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(due - now));
+  DueAt = std::min(now + Quiet, *FirstPending + Longest);
+  if (LastRefresh) DueAt = std::max(DueAt, *LastRefresh + Longest);
+  return DueAt;
 }
 
 void TRefreshSchedule::Ran(TClock::time_point now) {

@@ -14,8 +14,10 @@ public:
   static constexpr std::chrono::milliseconds Quiet{250};
   static constexpr std::chrono::milliseconds Longest{1000};
 
-  // A mark at now: how long from now until the refresh.
-  std::chrono::milliseconds Marked(TClock::time_point now);
+  // A mark at now: when the refresh is due.
+  TClock::time_point Marked(TClock::time_point now);
+  // When the refresh waiting is due; only while Pending().
+  TClock::time_point Due() const { return DueAt; }
   // The refresh ran at now.
   void Ran(TClock::time_point now);
   // Nothing waits and no refresh ran: a new set of results.
@@ -25,6 +27,7 @@ public:
 private:
   std::optional<TClock::time_point> FirstPending;
   std::optional<TClock::time_point> LastRefresh;
+  TClock::time_point DueAt;
 };
 
 }  // namespace tarvelo

@@ -134,8 +134,20 @@ int TfrmTarveloMain::CheckChildrenExist(uint32_t node) {
   return marked;
 }
 
+namespace {
+
+int MillisecondsUntil(TRefreshSchedule::TClock::time_point due) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - TRefreshSchedule::TClock::now());
+  return int(std::max<int64_t>(0, left.count()));
+}
+
+}  // namespace
+
 void TfrmTarveloMain::RefreshAfterMarks() {
-  timRefreshTree->start(int(Live.Refresh.Marked(TRefreshSchedule::TClock::now()).count()));
+  // Marks only ever move the refresh later: a running timer is left to fire and looks again
+  // then, instead of being restarted for every one of a storm's events.
+  Live.Refresh.Marked(TRefreshSchedule::TClock::now());
+  if (!timRefreshTree->isActive()) timRefreshTree->start(MillisecondsUntil(Live.Refresh.Due()));
 }
 
 void TfrmTarveloMain::SweepSlice() {
@@ -160,6 +172,8 @@ void TfrmTarveloMain::SweepSlice() {
 
 void TfrmTarveloMain::timRefreshTreeTimer() {
   timRefreshTree->stop();
+  if (Live.Refresh.Pending() && MillisecondsUntil(Live.Refresh.Due()) > 0)
+    return timRefreshTree->start(MillisecondsUntil(Live.Refresh.Due()));
   Live.Refresh.Ran(TRefreshSchedule::TClock::now());
   if (!LiveResults()) return;
   TWorkTimer work(Live.RefreshNanoseconds);

@@ -123,8 +123,13 @@ private slots:
   void IndexHoldsEachChildOnce() {
     TLookupTree tree(u"/data");
     TNodeLookup lookup;
-    lookup.FindNodeByPath(tree.Nodes, u"/data", u"/data/src/x");  // the root's and src's index
-    QCOMPARE(lookup.IndexedChildren(), size_t(5 + 5));  // docs, src and 3 files; a b c x and src
+    // A folder's first lookup looks through its children; the second builds its index: of its
+    // subfolders for a folder on the way, of all its children for the last one.
+    lookup.FindNodeByPath(tree.Nodes, u"/data", u"/data/src/x");
+    QCOMPARE(lookup.IndexedChildren(), size_t(0));
+    lookup.FindNodeByPath(tree.Nodes, u"/data", u"/data/docs/Report.txt");  // the root's second
+    lookup.FindNodeByPath(tree.Nodes, u"/data", u"/data/src/a");            // src's second
+    QCOMPARE(lookup.IndexedChildren(), size_t(2 + 5));  // docs and src; a b c x and src
     QVERIFY(lookup.Bytes() <= 24 * lookup.IndexedChildren() + 512);
   }
 
@@ -255,7 +260,8 @@ private slots:
     for (int i = 0; i < events; ++i) {
       const auto now = start + milliseconds(i * gapMs);
       runUntil(now);
-      timer = now + schedule.Marked(now);
+      timer = schedule.Marked(now);
+      QCOMPARE(*timer, schedule.Due());
     }
     const auto last = start + milliseconds((events - 1) * gapMs);
     runUntil(last + hours(1));
