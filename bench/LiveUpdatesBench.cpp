@@ -209,10 +209,13 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
   });
   std::vector<double> refreshes;
   uint64_t refreshCount = window.Live.Refreshes;
+  int64_t refreshWorkSeen = window.Live.RefreshNanoseconds;
   QObject::connect(window.timRefreshTree, &QTimer::timeout, &window, [&] {
     if (window.Live.Refreshes == refreshCount) return;  // the timer only looked: marks had moved the refresh
     refreshCount = window.Live.Refreshes;
-    refreshes.push_back(Seconds(clock));
+    // When the refresh began: this runs after it.
+    refreshes.push_back(Seconds(clock) - (window.Live.RefreshNanoseconds - refreshWorkSeen) / 1e9);
+    refreshWorkSeen = window.Live.RefreshNanoseconds;
   });
   double longestStall = 0, lastTick = 0;
   QTimer probe;
