@@ -264,7 +264,8 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
   int inOneSecond = 0;
   for (size_t i = 0; i < refreshes.size(); ++i) {
     int n = 0;
-    for (size_t j = i; j < refreshes.size() && refreshes[j] - refreshes[i] < 1.0; ++j) ++n;
+    // A millisecond less than a second: the start of a refresh is known to about that.
+    for (size_t j = i; j < refreshes.size() && refreshes[j] - refreshes[i] < 0.999; ++j) ++n;
     inOneSecond = std::max(inOneSecond, n);
   }
   EmitValue("most refreshes within a second", inOneSecond);
