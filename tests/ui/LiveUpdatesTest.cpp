@@ -229,6 +229,9 @@ private slots:
     const QString root = dir->filePath("root");
     MakeFile(dir->path(), "outside.txt", 5);
     for (const TLiveCase& c : LiveCases()) MakeFiles(root, c.Files);
+    // Enough untouched files that the marks are taken out of the totals one by one (with many
+    // marks the refresh sums the table again: the storm and the root's removal go that way).
+    for (int i = 0; i < 200; ++i) MakeFile(root, QStringLiteral("bulk/%1").arg(i), 0);
     TLiveWindow live(Fixture, root, {fanotify});
     QVERIFY(live.Ready());
     const TNotifyStatus status = live.Window->shNotify->Status();
