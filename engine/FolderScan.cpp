@@ -8,6 +8,7 @@
 #include "DateTime.h"
 #include "FileTable.h"
 #include "FolderLookAhead.h"
+#include "NtfsLayout.h"
 #include "TextConv.h"
 #include "platform/Cpu.h"
 #include "platform/File.h"
@@ -16,8 +17,6 @@
 namespace tarvelo {
 
 namespace {
-constexpr uint64_t RootRecord = 5;
-constexpr uint64_t FirstRecord = 24;
 constexpr unsigned MaxHelpers = 8;
 
 unsigned HelperCount() {
@@ -58,7 +57,7 @@ class TFolderWalk {
   TFolderLookAhead LookAhead;
   std::vector<TFrame> Frames;
   size_t Depth = 0;
-  uint64_t NextRecord = FirstRecord;
+  uint64_t NextRecord = ntfs::records::FirstUser;
   double Progress = 0;  // summed shares of the finished folders without subfolders
   uint64_t FilesSeen = 0;
   uint64_t FoldersSeen = 0;
@@ -140,7 +139,7 @@ std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForFolder(const std::u16string& 
 
 void TNTFS_FILES::StartFolderScan() {
   TFileEntry root;
-  root.RecordNumber = RootRecord;
+  root.RecordNumber = ntfs::records::Root;
   root.Flags = FlagDirectory;
   root.Modified = DateTime1601;  // unknown until the totals raise it to the newest file's
   root.Name = RootName.data();

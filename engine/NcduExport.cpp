@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DateTime.h"
+#include "FileAttributes.h"
 #include "JsonText.h"
 #include "TextConv.h"
 #include "TreeOrder.h"
@@ -15,7 +16,6 @@ namespace tarvelo {
 
 namespace {
 constexpr uint32_t DefaultAllocationUnit = 4096;
-constexpr uint32_t AttrReparsePoint = 0x400;
 constexpr size_t FlushBytes = size_t(1) << 20;
 constexpr size_t PrefetchAhead = 8;
 

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "DateTime.h"
+#include "FileAttributes.h"
 #include "FileTable.h"
 #include "JsonText.h"
+#include "NtfsLayout.h"
 #include "TextConv.h"
 #include "platform/File.h"
 
@@ -18,9 +20,6 @@ constexpr size_t ChunkBytes = size_t(1) << 20;
 constexpr size_t MaxNameUnits = 0xFFFF;              // what an entry's NameLength holds
 constexpr size_t MaxStringBytes = 4 * MaxNameUnits;  // no longer name fits the table
 constexpr uint64_t MaxVersion = 10000;
-constexpr uint64_t RootRecord = 5;
-constexpr uint64_t FirstRecord = 24;
-constexpr uint32_t AttrDirectory = 0x10, AttrReparsePoint = 0x400;
 constexpr uint64_t ProgressEvery = 1 << 16;
 
 bool IsSpace(int c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
@@ -138,7 +137,7 @@ class TNcduReader {
   char32_t HighSurrogate = 0;  // of a \u escape, waiting for the low one
   std::vector<TFileEntry*> Folders;  // the open folders, the root first
   std::vector<char> Closers;         // brackets of a value being skipped
-  uint64_t NextRecord = FirstRecord;
+  uint64_t NextRecord = ntfs::records::FirstUser;
   uint64_t FilesSeen = 0, FoldersSeen = 0;
 };
 
@@ -391,7 +390,7 @@ void TNcduReader::ReadInfo(TInfo& info) {
 
 TFileEntry* TNcduReader::Add(TFileEntry* parent, const TInfo& info, bool folder) {
   TFileEntry fields;
-  fields.RecordNumber = parent ? NextRecord++ : RootRecord;
+  fields.RecordNumber = parent ? NextRecord++ : ntfs::records::Root;
   fields.ParentRef = parent ? parent->RecordNumber : 0;
   fields.Parent = parent;
   fields.Flags = (folder ? FlagDirectory : 0) | (info.ReadError ? FlagUnreadable : 0);

@@ -36,7 +36,7 @@ bool NamesBelow(const std::string& root, const std::string& path, std::vector<st
   return true;
 }
 
-TReach Fail(std::string& reason, std::string text) {
+TReach Refuse(std::string& reason, std::string text) {
   reason = std::move(text);
   return TReach::Refused;
 }
@@ -46,9 +46,9 @@ TReach Fail(std::string& reason, std::string text) {
 TReach ReachItem(const std::string& root, const std::string& path, TItemFolder& item,
                  std::string& reason) {
   if (path.empty() || path[0] != '/' || root.empty() || root[0] != '/')
-    return Fail(reason, "not a path on this machine");
+    return Refuse(reason, "not a path on this machine");
   std::vector<std::string_view> names;
-  if (!NamesBelow(root, path, names)) return Fail(reason, "not a path inside the scanned folder");
+  if (!NamesBelow(root, path, names)) return Refuse(reason, "not a path inside the scanned folder");
 
   TOsError error;
   TFolderHandle folder;
@@ -57,7 +57,7 @@ TReach ReachItem(const std::string& root, const std::string& path, TItemFolder& 
     std::string_view base = root;
     while (base.size() > 1 && base.back() == '/') base.remove_suffix(1);
     const size_t slash = base.rfind('/');
-    if (base == "/") return Fail(reason, "the root of the file system is never removed");
+    if (base == "/") return Refuse(reason, "the root of the file system is never removed");
     folder = OpenFolder(slash == 0 ? std::string("/") : std::string(base.substr(0, slash)), error);
     names.push_back(base.substr(slash + 1));
   } else {
@@ -66,18 +66,18 @@ TReach ReachItem(const std::string& root, const std::string& path, TItemFolder& 
   for (size_t i = 0; folder.IsOpen() && i + 1 < names.size(); ++i) {
     folder = OpenSubfolder(folder, std::string(names[i]).c_str(), error);
     if (error.Value() == ENOTDIR || error.Value() == ELOOP)
-      return Fail(reason, "the folder " + std::string(names[i]) +
+      return Refuse(reason, "the folder " + std::string(names[i]) +
                               " on its way is no longer a folder (a link or a file now)");
   }
   if (!folder.IsOpen()) {
     if (error.Value() == ENOENT) return TReach::Gone;
-    return Fail(reason, error.Text());
+    return Refuse(reason, error.Text());
   }
   item.Folder = std::move(folder);
   item.Name = names.back();
   if (::fstatat(item.Fd(), item.Name.c_str(), &item.Status, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return TReach::Gone;
-    return Fail(reason, TOsError::Last().Text());
+    return Refuse(reason, TOsError::Last().Text());
   }
   return TReach::Reached;
 }

@@ -31,6 +31,10 @@ inline constexpr std::array<TColumnDef, 8> TreeColumns{{
     {"Items", 70, Qt::AlignRight, 3, Qt::DescendingOrder},
 }};
 
+// The file view's columns by index.
+inline constexpr int FileNameColumn = 0, FilePercentColumn = 1, FileModifiedColumn = 3,
+                     FileAttributesColumn = 4;
+
 inline constexpr std::array<TColumnDef, 5> FileColumns{{
     {"File Name", 530, Qt::AlignLeft, 0, Qt::AscendingOrder},
     {"Percent of Drive", 110, Qt::AlignRight, 1, Qt::DescendingOrder},

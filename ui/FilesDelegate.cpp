@@ -5,7 +5,6 @@
 namespace tarvelo {
 
 namespace {
-constexpr int NameColumn = 0, PercentColumn = 1;
 constexpr uint32_t AttrHidden = 0x2;
 }  // namespace
 
@@ -34,7 +33,7 @@ void TFilesDelegate::vstFilesDrawNode(QPainter* painter, const QStyleOptionViewI
   painter->setFont(font);
   painter->setBackgroundMode(Qt::TransparentMode);
   QRect r = CellTextRect(option.rect);
-  if (column == NameColumn) {
+  if (column == FileNameColumn) {
     DrawFileIcon(painter, Icons, QString::fromUtf16(e.Name, e.NameLength), r.left(), r.top() + 1,
                  e.Attributes & AttrHidden);
     r.setLeft(r.left() + PictureIndent);  // with or without an icon
@@ -42,7 +41,7 @@ void TFilesDelegate::vstFilesDrawNode(QPainter* painter, const QStyleOptionViewI
     DrawCellText(painter, r, model.CellText(&e, column), Qt::AlignLeft);
     return;
   }
-  if (column == PercentColumn) DrawShareBar(painter, option.rect, 0, ShareBarColour(0), model.PercentOf(&e));
+  if (column == FilePercentColumn) DrawShareBar(painter, option.rect, 0, ShareBarColour(0), model.PercentOf(&e));
   ApplyTextStyle(painter, FigureTextStyle(e, option.palette));
   const Qt::Alignment align = column < int(FileColumns.size()) ? FileColumns[column].Alignment : Qt::AlignLeft;
   DrawCellText(painter, r, model.CellText(&e, column), align & Qt::AlignHorizontal_Mask);

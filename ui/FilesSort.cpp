@@ -1,5 +1,6 @@
 #include "FilesSort.h"
 
+#include "ColumnTable.h"
 #include "FileList.h"
 #include "Upcase.h"
 
@@ -15,9 +16,6 @@ namespace tarvelo {
 
 namespace {
 
-constexpr int NameColumn = 0;
-constexpr int ModifiedColumn = 3;
-constexpr int AttributesColumn = 4;
 constexpr size_t ParallelFrom = 50000;  // below this one thread is quicker
 constexpr unsigned MaxThreads = 4;
 constexpr unsigned StopCheckEvery = 4096;  // comparisons
@@ -38,9 +36,9 @@ uint64_t OrderedBits(double value) {
 
 uint64_t KeyOf(const TFileEntry* e, int column) {
   switch (column) {
-    case NameColumn: return 0;
-    case ModifiedColumn: return OrderedBits(e->Modified);
-    case AttributesColumn: return e->Attributes;
+    case FileNameColumn: return 0;
+    case FileModifiedColumn: return OrderedBits(e->Modified);
+    case FileAttributesColumn: return e->Attributes;
     default: return e->Size();
   }
 }
@@ -67,12 +65,12 @@ private:
   int Compare(const TKeyed& a, const TKeyed& b) {
     if (a.Key != b.Key) return a.Key < b.Key ? -1 : 1;
     if (a.Entry == b.Entry) return 0;
-    if (Column == ModifiedColumn) {
+    if (Column == FileModifiedColumn) {
       if (const int c = CompareNames(a.Entry->Name, b.Entry->Name)) return c;
     }
     PathA.assign(*a.Prefix).append(NameOf(a.Entry));
     PathB.assign(*b.Prefix).append(NameOf(b.Entry));
-    if (Column != ModifiedColumn) {
+    if (Column != FileModifiedColumn) {
       const int c = Collator.compare(QStringView(PathA.data(), PathA.size()),
                                      QStringView(PathB.data(), PathB.size()));
       if (c) return c;

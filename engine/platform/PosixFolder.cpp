@@ -10,11 +10,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "FileAttributes.h"
+
 namespace tarvelo {
 
 namespace {
-constexpr uint32_t AttrReadOnly = 0x1, AttrHidden = 0x2, AttrDirectory = 0x10,
-                   AttrReparsePoint = 0x400;
 constexpr int64_t Seconds1601To1970 = 11644473600;
 constexpr int64_t MaxFileTimeSeconds = INT64_MAX / 10000000;
 

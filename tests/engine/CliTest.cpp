@@ -11,32 +11,16 @@
 #include <filesystem>
 
 #include "RecordBuilder.h"
+#include "TestShell.h"
 
 using namespace tarvelo::test;
 
 namespace {
 
-struct TRun {
-  int Status;
-  std::string Out;
-};
-
 // Runs the command line, its standard error into Out as well (standard output too, unless
 // `output` sends it elsewhere); one that does not end within its time gives status 124.
 TRun Cli(const std::string& arguments, const std::string& prefix = "", const std::string& output = "") {
-  const std::string command = "timeout 20 " + prefix + TARVELO_CLI + " " + arguments + " 2>&1" + output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-std::string Quote(const std::filesystem::path& p) {
-  std::string quoted = "'";
-  quoted.append(p.string()).append("'");
-  return quoted;
+  return RunShell("timeout 20 " + prefix + TARVELO_CLI + " " + arguments + " 2>&1" + output);
 }
 
 // Root, a folder "Odd\name" holding files with a tab, a newline and a carriage return in

@@ -19,6 +19,7 @@
 #include "NtfsFixtures.h"
 #include "RecordBuilder.h"
 #include "TableBuilder.h"
+#include "TestShell.h"
 #include "TextConv.h"
 
 namespace fs = std::filesystem;
@@ -27,34 +28,11 @@ using namespace tarvelo::test;
 
 namespace {
 
-struct TRun {
-  int Status;
-  std::string Out;
-};
-
 // Runs a shell command line; standard error goes with standard output.
-TRun Shell(const std::string& command) {
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+TRun Shell(const std::string& command) { return RunShell(command + " 2>&1"); }
 
 bool Have(const char* program) {
   return Shell(std::string("command -v ") + program + " >/dev/null").Status == 0;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 // Scans and sums up, as every client does before using a table.

@@ -14,6 +14,7 @@
 #include "NtfsFixtures.h"
 #include "RecordBuilder.h"
 #include "SafeWriter.h"
+#include "TestShell.h"
 #include "Upcase.h"
 
 using namespace tarvelo;
@@ -21,11 +22,6 @@ using namespace tarvelo::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // A fresh folder of its own for each test, so that leftover files can be counted.
 fs::path Folder(const std::string& name) {
@@ -42,9 +38,8 @@ std::vector<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-int Cli(const std::string& arguments) {
-  const int status = std::system((std::string(TARVELO_CLI) + " " + arguments + " 2>/dev/null").c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int CliStatus(const std::string& arguments) {
+  return RunShell(std::string(TARVELO_CLI) + " " + arguments + " 2>/dev/null").Status;
 }
 
 TEST(SafeWriter, FailedDumpsLeaveAnExistingTargetAsItWas) {
@@ -110,7 +105,7 @@ TEST(SafeWriter, TheSourceIsNeverTheTarget) {
   // Exporting a dump onto itself, by the command line.
   const fs::path dump = folder / "d.MFT";
   fs::copy_file(NtfsImages + "basic.mft", dump);
-  EXPECT_EQ(Cli("export '" + dump.string() + "' -o '" + dump.string() + "'"), 1);
+  EXPECT_EQ(CliStatus("export '" + dump.string() + "' -o '" + dump.string() + "'"), 1);
   EXPECT_TRUE(ReadAll(dump) == ReadAll(NtfsImages + "basic.mft"));
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"basic.img", "d.MFT", "hard.img", "soft.img"}));
 }
@@ -120,16 +115,16 @@ TEST(SafeWriter, ExportReplacesOnlyOnSuccess) {
   const fs::path target = folder / "files.txt";
   std::ofstream(target) << "old list";
   // A source that cannot be scanned: the old list stays.
-  EXPECT_EQ(Cli("export '" + (folder / "missing.MFT").string() + "' --source-kind dump -o '" +
+  EXPECT_EQ(CliStatus("export '" + (folder / "missing.MFT").string() + "' --source-kind dump -o '" +
                 target.string() + "'"),
             1);
   EXPECT_EQ(ReadAll(target), "old list");
-  EXPECT_EQ(Cli("export '" + NtfsImages + "c512.mft' -o '" + target.string() + "'"), 0);
+  EXPECT_EQ(CliStatus("export '" + NtfsImages + "c512.mft' -o '" + target.string() + "'"), 0);
   EXPECT_EQ(ReadAll(target).rfind("               5                5            0 2 C:\\\r\n", 0), 0u);
   // A link to the list: the list is replaced, the link stays a link.
   fs::create_symlink(target, folder / "link.txt");
   std::ofstream(target) << "old list";
-  EXPECT_EQ(Cli("export '" + NtfsImages + "c512.mft' -o '" + (folder / "link.txt").string() + "'"), 0);
+  EXPECT_EQ(CliStatus("export '" + NtfsImages + "c512.mft' -o '" + (folder / "link.txt").string() + "'"), 0);
   EXPECT_TRUE(fs::is_symlink(folder / "link.txt"));
   EXPECT_NE(ReadAll(target), "old list");
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"files.txt", "link.txt"}));

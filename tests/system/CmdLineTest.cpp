@@ -1,17 +1,10 @@
 #include "CmdLine.h"
+#include "TestCmdLine.h"
 
 #include <gtest/gtest.h>
 
 using tarvelo::TCmdLine;
-
-namespace {
-
-TCmdLine Line(QStringList args) {
-  args.prepend(QStringLiteral("/opt/tarvelo/tarvelo"));
-  return TCmdLine(args);
-}
-
-}  // namespace
+using tarvelo::test::Line;
 
 TEST(CmdLine, SwitchValues) {
   struct Case {

@@ -1,16 +1,13 @@
 #include "AdminTest.h"
 #include "Relaunch.h"
+#include "TestCmdLine.h"
 
 #include <gtest/gtest.h>
 
 using namespace tarvelo;
+using tarvelo::test::Line;
 
 namespace {
-
-TCmdLine Line(QStringList args) {
-  args.prepend(QStringLiteral("/opt/tarvelo/tarvelo"));
-  return TCmdLine(args);
-}
 
 QProcessEnvironment Desktop() {
   QProcessEnvironment env;
