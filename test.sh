@@ -9,15 +9,19 @@ scripts/deps.sh test
 
 jobs=$(nproc)
 fuzz_seconds=${TARVELO_FUZZ_SECONDS:-60}
+# Line tables are all that test failures and sanitizer reports need; full debug information
+# would take a third of the build time.
+gcc_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+clang_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG")
 
 echo "== build (gcc)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja "${gcc_flags[@]}" >/dev/null
 cmake --build build -j "$jobs"
 echo "== tests (gcc)"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== build (clang, ASan+UBSan, fuzz targets)"
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-san -G Ninja "${clang_flags[@]}" \
   -DTARVELO_GUI=ON -DTARVELO_SANITIZE=ON -DTARVELO_FUZZ=ON >/dev/null
 cmake --build build-san -j "$jobs"
 echo "== tests (ASan+UBSan)"
@@ -25,7 +29,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir build-san --output-on-failure -j "$jobs"
 
 echo "== change notifier under ThreadSanitizer (clang)"
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan -G Ninja "${clang_flags[@]}" \
   -DTARVELO_GUI=OFF -DTARVELO_TSAN=ON >/dev/null
 cmake --build build-tsan -j "$jobs" --target ChangeNotifyTest
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/system/ChangeNotifyTest
