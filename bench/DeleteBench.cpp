@@ -5,9 +5,14 @@
 //                               subfolder delete-tree with "Delete (No undelete possible)" and
 //                               prints what taking the deletion in cost the window (the marks,
 //                               the refresh of the totals, the repaint) against the scan
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "DeleteItems.h"
@@ -25,10 +30,6 @@ using namespace tarvelo;
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
-
-double Seconds(TClock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 int DeleteFolder(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   TDeleteRun run;
@@ -40,6 +41,10 @@ int DeleteFolder(std::string path) {
 }
 
 #ifdef TARVELO_WINDOW_BENCH
+using TClock = std::chrono::steady_clock;
+
+double Seconds(TClock::duration d) { return std::chrono::duration<double>(d).count(); }
+
 int DeleteInWindow(int argc, char** argv, const QString& root) {
   // The window writes the file managers' entries and its settings: into a folder of its own.
   QTemporaryDir home;
@@ -105,7 +110,14 @@ int main(int argc, char** argv) {
 #ifdef TARVELO_WINDOW_BENCH
     return DeleteInWindow(argc, argv, PathText(argv[2]));
 #else
-    std::fprintf(stderr, "--window needs the build with the GUI\n");
+    // The window's libraries would count in the memory of a plain deletion: they live in a
+    // program of their own, beside this one.
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string window = n > 0 ? std::string(self, size_t(n)) : std::string(argv[0]);
+    window = window.substr(0, window.rfind('/') + 1) + "delete_bench_window";
+    ::execv(window.c_str(), argv);
+    std::fprintf(stderr, "%s: %s (it is built with the GUI)\n", window.c_str(), std::strerror(errno));
     return 2;
 #endif
   }

@@ -321,7 +321,7 @@ if want R; then
     echo "   building delete_bench (Release) in build-bench-gui/"
     blog="$work/build-bench-gui.log"
     cmake -S "$repo" -B "$repo/build-bench-gui" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$blog" 2>&1 &&
-      cmake --build "$repo/build-bench-gui" --target delete_bench -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" >>"$blog" 2>&1 ||
+      cmake --build "$repo/build-bench-gui" --target delete_bench delete_bench_window -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" >>"$blog" 2>&1 ||
       delete_bench=""
   fi
   if [ -z "$delete_bench" ] || [ ! -x "$delete_bench" ]; then

@@ -32,16 +32,21 @@ public:
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
     view->setContextMenuPolicy(Qt::DefaultContextMenu);
+    Viewport = view->viewport();
   }
-  bool eventFilter(QObject*, QEvent* event) override {
+  bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::ContextMenu) return false;
     auto* menu = static_cast<QContextMenuEvent*>(event);
-    Handler(menu->pos(), menu->reason() == QContextMenuEvent::Keyboard);
+    const bool keyboard = menu->reason() == QContextMenuEvent::Keyboard;
+    // A click reaches the view itself only from elsewhere (the header): not an item's menu.
+    if (!keyboard && watched != Viewport) return false;
+    Handler(menu->pos(), keyboard);
     return true;
   }
 
 private:
   std::function<void(const QPoint&, bool)> Handler;
+  QObject* Viewport;
 };
 
 // A path as text for the clipboard and messages: a byte that is not UTF-8 becomes U+FFFD.

@@ -23,29 +23,15 @@
 #include "DateTime.h"
 #include "FileTable.h"
 #include "FolderLookAhead.h"
+#include "RemoveAt.h"
 #include "TextConv.h"
 #include "platform/Folder.h"
 
 namespace fs = std::filesystem;
 using namespace tarvelo;
+using tarvelo::test::RemoveAt;
 
 namespace {
-
-// Removes a tree through descriptors, so that paths longer than PATH_MAX and folders without
-// permissions go too.
-void RemoveAt(int parentFd, const char* name) {
-  ::fchmodat(parentFd, name, 0700, 0);
-  const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr) {
-    std::vector<std::string> names;
-    while (const dirent* d = ::readdir(dir))
-      if (std::string n = d->d_name; n != "." && n != "..") names.push_back(n);
-    for (const std::string& n : names)
-      if (::unlinkat(fd, n.c_str(), 0) != 0 && errno == EISDIR) RemoveAt(fd, n.c_str());
-    ::closedir(dir);
-  }
-  ::unlinkat(parentFd, name, AT_REMOVEDIR);
-}
 
 class TTempTree {
  public:

@@ -7,6 +7,7 @@
 #include "IconTheme.h"
 #include "ScanFixture.h"
 #include "TestHome.h"
+#include "TreeRows.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -70,23 +71,6 @@ class ItemActionsScreenshotTest : public QObject {
     QVERIFY2(shot, name);
   }
 
-  static QModelIndex Row(TfrmTarveloMain& window, const QStringList& names) {
-    QModelIndex at = window.TreeModel->RootIndex();
-    for (const QString& name : names) {
-      const QModelIndex parent = at;
-      for (int row = 0; row < window.TreeModel->rowCount(parent); ++row)
-        if (window.TreeModel->index(row, 0, parent).data().toString().startsWith(name))
-          at = window.TreeModel->index(row, 0, parent);
-    }
-    return at;
-  }
-
-  static void Select(TfrmTarveloMain& window, const QList<QStringList>& rows) {
-    window.vst->selectionModel()->clearSelection();
-    for (const QStringList& names : rows)
-      window.vst->selectionModel()->select(Row(window, names), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  }
-
 private slots:
   void initTestCase() {
     QApplication::setStyle(new TDisabledIconStyle);
@@ -112,7 +96,7 @@ private slots:
 
   void MenuOnAGroupRow() {
     auto window = Scanned(Work.filePath(QStringLiteral("Projects")));
-    const QModelIndex group = Row(*window, {"photos", "2023", "["});
+    const QModelIndex group = TreeRow(*window, {"photos", "2023", "["});
     window->vst->scrollTo(group);
     const QPoint at = window->vst->visualRect(group).center();
     bool shot = false;
@@ -130,18 +114,18 @@ private slots:
 
   void ConfirmationsReportPropertiesAndTheTreeAfterwards() {
     auto window = Scanned(Work.filePath(QStringLiteral("Projects")));
-    Select(*window, {{"video", "holiday.mkv"}});
+    SelectRows(*window, {{"video", "holiday.mkv"}});
     WithDialog(*window, [&] { window->Actions->actDeleteRecycle->trigger(); }, "confirm-trash.png", Qt::Key_Escape);
-    Select(*window, {{"video"}, {"code"}});
+    SelectRows(*window, {{"video"}, {"code"}});
     WithDialog(*window, [&] { window->Actions->actDeleteNoRecycle->trigger(); }, "confirm-for-good.png",
                Qt::Key_Escape);
-    Select(*window, {{"photos", "2023", "[", "img1.jpg"}, {"photos", "2023", "[", "img2.jpg"}});
+    SelectRows(*window, {{"photos", "2023", "[", "img1.jpg"}, {"photos", "2023", "[", "img2.jpg"}});
     WithDialog(*window, [&] { window->Actions->actProperties->trigger(); }, "properties-two-files.png",
                Qt::Key_Escape);
 
     // Deleting a folder for good: what another file system holds in it stays (needs root to
     // mount; without, the report is about nothing and not taken).
-    Select(*window, {{"video"}});
+    SelectRows(*window, {{"video"}});
     bool reported = false;
     QTimer::singleShot(300, [&] {
       // First the confirmation: Yes.

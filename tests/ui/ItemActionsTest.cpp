@@ -6,6 +6,7 @@
 #include "ScanFixture.h"
 #include "TestHome.h"
 #include "TextConv.h"
+#include "TreeRows.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -85,37 +86,12 @@ class ItemActionsTest : public QObject {
     return window;
   }
 
-  // The tree row of a path below the root: names, "[" for a folder's file group.
-  static QModelIndex Row(TfrmTarveloMain& window, const QStringList& names) {
-    QModelIndex at = window.TreeModel->RootIndex();
-    for (const QString& name : names) {
-      const QModelIndex parent = at;
-      at = {};
-      for (int row = 0; row < window.TreeModel->rowCount(parent); ++row) {
-        const QModelIndex child = window.TreeModel->index(row, 0, parent);
-        const QString text = child.data().toString();
-        if (name == QLatin1String("[") ? text.startsWith(name) : text == name) at = child;
-      }
-      if (!at.isValid()) return {};
-    }
-    return at;
-  }
-
   // Keys reach the shortcuts only in the active window (a menu before may have taken it).
   static bool Focus(TfrmTarveloMain& window, QWidget* view) {
     window.activateWindow();
     if (!QTest::qWaitForWindowActive(&window)) return false;
     view->setFocus();
     return QTest::qWaitFor([&] { return view->hasFocus(); });
-  }
-
-  static void Select(TfrmTarveloMain& window, const QList<QStringList>& rows) {
-    window.vst->selectionModel()->clearSelection();
-    for (const QStringList& names : rows) {
-      const QModelIndex index = Row(window, names);
-      if (!index.isValid()) qWarning() << "no row" << names;
-      window.vst->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
   }
 
   // The items' paths below root, in order.
@@ -184,8 +160,8 @@ private slots:
     auto window = Scanned(root);
     QVERIFY(window->ResultsReady);
     if (QByteArray(QTest::currentDataTag()).startsWith("deleted") || QByteArray(QTest::currentDataTag()).startsWith("only deleted"))
-      window->MarkDeleted(window->TreeModel->NodeOf(Row(*window, {"A", "a1"})));
-    Select(*window, rows);
+      window->MarkDeleted(window->TreeModel->NodeOf(TreeRow(*window, {"A", "a1"})));
+    SelectRows(*window, rows);
     QCOMPARE(Paths(*window, root, folderMode, skipNested), paths);
     // The About page shows neither view: nothing is selected there.
     window->PageControl1->setCurrentWidget(window->tsAbout);
@@ -205,13 +181,13 @@ private slots:
     WriteRecorder(Bytes(bin) + "/xdg-open", record);
     auto window = Scanned(root);
     QVERIFY(window->ResultsReady);
-    QModelIndex group = Row(*window, {"["});
+    QModelIndex group = TreeRow(*window, {"["});
     QVERIFY(group.isValid());
     window->vst->expand(group);
     QVERIFY(Focus(*window, window->vst));
 
     // Six files: asked first; No starts nothing.
-    Select(*window, {{"["}});
+    SelectRows(*window, {{"["}});
     QTest::keyClick(window->vst, Qt::Key_Return);
     QCOMPARE(Fixture.Messages.size(), 1);
     QCOMPARE(Fixture.Messages[0].Text, QStringLiteral("You are about to open 6 files - are you sure?"));
@@ -236,7 +212,7 @@ private slots:
 
     // Six files of one folder are one folder for Explore: no question.
     Fixture.Messages.clear();
-    Select(*window, {{"["}});
+    SelectRows(*window, {{"["}});
     QTest::keyClick(window->vst, Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(ReadRecord(record), (std::vector<std::string>{Bytes(root), Bytes(root)}));
     ::unlink(record.c_str());
@@ -246,14 +222,14 @@ private slots:
     Fixture.WriteIni("[frmTarveloMain]\nTerminal=" + QFile::encodeName(bin) + "/my-terminal\n");
     auto second = Scanned(root);
     WriteRecorder(Bytes(bin) + "/my-terminal", record);
-    Select(*second, {{"["}});
+    SelectRows(*second, {{"["}});
     second->Actions->actCommandPromptHere->trigger();
     QCOMPARE(ReadRecord(record), (std::vector<std::string>{Bytes(root)}));
     ::unlink(record.c_str());
 
     // xdg-open's failure comes back as a message; without xdg-open the start fails at once.
     WriteRecorder(Bytes(bin) + "/xdg-open", record, 2);
-    Select(*second, {{"[", "six"}});
+    SelectRows(*second, {{"[", "six"}});
     second->Actions->actOpen->trigger();
     QTRY_COMPARE(Fixture.Errors.size(), 1);
     QVERIFY2(Fixture.Errors[0].contains("ended with status 2"), qPrintable(Fixture.Errors[0]));
@@ -266,9 +242,9 @@ private slots:
   void DeleteConfirmations() {
     const QString root = SmallTree();
     auto window = Scanned(root);
-    Select(*window, {{"A", "a1"}});
+    SelectRows(*window, {{"A", "a1"}});
     window->Actions->actDeleteRecycle->trigger();
-    Select(*window, {{"A"}, {"top.txt"}});
+    SelectRows(*window, {{"A"}, {"top.txt"}});
     window->Actions->actDeleteNoRecycle->trigger();
     QCOMPARE(Fixture.Messages.size(), 2);
     QCOMPARE(Fixture.Messages[0].Text, QStringLiteral("Move \"a1\" to the Trash?\n\n2.9 KB in 1 file"));
@@ -301,7 +277,7 @@ private slots:
     QDir().mkpath(root + "/outside");
 
     Fixture.Answer = QMessageBox::Yes;
-    Select(*window, {{"tree"}, {"swapped", "victim.txt"}, {"keep", "k.txt"}});
+    SelectRows(*window, {{"tree"}, {"swapped", "victim.txt"}, {"keep", "k.txt"}});
     window->Actions->actDeleteNoRecycle->trigger();
     QVERIFY(QFile::exists(root + "/outside/precious.txt"));
     QVERIFY(!QFile::exists(root + "/keep/k.txt"));
@@ -347,7 +323,7 @@ private slots:
     auto window = Scanned(root);
     Fixture.Answer = QMessageBox::Yes;
     const QString cafe = PathText("caf\xE9");
-    Select(*window, mounted ? QList<QStringList>{{cafe}, {"dir"}, {"ram", "x.txt"}} : QList<QStringList>{{cafe}, {"dir"}});
+    SelectRows(*window, mounted ? QList<QStringList>{{cafe}, {"dir"}, {"ram", "x.txt"}} : QList<QStringList>{{cafe}, {"dir"}});
     QCOMPARE(window->GetSelectedItems(false, true).size(), size_t(mounted ? 3 : 2));
     Fixture.Answers = {QMessageBox::Yes, QMessageBox::No};  // then: no trash there, for good? No
     window->Actions->actDeleteRecycle->trigger();
@@ -356,13 +332,13 @@ private slots:
     QVERIFY(QFile::exists(trash + "dir/inner.txt"));
     QVERIFY(!Exists(r + "/caf\xE9"));
     const TTreeNodes& nodes = window->TreeModel->Nodes();
-    QVERIFY(nodes.Entry(window->TreeModel->NodeOf(Row(*window, {"dir"})))->Deleted);
+    QVERIFY(nodes.Entry(window->TreeModel->NodeOf(TreeRow(*window, {"dir"})))->Deleted);
     if (mounted) {
       QCOMPARE(Fixture.Messages.size(), 2);
       QVERIFY(Fixture.Messages[1].Text.startsWith("These items cannot be moved to the Trash"));
       QCOMPARE(Fixture.Messages[1].Default, QMessageBox::No);
       QVERIFY(Exists(r + "/ram/x.txt"));
-      QVERIFY(!nodes.Entry(window->TreeModel->NodeOf(Row(*window, {"ram", "x.txt"})))->Deleted);
+      QVERIFY(!nodes.Entry(window->TreeModel->NodeOf(TreeRow(*window, {"ram", "x.txt"})))->Deleted);
     }
   }
 
@@ -419,9 +395,9 @@ private slots:
     window->vst->expandAll();
 
     // The order; Escape runs nothing.
-    Select(*window, {{"A", "a1"}, {"A", "a2"}});
+    SelectRows(*window, {{"A", "a1"}, {"A", "a2"}});
     answer({Qt::Key_Escape});
-    rightClick(Row(*window, {"A", "a2"}));
+    rightClick(TreeRow(*window, {"A", "a2"}));
     QCOMPARE(seen, QStringList({"Explore Folder", "Terminal Here", "Copy Path", "-", "Open", "Move to Trash",
                                 "Delete Permanently", "Properties"}));
     QCOMPARE(copies.count(), 0);
@@ -429,7 +405,7 @@ private slots:
 
     // An extra command picked: run through its action; on a group row, every file's path.
     answer({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
-    rightClick(Row(*window, {"B", "["}));
+    rightClick(TreeRow(*window, {"B", "["}));
     QCOMPARE(copies.count(), 1);
     QCOMPARE(ExtraCommandId, 12345001);
     const QString b = root + "/B/";
@@ -438,12 +414,18 @@ private slots:
     // Outside the selection: it replaces it. Empty space: no menu at all.
     QCOMPARE(window->GetSelectedItems(false, false).size(), size_t(4));
     seen.clear();
+    answer({Qt::Key_Escape});  // closes a menu that should not be there
     rightClick({}, QPoint(5, view->viewport()->height() - 3));
+    // Nor a click that comes to the view from elsewhere (its header), wherever the rows are.
+    const QPoint onRow = view->visualRect(TreeRow(*window, {"top.txt"})).center();
+    QContextMenuEvent fromHeader(QContextMenuEvent::Mouse, onRow, view->mapToGlobal(onRow));
+    answer({Qt::Key_Escape});
+    QApplication::sendEvent(view, &fromHeader);
     QTest::qWait(100);
     QVERIFY(seen.isEmpty());
 
     // The menu key opens it at the current row.
-    view->setCurrentIndex(Row(*window, {"top.txt"}));
+    view->setCurrentIndex(TreeRow(*window, {"top.txt"}));
     answer({Qt::Key_Escape});
     QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), view->mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(view, &key);
@@ -502,8 +484,8 @@ private slots:
     QVERIFY(!QFile::exists(root + "/B/b1"));
     QTRY_VERIFY(!window->timRefreshTree->isActive());
     const TTreeNodes& nodes = window->TreeModel->Nodes();
-    QVERIFY(nodes.Entry(window->TreeModel->NodeOf(Row(*window, {"B", "[", "b1"})))->Deleted);
-    const QModelIndex group = Row(*window, {"B", "["});
+    QVERIFY(nodes.Entry(window->TreeModel->NodeOf(TreeRow(*window, {"B", "[", "b1"})))->Deleted);
+    const QModelIndex group = TreeRow(*window, {"B", "["});
     QCOMPARE(nodes.Entry(window->TreeModel->NodeOf(group))->TotalFiles, 3u);
     QCOMPARE(window->RootEntry->TotalSize, uint64_t(3000 + 2000 + 498 + 497 + 496 + 100 + 10));
   }
@@ -511,7 +493,7 @@ private slots:
   void PropertiesOfTwoFiles() {
     const QString root = SmallTree();
     auto window = Scanned(root);
-    Select(*window, {{"A", "a1"}, {"A", "a2"}});
+    SelectRows(*window, {{"A", "a1"}, {"A", "a2"}});
     QString name, size, location, contains;
     QTimer::singleShot(50, [&] {
       auto* dialog = qobject_cast<TPropertiesDialog*>(QApplication::activeModalWidget());
