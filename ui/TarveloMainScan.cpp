@@ -142,8 +142,8 @@ void TfrmTarveloMain::ScanFailed(const QString& message) {
   // Results shown in part would point into the engine that goes: nothing stays.
   ReleaseResults();
   Scan.lblStatus->setText(QStringLiteral("Error: ") + message);
-  UpdateSelectionSummary();
   SetScanControls(false);
+  UpdateSelectionSummary();
 }
 
 void TfrmTarveloMain::ScanFinished(TScanResult& result, std::exception_ptr error, const QString& caption,

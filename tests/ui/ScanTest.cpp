@@ -328,7 +328,15 @@ private slots:
     MakeFile(Work.path(), QStringLiteral("zeros.MFT"), 64 * 1024);
     const QString fifo = Work.filePath(QStringLiteral("pipe"));
     QVERIFY(::mkfifo(PathBytes(fifo).c_str(), 0600) == 0);
+    const QString cut = Work.filePath(QStringLiteral("cut.img"));
+    {
+      QFile image(NtfsFixture("basic.img"));
+      QFile out(cut);
+      QVERIFY(image.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+      out.write(image.read(1000000));  // inside its MFT
+    }
     QTest::newRow("NTFS boot sector, then garbage") << dumpItem << boot << "Error: Could not decode first MFT record!" << "";
+    QTest::newRow("image cut short") << dumpItem << cut << "Error: Could not read " << "";
     QTest::newRow("dump without root") << dumpItem << zeros << "Scan complete in " << "No MFT root found!";
     QTest::newRow("FIFO") << dumpItem << fifo << "Error: " << "";
     QTest::newRow("missing dump") << dumpItem << Work.filePath(QStringLiteral("gone.MFT")) << "Ready..." << "File not found";
@@ -360,6 +368,30 @@ private slots:
     QVERIFY(window->Scan.cbDrive->isEnabled());
     QVERIFY(window->Actions->actScan->isEnabled());
     QVERIFY(window->Search.panSearch->isEnabled());
+  }
+
+  void FailureInTheHandOverLeavesNoHalfResults() {
+    const QString mount = Work.filePath(QStringLiteral("handover"));
+    MakeFile(mount, QStringLiteral("f"), 5);
+    TStartupContext context = Fixture.Context();
+    context.Drives = {{mount, "/dev/sdz1", "ext4", "Data", TDriveKind::dkFixed, DriveValueEnumerate}};
+    // The query fails once, when the results take the volume's used space.
+    auto failNext = std::make_shared<std::atomic<bool>>(false);
+    context.EngineCreated = [failNext](TNTFS_FILES&) { *failNext = true; };
+    context.DiskSpace = [failNext](const QString&) {
+      if (failNext->exchange(false)) throw std::runtime_error("the volume went away");
+      return TDiskSpace{1000, 400};
+    };
+    auto window = Fixture.Make(context);
+    ClickScan(*window, 0);
+    QVERIFY(WaitForScan(*window));
+    QCOMPARE(window->Scan.lblStatus->text(), QStringLiteral("Error: the volume went away"));
+    QVERIFY(!window->ResultsReady);
+    QVERIFY(!window->ScanEngine);
+    QVERIFY(!window->RootEntry);
+    QCOMPARE(window->TreeModel->rowCount(), 0);
+    QVERIFY(window->Scan.btnScan->isVisibleTo(window.get()));
+    QVERIFY(window->Actions->actScan->isEnabled());
   }
 
   void CommandLineFolderIsScannedOnce() {
