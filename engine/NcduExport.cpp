@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "DateTime.h"
@@ -11,13 +14,16 @@
 #include "JsonText.h"
 #include "TextConv.h"
 #include "TreeOrder.h"
+#include "platform/Cpu.h"
 
 namespace tarvelo {
 
 namespace {
 constexpr uint32_t DefaultAllocationUnit = 4096;
-constexpr size_t FlushBytes = size_t(1) << 20;
 constexpr size_t PrefetchAhead = 8;
+constexpr size_t PieceEntries = 65536;
+constexpr size_t ParallelFrom = 200000;  // smaller tables are written by one thread
+constexpr unsigned MaxThreads = 4;
 
 // Files whose record has names in several folders: the table holds one entry per folder, each
 // with the record's number. Folder scans and imports number every entry on its own.
@@ -73,20 +79,44 @@ class TSharedRecords {
   std::unordered_map<uint64_t, uint32_t> Names;
 };
 
-// The export's bytes, gathered in a buffer that always has room for the next entry.
-class TNcduWriter {
+// A piece of the export: the text of a run of entries in tree order, made on its own so that
+// pieces can be made side by side. Its buffer always has room for the next entry.
+class TNcduPiece {
  public:
-  TNcduWriter(const TNTFS_FILES& engine, const TSharedRecords& shared, std::FILE* out)
-      : Engine(engine), Shared(shared), Out(out), Buffer(new char[BufferBytes]()), At(Buffer.get()) {}
+  TNcduPiece(const TNTFS_FILES& engine, const TSharedRecords& shared)
+      : Engine(engine), Shared(shared) {}
 
   void Header(const TNcduExportInfo& info) {
+    Room(256);
     Put("[1,2,{\"progname\":\"tarvelo\",\"progver\":\"");
     At = Escaped(At, info.ProgramVersion.substr(0, 64));
     Put("\",\"timestamp\":");
     Number(info.Timestamp);
     Put("},\n");
   }
+  // Entries [begin, end) of the tree order, as they follow those before begin; after the
+  // last entry, the brackets that close the export.
+  void Entries(const TEntryList& entries, size_t begin, size_t end);
+  std::string_view Text() const { return {Buffer.get(), size_t(At - Buffer.get())}; }
+  void Clear() { At = Buffer.get(); }
+
+ private:
+  // An entry's longest name with every unit escaped, its fields, and the 16-byte blocks read
+  // past the name.
+  static constexpr size_t MaxEntryBytes = 6 * 0xFFFF + 256;
+
+  void Room(size_t bytes) {
+    const size_t used = At - Buffer.get();
+    if (Capacity - used >= bytes) return;
+    const size_t capacity = std::max(2 * Capacity, used + bytes + (size_t(1) << 20));
+    std::unique_ptr<char[]> bigger(new char[capacity]());  // zeroed: blocks past the end are read
+    if (used) std::memcpy(bigger.get(), Buffer.get(), used);
+    Buffer = std::move(bigger);
+    Capacity = capacity;
+    At = Buffer.get() + used;
+  }
   void Item(const TFileEntry* e) {
+    Room(MaxEntryBytes);
     if (e->IsFolder()) *At++ = '[';
     Put("{\"name\":\"");
     Name(e);
@@ -108,19 +138,10 @@ class TNcduWriter {
     std::memcpy(At, text.data(), text.size());
     At += text.size();
   }
-  // Writes out what has gathered once it is a good piece; false when writing failed.
-  bool MaybeFlush() { return At - Buffer.get() < static_cast<ptrdiff_t>(FlushBytes) || Flush(); }
-  bool Flush() {
-    const size_t size = At - Buffer.get();
-    At = Buffer.get();
-    return std::fwrite(Buffer.get(), 1, size, Out) == size;
+  void Close() {
+    Room(1);
+    *At++ = ']';
   }
-
- private:
-  // Room after FlushBytes for one more entry: its longest name with every unit escaped, and
-  // its fields.
-  static constexpr size_t MaxEntryBytes = 6 * 0xFFFF + 256;
-  static constexpr size_t BufferBytes = FlushBytes + MaxEntryBytes;
 
   // Decimal digits, two at a time from the end (the lengths are not known ahead).
   void Number(int64_t value) {
@@ -192,11 +213,51 @@ class TNcduWriter {
 
   const TNTFS_FILES& Engine;
   const TSharedRecords& Shared;
-  std::FILE* Out;
   std::unique_ptr<char[]> Buffer;
-  char* At;
+  size_t Capacity = 0;
+  char* At = nullptr;
   std::string Scratch;
+  std::vector<const TFileEntry*> Open;
 };
+
+[[noreturn]] void NotATree() { throw TEngineError("The table is not one tree: cannot export it"); }
+
+void TNcduPiece::Entries(const TEntryList& entries, size_t begin, size_t end) {
+  // The folders whose arrays are open, the root first: before begin, those that hold the entry
+  // before it, and that entry itself when it is a folder.
+  Open.clear();
+  if (begin > 0) {
+    const TFileEntry* last = entries[begin - 1];
+    for (const TFileEntry* a = last->IsFolder() ? last : last->Parent; a; a = a->Parent) {
+      if (Open.size() == entries.size()) NotATree();  // a loop of parents
+      Open.push_back(a);
+    }
+    std::reverse(Open.begin(), Open.end());
+  }
+  // In tree order an entry comes right after the whole subtree of the sibling before it:
+  // closing folders until its parent is on top finds its place.
+  for (size_t i = begin; i < end; ++i) {
+    // Tree order visits the entries far from the order they lie in memory: fetch each one ahead,
+    // and its name once the entry is there.
+    if (i + 2 * PrefetchAhead < end) __builtin_prefetch(entries[i + 2 * PrefetchAhead]);
+    if (i + PrefetchAhead < end) __builtin_prefetch(entries[i + PrefetchAhead]->Name);
+    const TFileEntry* e = entries[i];
+    if (i > 0) {
+      for (; !Open.empty() && Open.back() != e->Parent; Open.pop_back()) Close();
+      if (Open.empty()) NotATree();
+      Room(2);
+      Put(",\n");
+    } else if (e->Parent) {
+      NotATree();
+    }
+    Item(e);
+    if (e->IsFolder()) Open.push_back(e);
+  }
+  if (end < entries.size()) return;
+  for (; !Open.empty(); Open.pop_back()) Close();
+  Room(2);
+  Put("]\n");
+}
 }  // namespace
 
 uint64_t EstimatedDiskSize(const TNTFS_FILES& engine, const TFileEntry* e) {
@@ -211,42 +272,62 @@ bool WriteNcduExport(TNTFS_FILES& engine, std::FILE* out, const TNcduExportInfo&
   // Before the sort, while the entries are still in about the order they lie in memory.
   const TSharedRecords shared(engine);
   SortTreeOrder(engine.Entries);
-  if (engine.Entries.empty() || engine.Entries.front()->Parent)
-    throw TEngineError("The scan found no root folder: nothing to export");
-  TNcduWriter writer(engine, shared, out);
-  writer.Header(info);
-  // The folders whose arrays are open, the root first. In tree order an entry comes right after
-  // the whole subtree of the sibling before it: closing folders until its parent is on top
-  // finds its place.
-  std::vector<const TFileEntry*> open;
   const TEntryList& entries = engine.Entries;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    // Tree order visits the entries far from the order they lie in memory: fetch each one ahead,
-    // and its name once the entry is there.
-    if (i + 2 * PrefetchAhead < entries.size()) __builtin_prefetch(entries[i + 2 * PrefetchAhead]);
-    if (i + PrefetchAhead < entries.size()) __builtin_prefetch(entries[i + PrefetchAhead]->Name);
-    const TFileEntry* e = entries[i];
-    if (!open.empty()) {
-      while (open.back() != e->Parent) {
-        writer.Put("]");
-        open.pop_back();
-        if (open.empty()) throw TEngineError("The table is not one tree: cannot export it");
-        if (!writer.MaybeFlush()) return false;
-      }
-      writer.Put(",\n");
-    } else if (e != engine.Entries.front()) {
-      throw TEngineError("The table is not one tree: cannot export it");
+  if (entries.empty() || entries.front()->Parent)
+    throw TEngineError("The scan found no root folder: nothing to export");
+  auto write = [out](const TNcduPiece& piece) {
+    const std::string_view text = piece.Text();
+    return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  };
+  TNcduPiece header(engine, shared);
+  header.Header(info);
+  if (!write(header)) return false;
+
+  // Pieces of PieceEntries entries, made by up to MaxThreads threads a round; the pieces of
+  // one round are written while those of the next are made.
+  const size_t count = entries.size();
+  const size_t threads =
+      count < ParallelFrom ? 1 : std::min<size_t>(MaxThreads, std::max(1u, AvailableCpus()));
+  std::vector<TNcduPiece> rounds[2];
+  for (auto& round : rounds)
+    for (size_t t = 0; t < threads; ++t) round.emplace_back(engine, shared);
+  std::vector<std::exception_ptr> errors(threads);
+  auto make = [&](std::vector<TNcduPiece>& round, size_t first) {
+    std::vector<std::thread> workers;
+    for (size_t t = 0; t < threads; ++t) {
+      const size_t begin = std::min(count, first + t * PieceEntries);
+      const size_t end = std::min(count, begin + PieceEntries);
+      round[t].Clear();
+      auto job = [&, t, begin, end] {
+        try {
+          round[t].Entries(entries, begin, end);
+        } catch (...) {
+          errors[t] = std::current_exception();
+        }
+      };
+      if (begin == end) continue;
+      if (threads == 1) job();
+      else workers.emplace_back(job);
     }
-    writer.Item(e);
-    if (e->IsFolder()) open.push_back(e);
-    if (!writer.MaybeFlush()) return false;
+    return workers;
+  };
+  auto check = [&] {
+    for (std::exception_ptr& error : errors)
+      if (error) std::rethrow_exception(std::exchange(error, nullptr));
+  };
+  const size_t perRound = threads * PieceEntries;
+  std::vector<std::thread> making = make(rounds[0], 0);
+  bool written = true;
+  for (size_t first = 0, current = 0; first < count; first += perRound, current ^= 1) {
+    for (std::thread& w : making) w.join();
+    check();
+    making = first + perRound < count ? make(rounds[current ^ 1], first + perRound)
+                                      : std::vector<std::thread>();
+    for (const TNcduPiece& piece : rounds[current]) written = written && write(piece);
   }
-  for (; !open.empty(); open.pop_back()) {
-    writer.Put("]");
-    if (!writer.MaybeFlush()) return false;
-  }
-  writer.Put("]\n");
-  return writer.Flush() && std::fflush(out) == 0;
+  for (std::thread& w : making) w.join();
+  check();
+  return written && std::fflush(out) == 0;
 }
 
 }  // namespace tarvelo

@@ -237,6 +237,30 @@ TEST(Ncdu, HardLinksOfRecordsFarApart) {
   EXPECT_EQ(json.find("\"name\":\"x\",\"asize\":3,\"dsize\":4096,\"ino\""), std::string::npos);
 }
 
+TEST(Ncdu, LargeTablesAreWrittenInPiecesSideBySide) {
+  // Enough entries for pieces made on several threads, with piece boundaries deep inside
+  // folders: every folder must come back holding what it held.
+  TTable table;
+  TFileEntry* root = table.Root();
+  for (int a = 0; a < 40; ++a) {
+    TFileEntry* top = table.Folder(root, u"top" + ToUtf16(std::to_string(a)));
+    for (int b = 0; b < 40; ++b) {
+      TFileEntry* mid = table.Folder(top, u"mid" + ToUtf16(std::to_string(b)));
+      TFileEntry* low = table.Folder(mid, u"low");
+      for (int f = 0; f < 150; ++f) table.File(f % 2 ? mid : low, u"f" + ToUtf16(std::to_string(f)), a * b + f);
+    }
+  }
+  table.Engine().ComputeTotals(false);
+  auto imported = Import(Export(table.Engine(), "large.json"));
+  ASSERT_EQ(imported->Entries.size(), table.Engine().Entries.size());
+  std::map<std::string, std::pair<uint64_t, uint32_t>> original, again;
+  for (const TFileEntry* e : table.Engine().Entries)
+    if (e->IsFolder()) original[ToUtf8(table.Engine().FullPath(e))] = {e->TotalSize, e->TotalFiles};
+  for (const TFileEntry* e : imported->Entries)
+    if (e->IsFolder()) again[ToUtf8(imported->FullPath(e))] = {e->TotalSize, e->TotalFiles};
+  EXPECT_TRUE(original == again);
+}
+
 TEST(Ncdu, DiskUsageOfMftEntries) {
   auto r = SystemRecords();
   r.push_back(FolderRecord(5, u"Docs"));          // 24
