@@ -33,6 +33,7 @@ TDeleteOutcome Trash(TDeleteRun& run, const std::string& path) {
 void RunDelete(TDeleteRun& run) {
   run.Outcomes.reserve(run.Paths.size());
   for (const std::string& path : run.Paths) {
+    if (run.BeforeItem) run.BeforeItem(path);
     if (run.Progress.Cancel) break;
     run.Outcomes.push_back(run.Recycle ? Trash(run, path)
                                        : FromRemove(RemoveTree(run.Root, path, run.Progress, run.Failures)));

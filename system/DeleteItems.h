@@ -2,6 +2,7 @@
 // Deleting the chosen items, to the trash or for good, one after the other on whatever thread
 // runs it. The thread that shows the progress reads the counters and may set Cancel.
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct TDeleteRun {
   std::string Root;                // the scan root: items are reached from it
   std::vector<std::string> Paths;  // absolute paths at or below Root
   bool Recycle = false;
+  std::function<void(const std::string& path)> BeforeItem;  // on the worker, before each item (tests)
 
   TRemoveProgress Progress;           // Cancel, and the entries removed for good so far
   std::atomic<size_t> ItemsDone{0};   // of Paths

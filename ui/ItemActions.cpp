@@ -148,7 +148,8 @@ TSelectedItems TfrmTarveloMain::GetSelectedItems(bool folderMode, bool skipNeste
 }
 
 TItemDialogs TfrmTarveloMain::ItemDialogs() {
-  return {this, Context.MessageHook, [this](uint64_t bytes) { return FormatSize(bytes); }, ScanEngine.get()};
+  return {this, Context.MessageHook, [this](uint64_t bytes) { return FormatSize(bytes); }, ScanEngine.get(),
+          Context.BeforeDeleting};
 }
 
 bool TfrmTarveloMain::ConfirmManyStarts(size_t count, const QString& tail) {

@@ -203,6 +203,7 @@ TDeleteReport DeleteFiles(const TSelectedItems& items, const std::string& root, 
   auto run = std::make_shared<TDeleteRun>();
   run->Root = root;
   run->Recycle = recycle;
+  run->BeforeItem = dialogs.BeforeDeleting;
   uint64_t entries = 0;
   for (const TSelectedItem& item : items) {
     run->Paths.push_back(ToUtf8(item.Path));

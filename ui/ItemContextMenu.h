@@ -52,6 +52,7 @@ struct TItemDialogs {
   TMessageHook MessageHook;                         // answers message boxes in tests
   std::function<QString(uint64_t bytes)> SizeText;  // in the chosen display unit
   const TNTFS_FILES* Engine = nullptr;              // of the items' entries
+  std::function<void(const std::string& path)> BeforeDeleting;  // on the worker (tests)
 };
 
 // The names of the items (a root by its full path) and the folder of the last one.

@@ -64,8 +64,10 @@ struct TStartupContext {
   std::function<QString(QWidget* owner)> SaveDumpFile;
   // How the change notifications follow the results (tests and benchmarks pick a backend).
   TNotifyOptions LiveUpdates;
-  // Called when a deletion's work on the disk is done, before the views take it in (timing).
+  // Called when a deletion's work on the disk is done, before the views take it in (timing),
+  // and on the deletion's thread before each item (tests).
   std::function<void()> DeletionDone;
+  std::function<void(const std::string& path)> BeforeDeleting;
 };
 
 class TfrmTarveloMain : public QMainWindow {

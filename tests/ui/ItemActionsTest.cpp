@@ -11,6 +11,9 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <fcntl.h>
@@ -311,6 +314,51 @@ private slots:
     QVERIFY(!mounted || Exists(r + "/tree/mnt/on-tmpfs"));
   }
 
+  void ProgressShowsAfterHalfASecondAndCancelStops() {
+    const QString root = Work.filePath(QStringLiteral("cancel"));
+    for (const char* name : {"one", "two", "three"}) MakeFile(root, QStringLiteral("%1/f").arg(name), 10);
+    QSemaphore release;
+    std::atomic<int> started{0};
+    TStartupContext context = Fixture.Context({root});
+    // The second item waits until the test has pressed Cancel.
+    context.BeforeDeleting = [&](const std::string&) {
+      if (started++ == 1) release.tryAcquire(1, 20000);
+    };
+    auto window = Fixture.Make(context);
+    window->show();
+    QVERIFY(QTest::qWaitFor([&] { return window->ResultsReady && !window->ScanJob->Running(); }, 30000));
+    window->PageControl1->setCurrentWidget(window->tsTree);
+    SelectRows(*window, {{"one"}, {"two"}, {"three"}});
+    Fixture.Answer = QMessageBox::Yes;
+    bool shown = false;
+    QElapsedTimer clock;
+    qint64 shownAfter = 0;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* progress = window->findChild<QProgressDialog*>(QStringLiteral("DeleteProgress"));
+      if (!progress || !progress->isVisible() || shown) return;
+      shown = true;
+      shownAfter = clock.elapsed();
+      QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+      release.release();
+    });
+    poll.start(10);
+    clock.start();
+    window->Actions->actDeleteNoRecycle->trigger();
+    poll.stop();
+    QVERIFY(shown);
+    QVERIFY2(shownAfter >= 450, qPrintable(QString::number(shownAfter)));
+    // The first item went; the others stayed, and the report says so.
+    QCOMPARE(started.load(), 2);
+    QCOMPARE(QFile::exists(root + "/one") + QFile::exists(root + "/two") + QFile::exists(root + "/three"), 2);
+    QVERIFY2(Fixture.Messages.last().Text.startsWith("Cancelled: 2 of the items were left as they were."),
+             qPrintable(Fixture.Messages.last().Text));
+    int marked = 0;
+    for (const char* name : {"one", "two", "three"})
+      marked += window->TreeModel->Nodes().Entry(window->TreeModel->NodeOf(TreeRow(*window, {name})))->Deleted;
+    QCOMPARE(marked, 1);
+  }
+
   void TrashAndFileSystemsWithoutOne() {
     const QString root = Work.filePath(QStringLiteral("trash"));
     const std::string r = Bytes(root);
@@ -363,7 +411,7 @@ private slots:
     TItemDialogs dialogs{window.get(), [&](const TMessage& m) {
                            Fixture.Messages << m;
                            return QMessageBox::Yes;
-                         }, [](uint64_t b) { return QString::number(b); }, window->ScanEngine.get()};
+                         }, [](uint64_t b) { return QString::number(b); }, window->ScanEngine.get(), {}};
     const TDeleteReport report = DeleteFiles(items, "/", false, true, false, dialogs);
     QVERIFY(!report.Confirmed && report.Outcomes.empty());
     QVERIFY(Fixture.Messages.last().Text.contains("is not a path on this machine"));
