@@ -263,7 +263,7 @@ void TfrmTarveloMain::DeleteSelected(bool recycle) {
       case TDeleteOutcome::AlreadyGone:
         // A file of a group has the group's node: only the file itself is marked.
         if (item.Entry->IsFolder()) MarkDeleted(item.Node);
-        else item.Entry->Deleted = 1;
+        else MarkFileDeleted(item.Entry);
         marked = true;
         break;
       case TDeleteOutcome::Partly:

@@ -151,7 +151,11 @@ public:
   // The node at a path as the notifications report it, or TTreeNodes::NoNode.
   uint32_t FindNodeByPath(const QString& path);
   // Marks node and everything below it deleted; the views show it at their next repaint.
+  // Marks go through here (or MarkFileDeleted): the refresh takes what they marked out of the
+  // totals.
   void MarkDeleted(uint32_t node);
+  // Marks one file whose own node is not at hand (chosen through its group or the file list).
+  void MarkFileDeleted(TFileEntry* file);
   // Marks the children of node that are gone from disk; returns how many.
   int CheckChildrenExist(uint32_t node);
   // Recomputes the totals without the marked entries and shows them.

@@ -126,6 +126,13 @@ void TfrmTarveloMain::MarkDeleted(uint32_t node) {
   if (!Live.ViewportTimer->isActive()) Live.ViewportTimer->start();
 }
 
+void TfrmTarveloMain::MarkFileDeleted(TFileEntry* file) {
+  if (file->Deleted) return;
+  file->Deleted = 1;
+  Live.Unsummed.push_back(file);
+  if (!Live.ViewportTimer->isActive()) Live.ViewportTimer->start();
+}
+
 int TfrmTarveloMain::CheckChildrenExist(uint32_t node) {
   const TTreeNodes& nodes = TreeModel->Nodes();
   if (!ScanEngine || nodes.IsFileGroup(node) || !nodes.Entry(node)->IsFolder()) return 0;

@@ -525,7 +525,9 @@ private slots:
     QVERIFY(shown);
     QCOMPARE(Paths(*window, root, false, false), QStringList({"/B/b1"}));
 
-    // Deleted from the list: the file's row in the tree is marked too, and the totals follow.
+    // Deleted from the list: the file's row in the tree is marked too, and the totals follow
+    // (from the action's own marks: the change notifications are not waited for).
+    window->shNotify->Stop();
     Fixture.Answer = QMessageBox::Yes;
     QVERIFY(Focus(*window, view));
     QTest::keyClick(view, Qt::Key_Delete, Qt::ShiftModifier);
