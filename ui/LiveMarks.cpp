@@ -1,7 +1,5 @@
 #include "LiveMarks.h"
 
-#include <cerrno>
-#include <sys/stat.h>
 #include <vector>
 
 #include "TextConv.h"
@@ -37,12 +35,12 @@ void MarkSubtree(const TTreeNodes& nodes, uint32_t node, std::vector<TFileEntry*
   }
 }
 
-bool IsGoneFromDisk(const std::string& path, const TFileEntry& entry) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
-  if (entry.Attributes & AttributeReparsePoint) return false;
-  return entry.IsFolder() != S_ISDIR(st.st_mode);
+TItemKind KindOf(const TFileEntry& entry) {
+  if (entry.Attributes & AttributeReparsePoint) return TItemKind::Link;
+  return entry.IsFolder() ? TItemKind::Folder : TItemKind::File;
 }
+
+bool IsGoneFromDisk(const std::string& path, const TFileEntry& entry) { return IsGoneFromDisk(path, KindOf(entry)); }
 
 int CheckChildren(const TTreeNodes& nodes, uint32_t folder, const std::string& folderPath,
                   std::vector<TFileEntry*>& marked) {

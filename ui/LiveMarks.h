@@ -2,6 +2,7 @@
 // What the live updates do to the tree: mark a node and everything below it deleted, tell
 // whether an item is really gone from disk, check a folder's children, and list the folders
 // to watch. Marks are never taken back; nodes are never removed or added.
+#include "ExistenceCheck.h"
 #include "TreeNodes.h"
 #include "WatchFolders.h"
 
@@ -22,9 +23,9 @@ void MarkSubtree(const TTreeNodes& nodes, uint32_t node, std::vector<TFileEntry*
 // at the cost of the marked entries' depth instead of the whole table's.
 void TakeOutOfTotals(const std::vector<TFileEntry*>& marked);
 
-// Whether nothing of the entry's kind is at path any more: a folder needs a directory there, a
-// file anything else, a link anything at all. Only a missing path (ENOENT, ENOTDIR) counts as
-// gone: an item behind a folder that may not be searched keeps its row.
+// What an entry is for the existence check: a link (0x400), a folder or a file.
+TItemKind KindOf(const TFileEntry& entry);
+// Whether nothing of the entry's kind is at path any more (ExistenceCheck.h).
 bool IsGoneFromDisk(const std::string& path, const TFileEntry& entry);
 
 // Marks the children of folder (the files of its group included) that are gone from disk;

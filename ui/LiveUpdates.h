@@ -1,11 +1,13 @@
 #pragma once
-// The window's state of the live updates: the path lookup into the tree, the refresh's
-// schedule, the sweep that checks every folder after lost events, and what the handlers cost.
+// The window's state of the live updates: the path lookup into the tree, the check that what an
+// event names is gone from disk, the refresh's schedule, the sweep that checks every folder after lost events, and what the handlers cost.
+#include "ExistenceCheck.h"
 #include "NodeLookup.h"
 #include "RefreshSchedule.h"
 
 #include <QTimer>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tarvelo {
@@ -15,6 +17,7 @@ struct TLiveUpdates {
   static constexpr int ViewportMilliseconds = 100;  // at most 10 repaints a second
 
   TNodeLookup Lookup;
+  std::unique_ptr<TExistenceChecker> Checker;  // tagged with the nodes that events name
   TRefreshSchedule Refresh;
   std::vector<TFileEntry*> Unsummed;  // marked since the last refresh, still in the totals
   uint32_t SweepNext = TTreeNodes::NoNode;  // the next node of a running sweep

@@ -200,6 +200,7 @@ private:
   void shNotifyDelete(uint flags, const QString& path);
   void shNotifyUpdateDir(uint flags, const QString& path);
   void shNotifyStarted();
+  void TakeCheckResults();
   bool LiveResults() const;
   void RefreshAfterMarks();
   void SweepSlice();

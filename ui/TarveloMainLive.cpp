@@ -32,6 +32,8 @@ private:
 
 void TfrmTarveloMain::CreateLiveUpdates() {
   shNotify = new TSHChangeNotify(this);
+  Live.Checker = std::make_unique<TExistenceChecker>(
+      [this] { QMetaObject::invokeMethod(this, &TfrmTarveloMain::TakeCheckResults, Qt::QueuedConnection); });
   Live.SweepTimer = new QTimer(this);
   Live.SweepTimer->setSingleShot(true);
   Live.SweepTimer->setInterval(0);
@@ -69,6 +71,7 @@ void TfrmTarveloMain::StopChangeNotifications() {
   Live.SweepTimer->stop();
   Live.SweepNext = TTreeNodes::NoNode;
   Live.ViewportTimer->stop();
+  Live.Checker->Clear();  // its tags are nodes of this tree; after this it wakes nobody
   Live.Lookup.Clear();
   std::vector<TFileEntry*>().swap(Live.Unsummed);
   Scan.lblStatus->setToolTip({});
@@ -95,11 +98,23 @@ void TfrmTarveloMain::shNotifyDelete(uint, const QString& path) {
   const uint32_t node = FindNodeByPath(path);
   if (node == TTreeNodes::NoNode) return;
   // Only what is really gone: a file that an editor saved by renaming the old one away and
-  // writing it anew keeps its row.
+  // writing it anew keeps its row. The checker's thread looks, in the order of the events.
   const TFileEntry* entry = TreeModel->Nodes().Entry(node);
-  if (entry->Deleted || !IsGoneFromDisk(PathBytes(path), *entry)) return;
-  MarkDeleted(node);
-  RefreshAfterMarks();
+  if (!entry->Deleted) Live.Checker->Check(node, PathBytes(path), KindOf(*entry));
+}
+
+void TfrmTarveloMain::TakeCheckResults() {
+  const std::vector<TExistenceChecker::TResult> results = Live.Checker->TakeResults();
+  if (!LiveResults()) return;
+  TWorkTimer work(Live.HandlerNanoseconds);
+  const TTreeNodes& nodes = TreeModel->Nodes();
+  bool marked = false;
+  for (const TExistenceChecker::TResult& r : results) {
+    if (!r.Gone || r.Tag >= nodes.Count() || nodes.Entry(uint32_t(r.Tag))->Deleted) continue;
+    MarkDeleted(uint32_t(r.Tag));
+    marked = true;
+  }
+  if (marked) RefreshAfterMarks();
 }
 
 void TfrmTarveloMain::shNotifyUpdateDir(uint flags, const QString& path) {

@@ -10,11 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <fstream>
 #include <map>
 #include <set>
 
+#include "ExistenceCheck.h"
 #include "FanotifyWatcher.h"
 #include "InotifyWatcher.h"
 #include "NotifyTestSupport.h"
@@ -496,6 +500,45 @@ TEST(WatchDomains, FoldersGoToTheFileSystemTheyLieOn) {
                                                  {usbX, 1}, {inner, 2}, {innerY, 2}, {docsUsb, 0}};
   for (auto [folder, domain] : expected) EXPECT_EQ(plan.FolderDomain[folder], domain) << ToUtf8(folders.Path(u"/data-link", folder));
   EXPECT_EQ(plan.Domains[3].FolderCount, 0u);
+}
+
+// --- The existence checks on their own thread. ---
+
+TEST(ExistenceChecker, AnswersInOrderAndForgetsWhatWasCleared) {
+  TNotifyTree tree(Locations()[0].Base);
+  tree.File("file");
+  tree.Folder("folder");
+  std::mutex lock;
+  std::condition_variable woken;
+  int wakes = 0;
+  TExistenceChecker checker([&] {
+    std::lock_guard guard(lock);
+    ++wakes;
+    woken.notify_one();
+  });
+  const std::string base = tree.Path().string() + "/";
+  const std::vector<std::tuple<std::string, TItemKind, bool>> checks = {
+      {"file", TItemKind::File, false},     {"file", TItemKind::Folder, true},  {"folder", TItemKind::Folder, false},
+      {"folder", TItemKind::File, true},    {"missing", TItemKind::Link, true}, {"file/below", TItemKind::File, true},
+      {"folder", TItemKind::Link, false}};
+  for (size_t i = 0; i < checks.size(); ++i) checker.Check(i, base + std::get<0>(checks[i]), std::get<1>(checks[i]));
+  std::vector<TExistenceChecker::TResult> results;
+  while (results.size() < checks.size()) {
+    std::unique_lock guard(lock);
+    ASSERT_TRUE(woken.wait_for(guard, std::chrono::seconds(20), [&] { return wakes > 0; }));
+    wakes = 0;
+    guard.unlock();
+    for (auto r : checker.TakeResults()) results.push_back(r);
+  }
+  for (size_t i = 0; i < checks.size(); ++i) {
+    EXPECT_EQ(results[i].Tag, i);
+    EXPECT_EQ(results[i].Gone, std::get<2>(checks[i])) << std::get<0>(checks[i]);
+  }
+  // Cleared: nothing asked before comes back.
+  for (int i = 0; i < 1000; ++i) checker.Check(100 + i, base + "missing", TItemKind::File);
+  checker.Clear();
+  while (!checker.Idle()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(checker.TakeResults().empty());
 }
 
 // --- The queue between the reader thread and its owner. ---

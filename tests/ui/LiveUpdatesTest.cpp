@@ -320,8 +320,10 @@ private slots:
       fs::remove_all(target);
       std::ofstream(target) << "now a file";
     }
+    const uint64_t handled = live.Window->Live.Events;
     live.Window->shNotify->Core().Inject({{ChangeItemDeleted, (root + "/" + path).toStdU16String()}});
-    QTest::qWait(20);
+    // Handled, and the checker's answer taken in.
+    QVERIFY(QTest::qWaitFor([&] { return live.Window->Live.Events > handled && live.Window->Live.Checker->Idle(); }, 20000));
     QStringList got;
     for (const QString p : {"again", "dir", "dir/f", "link", "case/Report.txt", "case/report.txt", "src/x", "src/src/x"})
       if (live.Marked(p)) got << p;
