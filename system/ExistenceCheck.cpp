@@ -25,10 +25,17 @@ TExistenceChecker::~TExistenceChecker() {
 }
 
 void TExistenceChecker::Check(uint64_t tag, std::string path, TItemKind kind) {
+  Unsent.push_back({tag, std::move(path), kind});
+}
+
+void TExistenceChecker::Flush() {
+  if (Unsent.empty()) return;
   {
     std::lock_guard guard(Lock);
-    Requests.push_back({tag, std::move(path), kind});
+    if (Requests.empty()) Requests.swap(Unsent);
+    else Requests.insert(Requests.end(), std::make_move_iterator(Unsent.begin()), std::make_move_iterator(Unsent.end()));
   }
+  Unsent.clear();
   Work.notify_one();
 }
 
@@ -40,6 +47,7 @@ std::vector<TExistenceChecker::TResult> TExistenceChecker::TakeResults() {
 }
 
 void TExistenceChecker::Clear() {
+  Unsent.clear();
   std::lock_guard guard(Lock);
   Requests.clear();
   Results.clear();
@@ -48,7 +56,7 @@ void TExistenceChecker::Clear() {
 
 bool TExistenceChecker::Idle() const {
   std::lock_guard guard(Lock);
-  return Requests.empty() && Results.empty() && !Busy;
+  return Unsent.empty() && Requests.empty() && Results.empty() && !Busy;
 }
 
 void TExistenceChecker::Run() {

@@ -1,6 +1,7 @@
 #pragma once
 // Whether items are still on disk, told on a thread of its own so that a storm of deletions
-// costs the window's thread no system call per event. A folder needs a directory at its path, a
+// costs the window's thread no system call per event. Check, Flush, TakeResults, Clear and Idle
+// are for one owner thread. A folder needs a directory at its path, a
 // file anything but a directory, a link anything at all; only a missing path (ENOENT, ENOTDIR)
 // counts as gone: an item behind a folder that may not be searched stays.
 #include <condition_variable>
@@ -30,12 +31,14 @@ class TExistenceChecker {
   TExistenceChecker(const TExistenceChecker&) = delete;
   TExistenceChecker& operator=(const TExistenceChecker&) = delete;
 
-  // Checks are made in the order they are asked for; tag is the caller's.
+  // Checks are made in the order they are asked for; tag is the caller's. They wait for the next
+  // Flush, so that a storm's checks cost one wake-up of the thread a batch, not one each.
   void Check(uint64_t tag, std::string path, TItemKind kind);
+  void Flush();
   std::vector<TResult> TakeResults();
   // Drops the checks not made yet and the results not taken: none of them is reported.
   void Clear();
-  // Nothing waits to be checked or taken.
+  // Nothing waits to be sent, checked or taken.
   bool Idle() const;
 
  private:
@@ -47,6 +50,7 @@ class TExistenceChecker {
   void Run();
 
   std::function<void()> Wake;
+  std::vector<TRequest> Unsent;  // the owner's, until Flush
   mutable std::mutex Lock;
   std::condition_variable Work;
   std::vector<TRequest> Requests;

@@ -22,6 +22,7 @@ struct TLiveUpdates {
   std::vector<TFileEntry*> Unsummed;  // marked since the last refresh, still in the totals
   uint32_t SweepNext = TTreeNodes::NoNode;  // the next node of a running sweep
   QTimer* SweepTimer = nullptr;
+  QTimer* CheckFlush = nullptr;  // hands the checks of one pass of the event loop over at once
   QTimer* ViewportTimer = nullptr;
 
   // Main-thread work of the handlers and refreshes since the notifications started.

@@ -37,6 +37,10 @@ void TfrmTarveloMain::CreateLiveUpdates() {
   Live.SweepTimer = new QTimer(this);
   Live.SweepTimer->setSingleShot(true);
   Live.SweepTimer->setInterval(0);
+  Live.CheckFlush = new QTimer(this);
+  Live.CheckFlush->setSingleShot(true);
+  Live.CheckFlush->setInterval(0);
+  connect(Live.CheckFlush, &QTimer::timeout, this, [this] { Live.Checker->Flush(); });
   Live.ViewportTimer = new QTimer(this);
   Live.ViewportTimer->setSingleShot(true);
   Live.ViewportTimer->setInterval(TLiveUpdates::ViewportMilliseconds);
@@ -71,6 +75,7 @@ void TfrmTarveloMain::StopChangeNotifications() {
   Live.SweepTimer->stop();
   Live.SweepNext = TTreeNodes::NoNode;
   Live.ViewportTimer->stop();
+  Live.CheckFlush->stop();
   Live.Checker->Clear();  // its tags are nodes of this tree; after this it wakes nobody
   Live.Lookup.Clear();
   std::vector<TFileEntry*>().swap(Live.Unsummed);
@@ -100,7 +105,9 @@ void TfrmTarveloMain::shNotifyDelete(uint, const QString& path) {
   // Only what is really gone: a file that an editor saved by renaming the old one away and
   // writing it anew keeps its row. The checker's thread looks, in the order of the events.
   const TFileEntry* entry = TreeModel->Nodes().Entry(node);
-  if (!entry->Deleted) Live.Checker->Check(node, PathBytes(path), KindOf(*entry));
+  if (entry->Deleted) return;
+  Live.Checker->Check(node, PathBytes(path), KindOf(*entry));
+  if (!Live.CheckFlush->isActive()) Live.CheckFlush->start();
 }
 
 void TfrmTarveloMain::TakeCheckResults() {

@@ -521,7 +521,12 @@ TEST(ExistenceChecker, AnswersInOrderAndForgetsWhatWasCleared) {
       {"file", TItemKind::File, false},     {"file", TItemKind::Folder, true},  {"folder", TItemKind::Folder, false},
       {"folder", TItemKind::File, true},    {"missing", TItemKind::Link, true}, {"file/below", TItemKind::File, true},
       {"folder", TItemKind::Link, false}};
-  for (size_t i = 0; i < checks.size(); ++i) checker.Check(i, base + std::get<0>(checks[i]), std::get<1>(checks[i]));
+  for (size_t i = 0; i < checks.size(); ++i) {
+    checker.Check(i, base + std::get<0>(checks[i]), std::get<1>(checks[i]));
+    if (i % 3 == 2) checker.Flush();
+  }
+  EXPECT_FALSE(checker.Idle());
+  checker.Flush();
   std::vector<TExistenceChecker::TResult> results;
   while (results.size() < checks.size()) {
     std::unique_lock guard(lock);
@@ -536,6 +541,8 @@ TEST(ExistenceChecker, AnswersInOrderAndForgetsWhatWasCleared) {
   }
   // Cleared: nothing asked before comes back.
   for (int i = 0; i < 1000; ++i) checker.Check(100 + i, base + "missing", TItemKind::File);
+  checker.Flush();
+  checker.Check(2000, base + "missing", TItemKind::File);
   checker.Clear();
   while (!checker.Idle()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_TRUE(checker.TakeResults().empty());
