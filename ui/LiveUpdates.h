@@ -15,6 +15,9 @@ namespace tarvelo {
 struct TLiveUpdates {
   static constexpr int SliceMilliseconds = 20;
   static constexpr int ViewportMilliseconds = 100;  // at most 10 repaints a second
+  // Existence checks gather this long before they go to the checker's thread together: a
+  // trickle of events costs one wake-up of it per batch, not per event.
+  static constexpr int CheckBatchMilliseconds = 10;
 
   TNodeLookup Lookup;
   std::unique_ptr<TExistenceChecker> Checker;  // tagged with the nodes that events name
@@ -22,7 +25,7 @@ struct TLiveUpdates {
   std::vector<TFileEntry*> Unsummed;  // marked since the last refresh, still in the totals
   uint32_t SweepNext = TTreeNodes::NoNode;  // the next node of a running sweep
   QTimer* SweepTimer = nullptr;
-  QTimer* CheckFlush = nullptr;  // hands the checks of one pass of the event loop over at once
+  QTimer* CheckFlush = nullptr;
   QTimer* ViewportTimer = nullptr;
 
   // Main-thread work of the handlers and refreshes since the notifications started.

@@ -39,7 +39,7 @@ void TfrmTarveloMain::CreateLiveUpdates() {
   Live.SweepTimer->setInterval(0);
   Live.CheckFlush = new QTimer(this);
   Live.CheckFlush->setSingleShot(true);
-  Live.CheckFlush->setInterval(0);
+  Live.CheckFlush->setInterval(TLiveUpdates::CheckBatchMilliseconds);
   connect(Live.CheckFlush, &QTimer::timeout, this, [this] { Live.Checker->Flush(); });
   Live.ViewportTimer = new QTimer(this);
   Live.ViewportTimer->setSingleShot(true);
