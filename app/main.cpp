@@ -3,6 +3,7 @@
 #include "DisabledIconStyle.h"
 #include "ErrorReporting.h"
 #include "IconTheme.h"
+#include "ProcessMemory.h"
 #include "Relaunch.h"
 #include "SettingsFile.h"
 #include "StartUp.h"
@@ -15,6 +16,7 @@
 using namespace tarvelo;
 
 int main(int argc, char** argv) {
+  ReturnLargeBuffersWhenFreed();
   const TCmdLine cmd = TCmdLine::FromProcess(argc, argv);
   const QString iniFileName = GetIniFileName();
   const TStartUp decision = DecideStartUp(

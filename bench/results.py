@@ -28,6 +28,9 @@ SECTIONS = {
     "L": "Live updates: the window (offscreen) follows the deletion of 100,000 files of live-tree "
          "(a copy of native-tree) with inotify and fanotify, against a rescan of the same tree; "
          "the notifications' set-up after a scan of usr-mirror",
+    "E": "File view: the window's file list (offscreen, its QTreeView shown) on one scan of bench.MFT, "
+         "each build or re-sort until the rows are laid out and painted; sort and grep on the lines "
+         "of tarvelo-cli files bench.MFT --max 0 --format tsv (LC_ALL=en_US.UTF-8 everywhere)",
 }
 
 # (section, name, numerator label, denominator label, kind, target test, target text)
@@ -95,6 +98,22 @@ for _b in ("inotify ", "fanotify "):
          None, "value", None, "(reported)"),
     ]
 
+RATIOS += [
+    ("E", "every file by size / sort -nr", "all-by-size", "sort-size", "time", lambda r: r <= 1.5, "<= 1.5"),
+    ("E", "cap 1,000 / tarvelo scan", "cap-1000", "scan", "time", lambda r: r <= 0.1, "<= 0.1"),
+    ("E", "cap 100,000 / tarvelo scan", "cap-100000", "scan", "time", lambda r: r <= 0.5, "<= 0.5"),
+] + [("E", "%s / %s" % (_label, _peer), _label, _peer, "time", (lambda t: lambda r: r <= t)(_limit), "<= %g" % _limit)
+     for _label, _peer, _limit in [
+         ("resort-name-asc", "sort-f", 2), ("resort-name-desc", "sort-f", 2),
+         ("resort-attributes-asc", "sort-f", 2), ("resort-attributes-desc", "sort-f", 2),
+         ("resort-size-desc", "sort-size", 1.5), ("resort-size-asc", "sort-size", 1.5),
+         ("resort-percent-desc", "sort-size", 1.5), ("resort-percent-asc", "sort-size", 1.5),
+         ("resort-modified-desc", "sort-time", 1.5), ("resort-modified-asc", "sort-time", 1.5),
+         ("search-plain", "grep-plain", 3), ("search-nowhere", "grep-nowhere", 3),
+         ("search-jpg-names", "grep-jpg", 3)]] + [
+    ("E", "bytes per listed file", "bytes per listed file", None, "value", lambda v: v <= 64, "<= 64"),
+    ("E", "File Name sort peak / sort -f peak", "name-sort-peak", "sort-f", "rss", lambda r: r <= 1, "<= 1"),
+]
 
 def load_rows(path):
     rows = []

@@ -17,15 +17,18 @@
 #   (L) live updates: the window (offscreen) follows the deletion of 100,000 files of a copy of
 #                  native-tree (live-tree, restored afterwards) against a rescan of it, with
 #                  inotify and (as root) fanotify; the notifications' set-up on usr-mirror
+#   (E) file view: the window's file list (offscreen) on one scan of bench.MFT, its builds,
+#                  searches and re-sorts, vs sort, grep and tarvelo-cli scan on the lines of
+#                  tarvelo-cli files bench.MFT --max 0 --format tsv, all in en_US.UTF-8
 # A section whose inputs or commands are missing prints "skipped: ...". Results go to
 # bench/work/results-<date>.md and to standard output.
 #
-# Usage: bench/run.sh [--runs N] [--warmup N] [--rss-runs N] [--only A|B|C|D|R|N|W|L[,...]]
+# Usage: bench/run.sh [--runs N] [--warmup N] [--rss-runs N] [--only A|B|C|D|R|N|W|L|E[,...]]
 #                     [--cli PATH | --no-build] [--fresh-mount]
 #   --runs N      timed runs per command (default 5)
 #   --warmup N    warm-up runs per command before timing (default 1)
 #   --rss-runs N  /usr/bin/time -v runs per command, median peak RSS (default 1)
-#   --only LIST   sections to run, e.g. --only A or --only B,C (default A,B,C,D,R,N,W,L)
+#   --only LIST   sections to run, e.g. --only A or --only B,C (default A,B,C,D,R,N,W,L,E)
 #   --cli PATH    measure this tarvelo-cli instead of building one
 #   --no-build    use build-bench/cli/tarvelo-cli (and build-bench-gui/bench/delete_bench) as they are
 #   --fresh-mount (B) mount the image afresh before every du/gdu run (bench/remount.sh), so
@@ -40,19 +43,19 @@ work="${BENCH_WORK:-$here/work}"
 runs=5
 warmup=1
 rss_runs=1
-only="A,B,C,D,R,N,W,L"
+only="A,B,C,D,R,N,W,L,E"
 cli=""
 build=1
 fresh_mount=0
 prepare=()
 
-usage() { sed -n '2,34p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
+usage() { sed -n '2,37p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift ;;
     --warmup) warmup="$2"; shift ;;
     --rss-runs) rss_runs="$2"; shift ;;
-    --only) only="$(echo "$2" | tr 'abcdrnwl' 'ABCDRNWL')"; shift ;;
+    --only) only="$(echo "$2" | tr 'abcdrnwle' 'ABCDRNWLE')"; shift ;;
     --cli) cli="$2"; build=0; shift ;;
     --no-build) build=0 ;;
     --fresh-mount) fresh_mount=1 ;;
@@ -137,6 +140,8 @@ skip_section() { echo "($1) skipped: $2"; row "$1" _section "" "skipped: $2"; }
 quote() { local s="" a; for a in "$@"; do s+="${s:+ }$(printf '%q' "$a")"; done; printf '%s' "$s"; }
 
 n=0
+hf_extra=()       # more hyperfine options for the next measure calls
+accept_status=0   # an exit status besides 0 that counts as success (grep -c: 1 for no match)
 measure() {  # section label command...   (the command's output is discarded)
   local sec="$1" label="$2"; shift 2
   local cmd; cmd="$(quote "$@")"
@@ -156,7 +161,7 @@ measure() {  # section label command...   (the command's output is discarded)
     status=0
     if [ ${#prepare[@]} -gt 0 ]; then "${prepare[@]}" >/dev/null 2>&1 || true; fi
     /usr/bin/time -v -o "$tmp/time-$n.txt" "$@" >/dev/null 2>"$err" || status=$?
-    if [ $status -ne 0 ]; then
+    if [ $status -ne 0 ] && [ $status -ne "$accept_status" ]; then
       local msg; msg="$(grep -v '^Command exited with non-zero status' "$err" | head -n1 | cut -c1-160)"
       echo "            failed: exit $status${msg:+: $msg}"
       row "$sec" "$label" "$shown" "failed: exit $status${msg:+: $msg}"; return 0
@@ -164,7 +169,7 @@ measure() {  # section label command...   (the command's output is discarded)
     rss+=("$(awk -F': ' '/Maximum resident set size/ {print $2}' "$tmp/time-$n.txt")")
   done
   local rss_med; rss_med="$(printf '%s\n' "${rss[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')"
-  if ! hyperfine -N --warmup "$warmup" --runs "$runs" --style basic "${prep[@]}" \
+  if ! hyperfine -N --warmup "$warmup" --runs "$runs" --style basic "${prep[@]}" ${hf_extra[@]+"${hf_extra[@]}"} \
       --export-json "$tmp/hf-$n.json" -n "$label" "$cmd" >"$tmp/hf-$n.log" 2>&1; then
     echo "            failed: hyperfine ($(tail -n1 "$tmp/hf-$n.log"))"
     row "$sec" "$label" "$shown" "failed: hyperfine: $(tail -n1 "$tmp/hf-$n.log")"; return 0
@@ -443,6 +448,12 @@ fi
 if want L; then
   echo "== (L) live updates"
   . "$here/section-l.sh"
+fi
+
+# ---------------------------------------------------------------- (E) file view
+if want E; then
+  echo "== (E) file view"
+  . "$here/section-e.sh"
 fi
 
 echo

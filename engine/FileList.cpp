@@ -7,6 +7,7 @@ namespace tarvelo {
 
 namespace {
 constexpr uint64_t StopCheckInterval = 10000;
+constexpr size_t PrefetchAhead = 16;
 
 std::u16string_view NameOf(const TFileEntry* e) {
   return e->Name ? std::u16string_view(e->Name, e->NameLength) : std::u16string_view();
@@ -35,6 +36,52 @@ class TFolderSubjects {
   const TFileEntry* LastFolder = nullptr;
   const TFileSearch::TFolder* Last = nullptr;
 };
+
+// Calls found(entry) for each file that passes, in table order; true when stop ended the walk.
+template <class F>
+bool WalkMatches(const TNTFS_FILES& engine, const TFileSearch& search, bool matchName,
+                 const TStopCheck& stop, F&& found) {
+  TFolderSubjects folders(engine, search);
+  const TEntryList& entries = engine.Entries;
+  const size_t count = entries.size();
+  for (size_t i = 0; i < count; ++i) {
+    // The entries and their names lie all over the table: asking for them ahead lets the
+    // memory fetch several at once while the search looks at this one.
+    if (i + PrefetchAhead < count) __builtin_prefetch(entries[i + PrefetchAhead]);
+    if (i + PrefetchAhead / 2 < count) __builtin_prefetch(entries[i + PrefetchAhead / 2]->Name);
+    TFileEntry* e = entries[i];
+    if (!e->IsFolder()) {
+      bool match = true;
+      if (search.Empty()) {
+      } else if (matchName) {
+        match = search.Matches(NameOf(e));
+      } else if (e->Parent) {
+        match = search.Matches(folders.Of(e->Parent), NameOf(e));
+      } else {
+        match = search.Matches(engine.FullPath(e));
+      }
+      if (match) found(e);
+    }
+    if ((i + 1) % StopCheckInterval == 0 && stop && stop()) return true;
+  }
+  return false;
+}
+
+// The sizes beside the pointers: comparisons touch the entries only on equal sizes.
+struct TSized {
+  uint64_t Size;
+  TFileEntry* Entry;
+};
+
+bool Larger(const TSized& a, const TSized& b) {
+  if (a.Size != b.Size) return a.Size > b.Size;
+  return CompareTreeNames(a.Entry, b.Entry) < 0;
+}
+
+// Keeps the first `keep` of sized in the size order, the rest in no order behind them.
+void PartialOrder(std::vector<TSized>& sized, size_t keep) {
+  if (keep < sized.size()) std::nth_element(sized.begin(), sized.begin() + keep, sized.end(), Larger);
+}
 }  // namespace
 
 std::u16string PathPrefix(const TNTFS_FILES& engine, const TFileEntry* folder) {
@@ -48,56 +95,37 @@ std::u16string PathPrefix(const TNTFS_FILES& engine, const TFileEntry* folder) {
 TFileListResult SelectMatchingFiles(const TNTFS_FILES& engine, const TFileSearch& search,
                                     bool matchName, const TStopCheck& stop) {
   TFileListResult result;
-  TFolderSubjects folders(engine, search);
-  uint64_t examined = 0;
-  for (TFileEntry* e : engine.Entries) {
-    if (!e->IsFolder()) {
-      bool match = true;
-      if (search.Empty()) {
-      } else if (matchName) {
-        match = search.Matches(NameOf(e));
-      } else if (e->Parent) {
-        match = search.Matches(folders.Of(e->Parent), NameOf(e));
-      } else {
-        match = search.Matches(engine.FullPath(e));
-      }
-      if (match) result.Files.push_back(e);
-    }
-    if (++examined % StopCheckInterval == 0 && stop && stop()) {
-      result.Stopped = true;
-      break;
-    }
-  }
+  if (search.Empty()) result.Files.reserve(engine.Entries.size());
+  result.Stopped = WalkMatches(engine, search, matchName, stop, [&](TFileEntry* e) { result.Files.push_back(e); });
   return result;
-}
-
-void SortBySize(TEntryList& files, uint64_t cap) {
-  // The sizes beside the pointers: the sort then touches the entries only on equal sizes.
-  struct TSized {
-    uint64_t Size;
-    TFileEntry* Entry;
-  };
-  std::vector<TSized> sized;
-  sized.reserve(files.size());
-  for (TFileEntry* e : files) sized.push_back({e->Size(), e});
-  auto larger = [](const TSized& a, const TSized& b) {
-    if (a.Size != b.Size) return a.Size > b.Size;
-    return CompareTreeNames(a.Entry, b.Entry) < 0;
-  };
-  const size_t keep = cap == 0 || cap >= sized.size() ? sized.size() : size_t(cap);
-  if (keep < sized.size()) std::nth_element(sized.begin(), sized.begin() + keep, sized.end(), larger);
-  std::sort(sized.begin(), sized.begin() + keep, larger);
-  files.resize(keep);
-  for (size_t i = 0; i < keep; ++i) files[i] = sized[i].Entry;
 }
 
 TFileListResult SelectLargestFiles(const TNTFS_FILES& engine, const TFileSearch& search,
                                    bool matchName, uint64_t cap, const TStopCheck& stop) {
-  TFileListResult result = SelectMatchingFiles(engine, search, matchName, stop);
-  if (!result.Stopped)
-    SortBySize(result.Files, cap);
-  else if (cap != 0 && cap < result.Files.size())
-    result.Files.resize(cap);
+  // With a cap, a file smaller than the cap-th largest found so far can never be listed: the
+  // candidates are cut back to the cap whenever they reach twice as many.
+  const size_t limit = cap == 0 ? SIZE_MAX : size_t(std::min<uint64_t>(cap, SIZE_MAX / 4));
+  const size_t cutAt = cap == 0 ? SIZE_MAX : 2 * limit + 1024;
+  std::vector<TSized> kept;
+  uint64_t floor = 0;
+  TFileListResult result;
+  result.Stopped = WalkMatches(engine, search, matchName, stop, [&](TFileEntry* e) {
+    const uint64_t size = e->Size();
+    if (size < floor) return;
+    kept.push_back({size, e});
+    if (kept.size() >= cutAt) {
+      PartialOrder(kept, limit - 1);  // the cap-th largest at limit - 1, the larger before it
+      floor = kept[limit - 1].Size;
+      kept.resize(limit);
+    }
+  });
+  const size_t keep = std::min(kept.size(), limit);
+  if (!result.Stopped) {
+    PartialOrder(kept, keep);
+    std::sort(kept.begin(), kept.begin() + keep, Larger);
+  }
+  result.Files.reserve(keep);
+  for (size_t i = 0; i < keep; ++i) result.Files.push_back(kept[i].Entry);
   return result;
 }
 

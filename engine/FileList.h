@@ -23,13 +23,9 @@ TFileListResult SelectMatchingFiles(const TNTFS_FILES& engine, const TFileSearch
                                     bool matchName, const TStopCheck& stop = {});
 
 // The same, largest first (equal sizes in tree-name order), at most cap files (0: no cap). A
-// stopped walk keeps up to cap of the files found so far, unsorted.
+// stopped walk keeps up to cap of the files found so far, in no particular order.
 TFileListResult SelectLargestFiles(const TNTFS_FILES& engine, const TFileSearch& search,
                                    bool matchName, uint64_t cap, const TStopCheck& stop = {});
-
-// Largest first by Size(), equal sizes in tree-name order; only the first cap files are put
-// in order and kept (0: all).
-void SortBySize(TEntryList& files, uint64_t cap = 0);
 
 // A folder's full path with the separator that FullPath puts before the names of its files:
 // PathPrefix(folder) + name is the FullPath of each file in it.

@@ -6,9 +6,22 @@
 namespace tarvelo {
 
 namespace {
+char FoldAscii(char16_t c) { return static_cast<char>(c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c); }
+
 void FoldAscii(std::string& text, size_t from = 0) {
-  for (size_t i = from; i < text.size(); ++i)
-    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+  for (size_t i = from; i < text.size(); ++i) text[i] = FoldAscii(char16_t(text[i]));
+}
+
+// AppendUtf8 and then FoldAscii on what it appended, in one pass while the text is ASCII.
+void AppendFoldedUtf8(std::string& out, std::u16string_view text) {
+  const size_t start = out.size();
+  out.resize(start + text.size());
+  size_t i = 0;
+  for (; i < text.size() && text[i] < 0x80; ++i) out[start + i] = FoldAscii(text[i]);
+  if (i == text.size()) return;
+  out.resize(start + i);
+  AppendUtf8(out, text.substr(i));
+  FoldAscii(out, start + i);
 }
 
 // Reused per thread: a search over millions of names allocates nothing per name.
@@ -46,8 +59,7 @@ bool TFileSearch::Matches(std::u16string_view subject) const {
   if (IsEmpty) return true;
   if (IsWildcard) return MatchesWildcard(subject);
   std::string& folded = Scratch8();
-  AppendUtf8(folded, subject);
-  FoldAscii(folded);
+  AppendFoldedUtf8(folded, subject);
   return folded.find(Needle) != std::string::npos;
 }
 
@@ -74,8 +86,7 @@ bool TFileSearch::Matches(const TFolder& folder, std::u16string_view name) const
   }
   std::string& text = Scratch8();
   text.assign(folder.PlainTail);
-  AppendUtf8(text, name);
-  FoldAscii(text, folder.PlainTail.size());
+  AppendFoldedUtf8(text, name);
   return text.find(Needle) != std::string::npos;
 }
 

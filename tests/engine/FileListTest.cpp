@@ -87,4 +87,22 @@ TEST(FileList, LargestFirstWithEqualSizesByTreeNames) {
   EXPECT_EQ(SelectLargestFiles(t.Engine(), all, true, 3).Files, (TEntryList{big, inSub, a}));
 }
 
+TEST(FileList, CapsGiveTheFrontOfTheWholeOrder) {
+  // Enough files that the walk cuts its candidates back several times, with many equal sizes
+  // at every cut.
+  TTable t;
+  std::vector<TFileEntry*> folders{t.Root()};
+  for (int i = 0; i < 20; ++i) folders.push_back(t.Folder(folders[i / 3], u"d" + ToUtf16(std::to_string(i))));
+  for (int i = 0; i < 9000; ++i)
+    t.File(folders[(i * 7) % folders.size()], u"f" + ToUtf16(std::to_string(i % 50)), (i * 2654435761u) % 97);
+  const TFileSearch all(u"");
+  const TEntryList whole = SelectLargestFiles(t.Engine(), all, false, 0).Files;
+  ASSERT_EQ(whole.size(), 9000u);
+  for (uint64_t cap : {1u, 100u, 1000u, 3999u, 8999u, 20000u}) {
+    const TEntryList capped = SelectLargestFiles(t.Engine(), all, false, cap).Files;
+    ASSERT_EQ(capped.size(), std::min<size_t>(cap, whole.size()));
+    EXPECT_TRUE(std::equal(capped.begin(), capped.end(), whole.begin())) << cap;
+  }
+}
+
 }  // namespace
