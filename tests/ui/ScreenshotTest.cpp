@@ -1,7 +1,7 @@
 // Writes pictures of the main window under the build folder, for people to look at: its pages,
-// scanned trees (an imported ncdu export among them), and the status line of a cancelled and
-// of failed scans. Nothing about the
-// pixels is asserted.
+// scanned trees (an imported ncdu export among them), the status line of a cancelled and of
+// failed scans, the file view (its rows' looks, the search) and an MFT dump (the save dialog,
+// its progress, its messages). Nothing about the pixels is asserted.
 #include "DisabledIconStyle.h"
 #include "IconTheme.h"
 #include "NcduExport.h"
@@ -10,7 +10,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <thread>
 
 #include <cstdio>
 #include <QTest>
@@ -47,6 +53,22 @@ QModelIndex ExpandPath(TfrmTarveloMain& window, const QStringList& names) {
     window.vst->expand(at);
   }
   return at;
+}
+
+// Once a modal dialog of type T is up: saves its picture, then hands it to done.
+template <class T>
+void WhenModal(const char* name, std::function<void(T*)> done) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, name, done] {
+    T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    QTest::qWait(100);
+    dialog->grab().save(ShotPath(name));
+    done(dialog);
+  });
+  poll->start(50);
 }
 
 }  // namespace
@@ -142,6 +164,100 @@ private slots:
     ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
     QVERIFY(WaitForScan(*window));
     QVERIFY(Save(*window, "status-ncdu-malformed.png"));
+  }
+
+  void FileView() {
+    const QString folder = Work.filePath(QStringLiteral("Media"));
+    MakeFile(folder, QStringLiteral("video/holiday.mkv"), 700'000'000);
+    MakeFile(folder, QStringLiteral("video/clips/a.mp4"), 90'000'000);
+    MakeFile(folder, QStringLiteral("video/clips/b.mp4"), 60'000'000);
+    MakeFile(folder, QStringLiteral("photos/img1.jpg"), 3'000'000);
+    MakeFile(folder, QStringLiteral("photos/img2.png"), 1'000'000);
+    MakeFile(folder, QStringLiteral("photos/.thumbnails.db"), 800'000);
+    MakeFile(folder, QStringLiteral("docs/report.pdf"), 400'000);
+    MakeFile(folder, QStringLiteral("docs/notes.txt"), 40'000);
+    MakeFile(folder, QStringLiteral("docs/archive.zip"), 20'000);
+    MakeFile(folder, QStringLiteral(".profile"), 3'000);
+    MakeFile(folder, QStringLiteral("README"), 1'000);
+    auto window = Shown(Fixture.Context({folder}));
+    QVERIFY(WaitForScan(*window));
+    window->PageControl1->setCurrentWidget(window->tsFiles);
+    QTRY_VERIFY(window->FileListBuilt && !window->FileListBusy);
+    QVERIFY(Save(*window, "files-folder-scan.png"));
+
+    // Compressed, hidden and compressed, deleted since the scan; a file larger than the total
+    // that counts as 100 %.
+    for (TFileEntry* e : window->FilesModel->Rows()) {
+      const QString name = QString::fromUtf16(e->Name, e->NameLength);
+      if (name == "notes.txt" || name == "archive.zip") e->Attributes |= 0x800;
+      if (name == ".thumbnails.db") e->Attributes |= 0x800;
+      if (name == "b.mp4" || name == "report.pdf") e->Deleted = 1;
+    }
+    window->RootEntry->TotalSize = 600'000'000;
+    window->vstFiles->viewport()->update();
+    QVERIFY(Save(*window, "files-row-states.png"));
+
+    window->vstFiles->setFocus();
+    QTest::keyClicks(window->vstFiles, "mp4");  // typed into the list: the search box takes it
+    QTRY_COMPARE(window->Search.lblTotFiles->text(), QStringLiteral("(2 files)"));
+    QVERIFY(Save(*window, "files-search.png"));
+    window->Search.edFileSearch->setText(QStringLiteral("*.p?g; *.zip;*.pdf"));
+    window->Search.rbMatchFilename->click();
+    window->Search.cbMaxFiles->setCurrentIndex(0);
+    QTRY_COMPARE(window->Search.lblTotFiles->text(), QStringLiteral("(3 files)"));
+    QTest::mouseClick(window->vstFiles->header()->viewport(), Qt::LeftButton, {},
+                      QPoint(window->vstFiles->header()->sectionViewportPosition(0) + 20, 8));
+    QVERIFY(Save(*window, "files-wildcard-by-name.png"));
+  }
+
+  void DumpMftFile() {
+    TStartupContext context = Fixture.Context();
+    const QString image = NtfsFixture("basic.img");
+    const QString cut = Work.filePath(QStringLiteral("cut.img"));
+    QVERIFY(QFile::copy(image, cut) && QFile::resize(cut, 1 << 20));
+    context.Drives = {{"/mnt/win", image, "NTFS", "Windows", TDriveKind::dkFixed, DriveValueMft},
+                      {"/mnt/cut", cut, "NTFS", "Cut", TDriveKind::dkFixed, DriveValueMft}};
+    context.CanDumpVolume = [](const TDriveItem&) { return true; };
+    context.MessageHook = {};  // the real boxes, closed below
+    auto window = Shown(context);
+    std::atomic<bool> release{false};
+    window->DumpProgressHook = [&](uint64_t written) {
+      if (written < 1'500'000) return;
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    const QString target = Work.filePath(QStringLiteral("basic.MFT"));
+    WhenModal<QFileDialog>("dump-save-dialog.png", [&](QFileDialog* dialog) {
+      // As the user does: the name typed into the dialog, then Return.
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!name) return dialog->reject();
+      name->setText(target);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    window->Menu.DumpMFTFile1->trigger();
+    QTRY_VERIFY(window->Scan.ProgressBar1->value() > 30);
+    QVERIFY(Save(*window, "dump-progress.png"));
+    WhenModal<QMessageBox>("dump-complete-message.png", [](QMessageBox* box) { box->accept(); });
+    release = true;
+    QTRY_COMPARE(window->Scan.lblStatus->text(), QStringLiteral("MFT data dump complete."));
+    QVERIFY(Save(*window, "dump-complete.png"));
+
+    window->Scan.cbDrive->setCurrentIndex(1);  // a volume cut short
+    WhenModal<QFileDialog>("dump-save-dialog-again.png", [&](QFileDialog* dialog) {
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!name) return dialog->reject();
+      name->setText(Work.filePath(QStringLiteral("cut.MFT")));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    WhenModal<QMessageBox>("dump-error-message.png", [](QMessageBox* box) { box->accept(); });
+    window->Menu.DumpMFTFile1->trigger();
+    QTRY_VERIFY(window->Scan.lblStatus->text().startsWith(QStringLiteral("Error: ")));
+    QVERIFY(Save(*window, "dump-error.png"));
+
+    Fixture.Admin = true;
+    window->Scan.cbDrive->setCurrentIndex(window->Scan.cbDrive->findText(QStringLiteral("<MFT file>")));
+    WhenModal<QMessageBox>("dump-not-ntfs-message.png", [](QMessageBox* box) { box->accept(); });
+    window->Menu.DumpMFTFile1->trigger();
+    Fixture.Admin = false;
   }
 
   void CancelledAndFailedScans() {
