@@ -5,8 +5,8 @@
 #include "IconTheme.h"
 #include "FilesModel.h"
 #include "MaxFilesBox.h"
+#include "ScanFixture.h"
 #include "TableBuilder.h"
-#include "WindowFixture.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -271,6 +271,33 @@ private slots:
     window->FileListStopCheckHook = {};
     window->Search.edFileSearch->setText("n11999");  // the filter still works afterwards
     QTRY_COMPARE(window->Search.lblTotFiles->text(), QStringLiteral("(1 files)"));
+  }
+
+  void AScanStopsABuildAndBuildsAgainAtItsEnd() {
+    TTable t;
+    TFileEntry* root = t.Root();
+    for (int i = 0; i < 12000; ++i) t.File(root, U16("n" + QString::number(i)), i);
+    QTemporaryDir folder;
+    MakeFile(folder.path(), QStringLiteral("big.bin"), 5000);
+    MakeFile(folder.path(), QStringLiteral("sub/small.txt"), 10);
+    TStartupContext context = Fixture.Context();
+    context.PickFolder = [&](QWidget*, const QString&) { return folder.path(); };
+    auto window = Fixture.Make(std::move(context));
+    LoadResults(*window, t.Release());
+    std::atomic<bool> held{false};
+    window->FileListStopCheckHook = [&] {
+      held = true;
+      while (!window->FileListCancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    window->PageControl1->setCurrentWidget(window->tsFiles);
+    QTRY_VERIFY(held.load());
+    window->FileListStopCheckHook = {};
+    ClickScan(*window, ItemIndex(*window, QStringLiteral("<Select Directory...>")));  // the old table goes
+    QVERIFY(!window->FileListBusy);
+    QVERIFY(WaitForScan(*window));
+    QTRY_VERIFY(Built(*window));
+    QCOMPARE(ListedPaths(*window), (QStringList{folder.filePath("big.bin"), folder.filePath("sub/small.txt")}));
+    QCOMPARE(window->Search.lblTotFiles->text(), QStringLiteral("(2 files)"));
   }
 
   void HeaderClicksSortEachColumn() {
