@@ -23,20 +23,8 @@ TRun Cli(const std::string& arguments, const std::string& prefix = "", const std
   return RunShell("timeout 20 " + prefix + TARVELO_CLI + " " + arguments + " 2>&1" + output);
 }
 
-// Root, a folder "Odd\name" holding files with a tab, a newline and a carriage return in
-// their names, and two files of equal size in the root.
-std::filesystem::path OddDump() {
-  auto r = SystemRecords();
-  r.push_back(FolderRecord(5, u"Odd\\name"));                  // 24
-  r.push_back(FileRecord(24, u"tab\there", 3000));             // 25
-  r.push_back(FileRecord(24, u"line\nfeed\rreturn", 2000));    // 26
-  r.push_back(FileRecord(5, u"caf\u00e9.mp3", 400));           // 27
-  r.push_back(FileRecord(5, u"song.MP3", 400));                // 28
-  return WriteDump("odd.MFT", r);
-}
-
 TEST(Cli, ScanTsvEscapesNamesAndKeepsTheSeparator) {
-  const TRun run = Cli("scan " + Quote(OddDump()) + " --depth -1 --format tsv");
+  const TRun run = Cli("scan " + Quote(OddNamesDump()) + " --depth -1 --format tsv");
   ASSERT_EQ(run.Status, 0) << run.Out;
   std::istringstream lines(run.Out);
   std::vector<std::string> got;
@@ -52,13 +40,13 @@ TEST(Cli, ScanTsvEscapesNamesAndKeepsTheSeparator) {
   EXPECT_NE(got[6].find("song.MP3"), std::string::npos);
   EXPECT_NE(got[10].find("$Volume"), std::string::npos);
 
-  const TRun top = Cli("scan " + Quote(OddDump()) + " --depth 1 --top 2 --format tsv");
+  const TRun top = Cli("scan " + Quote(OddNamesDump()) + " --depth 1 --top 2 --format tsv");
   ASSERT_EQ(top.Status, 0);
   EXPECT_EQ(std::count(top.Out.begin(), top.Out.end(), '\n'), 3);
 }
 
 TEST(Cli, FilesSearchAndCap) {
-  const auto dump = Quote(OddDump());
+  const auto dump = Quote(OddNamesDump());
   const std::string tab = "C:\\Odd\\\\name\\tab\\there", feed = "C:\\Odd\\\\name\\line\\nfeed\\rreturn",
                     cafe = "C:\\caf\xC3\xA9.mp3", song = "C:\\song.MP3";
   struct TCase {
@@ -86,7 +74,7 @@ TEST(Cli, FilesSearchAndCap) {
 
 TEST(Cli, ExportLines) {
   const auto out = TempDir() / "files.txt";
-  const TRun run = Cli("export " + Quote(OddDump()) + " -o " + Quote(out));
+  const TRun run = Cli("export " + Quote(OddNamesDump()) + " -o " + Quote(out));
   ASSERT_EQ(run.Status, 0) << run.Out;
   std::ifstream in(out, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -98,7 +86,7 @@ TEST(Cli, ExportLines) {
       "               5                4            4 0 C:\\$AttrDef\r\n";
   EXPECT_EQ(text.substr(0, start.size()), start);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 11 + 1);  // one name holds a CR itself
-  EXPECT_EQ(Cli("export " + Quote(OddDump())).Out, text);  // the same to standard output
+  EXPECT_EQ(Cli("export " + Quote(OddNamesDump())).Out, text);  // the same to standard output
 }
 
 TEST(Cli, SourceKindDetectionAndOverride) {
@@ -124,7 +112,7 @@ TEST(Cli, ErrorsAndUsage) {
   const TRun missing = Cli("scan " + Quote(TempDir() / "missing.MFT") + " --source-kind dump");
   EXPECT_EQ(missing.Status, 1);
   EXPECT_NE(missing.Out.find("missing.MFT"), std::string::npos);
-  const TRun unwritable = Cli("export " + Quote(OddDump()) + " -o /nonexistent/dir/files.txt");
+  const TRun unwritable = Cli("export " + Quote(OddNamesDump()) + " -o /nonexistent/dir/files.txt");
   EXPECT_EQ(unwritable.Status, 1);
 }
 

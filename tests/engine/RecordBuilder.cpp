@@ -124,4 +124,14 @@ std::vector<std::vector<uint8_t>> SystemRecords() {
   return r;
 }
 
+std::filesystem::path OddNamesDump() {
+  auto r = SystemRecords();
+  r.push_back(FolderRecord(5, u"Odd\\name"));                // 24
+  r.push_back(FileRecord(24, u"tab\there", 3000));           // 25
+  r.push_back(FileRecord(24, u"line\nfeed\rreturn", 2000));  // 26
+  r.push_back(FileRecord(5, u"caf\u00e9.mp3", 400));         // 27
+  r.push_back(FileRecord(5, u"song.MP3", 400));              // 28
+  return WriteDump("odd.MFT", r);
+}
+
 }  // namespace tarvelo::test

@@ -87,5 +87,8 @@ std::vector<uint8_t> FolderRecord(uint64_t parent, const std::u16string& name);
 std::vector<uint8_t> FileRecord(uint64_t parent, const std::u16string& name, uint32_t size);
 
 std::filesystem::path TempDir();
+// Root, a folder "Odd\name" holding files with a tab, a newline and a carriage return in
+// their names, and two files of equal size in the root (records 24 to 28).
+std::filesystem::path OddNamesDump();
 
 }  // namespace tarvelo::test

@@ -32,18 +32,6 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
-// A folder with a backslash in its name holding files with a tab, a line feed and a carriage
-// return in theirs, and two files of equal size in the root.
-QString OddDump() {
-  auto r = SystemRecords();
-  r.push_back(FolderRecord(5, u"Odd\\name"));                // 24
-  r.push_back(FileRecord(24, u"tab\there", 3000));           // 25
-  r.push_back(FileRecord(24, u"line\nfeed\rreturn", 2000));  // 26
-  r.push_back(FileRecord(5, u"caf\u00e9.mp3", 400));         // 27
-  r.push_back(FileRecord(5, u"song.MP3", 400));              // 28
-  return QString::fromStdString(WriteDump("odd.MFT", r).string());
-}
-
 std::unique_ptr<TNTFS_FILES> Scanned(const QString& dump) {
   auto engine = TNTFS_FILES::CreateForFile(dump.toStdString());
   engine->Scan();
@@ -85,7 +73,7 @@ private slots:
   }
 
   void SaveFileListWritesWhatTheExportWrites() {
-    const QString dump = OddDump();
+    const QString dump = QString::fromStdString(OddNamesDump().string());
     auto window = Fixture.Make();
     window->Menu.SaveFileList1->trigger();  // no results yet: nothing
     QVERIFY(!QFile::exists(FilesTxt()) && Fixture.Messages.isEmpty());

@@ -41,6 +41,22 @@ std::unique_ptr<TNTFS_FILES> SampleTable() {
   return t.Release();
 }
 
+// C:\n0 to C:\n<count - 1>, file i of i bytes: enough entries for the builds' stop checks.
+std::unique_ptr<TNTFS_FILES> NumberedFiles(int count) {
+  TTable t;
+  TFileEntry* root = t.Root();
+  for (int i = 0; i < count; ++i) t.File(root, U16("n" + QString::number(i)), i);
+  return t.Release();
+}
+
+// Holds a build at its stop checks until it is asked to stop, as a scan starting asks.
+std::function<void()> HoldUntilStopped(const TfrmTarveloMain& window, std::atomic<bool>& held) {
+  return [&window, &held] {
+    held = true;
+    while (!window.FileListCancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+}
+
 QStringList ListedPaths(const TfrmTarveloMain& window, int first = -1) {
   QStringList paths;
   const TFilesModel* model = window.FilesModel;
@@ -208,10 +224,7 @@ private slots:
   }
 
   void EditDuringABuildCancelsItAndTheNextTickRebuilds() {
-    TTable t;
-    TFileEntry* root = t.Root();
-    for (int i = 0; i < 30000; ++i) t.File(root, U16("n" + QString::number(i)), i);
-    auto window = LoadedWindow(t.Release());
+    auto window = LoadedWindow(NumberedFiles(30000));
     window->Search.cbMaxFiles->setCurrentIndex(0);  // ALL
     window->PageControl1->setCurrentWidget(window->tsFiles);
     QTRY_VERIFY(Built(*window));
@@ -238,17 +251,10 @@ private slots:
   }
 
   void StopAndErrorsEndTheBuild() {
-    TTable t;
-    TFileEntry* root = t.Root();
-    for (int i = 0; i < 12000; ++i) t.File(root, U16("n" + QString::number(i)), i);
-    auto window = LoadedWindow(t.Release());
+    auto window = LoadedWindow(NumberedFiles(12000));
     QSignalSpy resets(window->FilesModel, &QAbstractItemModel::modelReset);
     std::atomic<bool> held{false};
-    // Held until asked to stop, as a scan starting now asks.
-    window->FileListStopCheckHook = [&] {
-      held = true;
-      while (!window->FileListCancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    };
+    window->FileListStopCheckHook = HoldUntilStopped(*window, held);
     window->PageControl1->setCurrentWidget(window->tsFiles);
     QTRY_VERIFY(held.load());
     window->StopFileListBuild();
@@ -274,21 +280,15 @@ private slots:
   }
 
   void AScanStopsABuildAndBuildsAgainAtItsEnd() {
-    TTable t;
-    TFileEntry* root = t.Root();
-    for (int i = 0; i < 12000; ++i) t.File(root, U16("n" + QString::number(i)), i);
     QTemporaryDir folder;
     MakeFile(folder.path(), QStringLiteral("big.bin"), 5000);
     MakeFile(folder.path(), QStringLiteral("sub/small.txt"), 10);
     TStartupContext context = Fixture.Context();
     context.PickFolder = [&](QWidget*, const QString&) { return folder.path(); };
     auto window = Fixture.Make(std::move(context));
-    LoadResults(*window, t.Release());
+    LoadResults(*window, NumberedFiles(12000));
     std::atomic<bool> held{false};
-    window->FileListStopCheckHook = [&] {
-      held = true;
-      while (!window->FileListCancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    };
+    window->FileListStopCheckHook = HoldUntilStopped(*window, held);
     window->PageControl1->setCurrentWidget(window->tsFiles);
     QTRY_VERIFY(held.load());
     window->FileListStopCheckHook = {};

@@ -71,6 +71,14 @@ void WhenModal(const char* name, std::function<void(T*)> done) {
   poll->start(50);
 }
 
+// As the user answers the save dialog: the name typed in, then Return.
+void TypeFileName(QFileDialog* dialog, const QString& name) {
+  auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (!edit) return dialog->reject();
+  edit->setText(name);
+  QTest::keyClick(edit, Qt::Key_Return);
+}
+
 }  // namespace
 
 class ScreenshotTest : public QObject {
@@ -226,13 +234,7 @@ private slots:
       while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     };
     const QString target = Work.filePath(QStringLiteral("basic.MFT"));
-    WhenModal<QFileDialog>("dump-save-dialog.png", [&](QFileDialog* dialog) {
-      // As the user does: the name typed into the dialog, then Return.
-      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      if (!name) return dialog->reject();
-      name->setText(target);
-      QTest::keyClick(name, Qt::Key_Return);
-    });
+    WhenModal<QFileDialog>("dump-save-dialog.png", [&](QFileDialog* dialog) { TypeFileName(dialog, target); });
     window->Menu.DumpMFTFile1->trigger();
     QTRY_VERIFY(window->Scan.ProgressBar1->value() > 30);
     QVERIFY(Save(*window, "dump-progress.png"));
@@ -243,10 +245,7 @@ private slots:
 
     window->Scan.cbDrive->setCurrentIndex(1);  // a volume cut short
     WhenModal<QFileDialog>("dump-save-dialog-again.png", [&](QFileDialog* dialog) {
-      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      if (!name) return dialog->reject();
-      name->setText(Work.filePath(QStringLiteral("cut.MFT")));
-      QTest::keyClick(name, Qt::Key_Return);
+      TypeFileName(dialog, Work.filePath(QStringLiteral("cut.MFT")));
     });
     WhenModal<QMessageBox>("dump-error-message.png", [](QMessageBox* box) { box->accept(); });
     window->Menu.DumpMFTFile1->trigger();
