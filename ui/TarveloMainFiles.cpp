@@ -15,10 +15,6 @@ namespace tarvelo {
 
 namespace {
 
-std::u16string ToU16(const QString& text) {
-  return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
-}
-
 // What a key pressed in the list adds to the search text: the printable character it types
 // without Ctrl, Alt or Meta, a to z as upper case; nothing for navigation, function and
 // editing keys, which keep their meaning in the list.
@@ -87,7 +83,7 @@ void TfrmTarveloMain::BuildFileList() {
   FilesModel->Clear();
 
   const TNTFS_FILES* engine = ScanEngine.get();
-  const auto search = std::make_shared<const TFileSearch>(ToU16(Search.edFileSearch->text()));
+  const auto search = std::make_shared<const TFileSearch>(Search.edFileSearch->text().toStdU16String());
   const bool matchName = Search.rbMatchFilename->isChecked();
   const int column = vstFiles->header()->sortIndicatorSection();
   const Qt::SortOrder order = vstFiles->header()->sortIndicatorOrder();
