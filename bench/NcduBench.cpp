@@ -1,12 +1,11 @@
-// The ncdu export step (the table of a scanned dump written as JSON, tree order included)
-// against writing the same number of bytes, and the import of that export to totals.
+// The ncdu export step (the table of a scanned dump written as JSON to /dev/null, tree order
+// included), the tree order alone, and the import of that export to totals.
 // TARVELO_BENCH_DUMP names the dump (default bench/work/bench.MFT); run with a warm cache.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <vector>
 
 #include "FileTable.h"
 #include "NcduExport.h"
@@ -73,22 +72,6 @@ void BM_TreeOrder(benchmark::State& state) {
   }
 }
 
-// The floor: the same number of bytes written in 1 MiB pieces.
-void BM_WriteSameBytes(benchmark::State& state) {
-  TScanned& s = Scanned();
-  if (!s.ExportBytes) return state.SkipWithError("no dump");
-  std::FILE* sink = std::fopen("/dev/null", "wb");
-  std::vector<char> piece(size_t(1) << 20, 'x');
-  for (auto _ : state)
-    for (uint64_t left = s.ExportBytes; left > 0;) {
-      const size_t n = std::min<uint64_t>(left, piece.size());
-      benchmark::DoNotOptimize(std::fwrite(piece.data(), 1, n, sink));
-      left -= n;
-    }
-  std::fclose(sink);
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.ExportBytes));
-}
-
 void BM_NcduImport(benchmark::State& state) {
   TScanned& s = Scanned();
   if (!s.ExportBytes) return state.SkipWithError("no dump");
@@ -108,6 +91,5 @@ void BM_NcduImport(benchmark::State& state) {
 
 BENCHMARK(BM_NcduExport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TreeOrder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_NcduImport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_MAIN();
