@@ -87,7 +87,7 @@ class TNcduPiece {
       : Engine(engine), Shared(shared) {}
 
   void Header(const TNcduExportInfo& info) {
-    Room(256);
+    Room(512);  // the version, 64 bytes at most, escaped
     Put("[1,2,{\"progname\":\"tarvelo\",\"progver\":\"");
     At = Escaped(At, info.ProgramVersion.substr(0, 64));
     Put("\",\"timestamp\":");
