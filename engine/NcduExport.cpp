@@ -21,7 +21,7 @@ namespace tarvelo {
 namespace {
 constexpr uint32_t DefaultAllocationUnit = 4096;
 constexpr size_t PrefetchAhead = 8;
-constexpr size_t PieceEntries = 65536;
+constexpr size_t PieceEntries = 16384;
 constexpr size_t ParallelFrom = 200000;  // smaller tables are written by one thread
 constexpr unsigned MaxThreads = 4;
 
@@ -109,7 +109,7 @@ class TNcduPiece {
     const size_t used = At - Buffer.get();
     if (Capacity - used >= bytes) return;
     const size_t capacity = std::max(2 * Capacity, used + bytes + (size_t(1) << 20));
-    std::unique_ptr<char[]> bigger(new char[capacity]());  // zeroed: blocks past the end are read
+    std::unique_ptr<char[]> bigger(new char[capacity]);
     if (used) std::memcpy(bigger.get(), Buffer.get(), used);
     Buffer = std::move(bigger);
     Capacity = capacity;
@@ -177,6 +177,7 @@ class TNcduPiece {
     if (!e->Name) return;
     char* start = At;
     char* end = WriteUtf8(start, std::u16string_view(e->Name, e->NameLength));
+    std::memset(end, 0, 16);  // the look for escapes reads whole blocks of 16
     if (!HasJsonEscape(reinterpret_cast<const uint8_t*>(start), end - start)) {
       At = end;
       return;
