@@ -115,7 +115,7 @@ void WriteScan(std::FILE* out, const TNTFS_FILES& engine, const TOptions& option
                     2 * depth, "");
       line = head;
       if (depth == 0) AppendEscapedPath(line, engine, e);
-      else if (e->Name) AppendEscapedName(line, std::u16string_view(e->Name, e->NameLength));
+      else if (e->Name) AppendEscapedName(line, e->NameView());
       if (folder && depth > 0) AppendUtf8(line, std::u16string_view(&engine.PathSeparator, 1));
     }
     line += '\n';

@@ -2,6 +2,7 @@
 // One file or folder of the file table, and the decoder's working form of an MFT record.
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace tarvelo {
@@ -38,6 +39,9 @@ struct TFileEntry {
 
   bool IsFolder() const { return Flags & FlagDirectory; }
   bool HasName() const { return NameLength != 0; }
+  std::u16string_view NameView() const {
+    return Name ? std::u16string_view(Name, NameLength) : std::u16string_view();
+  }
   // Logical size of the unnamed data stream; 0 for folders.
   uint64_t Size() const { return IsFolder() ? 0 : SizeOrDirectFilesSize; }
   void SetSize(uint64_t size) { SizeOrDirectFilesSize = size; }

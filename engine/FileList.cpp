@@ -9,10 +9,6 @@ namespace {
 constexpr uint64_t StopCheckInterval = 10000;
 constexpr size_t PrefetchAhead = 16;
 
-std::u16string_view NameOf(const TFileEntry* e) {
-  return e->Name ? std::u16string_view(e->Name, e->NameLength) : std::u16string_view();
-}
-
 // Each folder's part of the path is built once, however many files it holds.
 class TFolderSubjects {
  public:
@@ -54,9 +50,9 @@ bool WalkMatches(const TNTFS_FILES& engine, const TFileSearch& search, bool matc
       bool match = true;
       if (search.Empty()) {
       } else if (matchName) {
-        match = search.Matches(NameOf(e));
+        match = search.Matches(e->NameView());
       } else if (e->Parent) {
-        match = search.Matches(folders.Of(e->Parent), NameOf(e));
+        match = search.Matches(folders.Of(e->Parent), e->NameView());
       } else {
         match = search.Matches(engine.FullPath(e));
       }

@@ -176,7 +176,7 @@ class TNcduPiece {
   void Name(const TFileEntry* e) {
     if (!e->Name) return;
     char* start = At;
-    char* end = WriteUtf8(start, std::u16string_view(e->Name, e->NameLength));
+    char* end = WriteUtf8(start, e->NameView());
     std::memset(end, 0, 16);  // the look for escapes reads whole blocks of 16
     if (!HasJsonEscape(reinterpret_cast<const uint8_t*>(start), end - start)) {
       At = end;

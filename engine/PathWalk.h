@@ -22,9 +22,7 @@ void WalkPath(const TFileEntry* entry, char16_t separator, OnName&& onName,
     if (chain.size() % 2 == 0) slow = slow->Parent;
     if (a->Parent && a->Parent == slow) break;
   }
-  auto name = [](const TFileEntry* e) {
-    return e->Name ? std::u16string_view(e->Name, e->NameLength) : std::u16string_view();
-  };
+  auto name = [](const TFileEntry* e) { return e->NameView(); };
   const std::u16string_view root = name(chain.back());
   onName(root);
   const bool rootHasSeparator = !root.empty() && root.back() == separator;

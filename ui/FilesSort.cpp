@@ -43,10 +43,6 @@ uint64_t KeyOf(const TFileEntry* e, int column) {
   }
 }
 
-std::u16string_view NameOf(const TFileEntry* e) {
-  return e->Name ? std::u16string_view(e->Name, e->NameLength) : std::u16string_view();
-}
-
 // The comparison of one sorting thread: its own collator and path buffers.
 class TCompare {
 public:
@@ -68,8 +64,8 @@ private:
     if (Column == FileModifiedColumn) {
       if (const int c = CompareNames(a.Entry->Name, b.Entry->Name)) return c;
     }
-    PathA.assign(*a.Prefix).append(NameOf(a.Entry));
-    PathB.assign(*b.Prefix).append(NameOf(b.Entry));
+    PathA.assign(*a.Prefix).append(a.Entry->NameView());
+    PathB.assign(*b.Prefix).append(b.Entry->NameView());
     if (Column != FileModifiedColumn) {
       const int c = Collator.compare(QStringView(PathA.data(), PathA.size()),
                                      QStringView(PathB.data(), PathB.size()));

@@ -30,7 +30,7 @@ QString DisplayPath(const std::string& bytes) { return QString::fromUtf8(bytes.d
 QString ItemName(const TSelectedItem& item) {
   const TFileEntry* e = item.Entry;
   if (!e->Parent || !e->Name) return DisplayPath(ToUtf8(item.Path));
-  return DisplayPath(ToUtf8(std::u16string_view(e->Name, e->NameLength)));
+  return DisplayPath(ToUtf8(e->NameView()));
 }
 
 uint64_t ItemSize(const TSelectedItem& item) { return item.Entry->IsFolder() ? item.Entry->TotalSize : item.Entry->Size(); }

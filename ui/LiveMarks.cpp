@@ -8,10 +8,6 @@ namespace tarvelo {
 
 namespace {
 
-std::u16string_view NameOf(const TFileEntry* e) {
-  return e->Name ? std::u16string_view(e->Name, e->NameLength) : std::u16string_view();
-}
-
 bool IsFollowedFolder(const TFileEntry* e) {
   return e->IsFolder() && !(e->Attributes & AttributeReparsePoint) && IsUserRecord(e->RecordNumber);
 }
@@ -52,7 +48,7 @@ int CheckChildren(const TTreeNodes& nodes, uint32_t folder, const std::string& f
     const TFileEntry* e = nodes.Entry(child);
     if (e->Deleted || !IsUserRecord(e->RecordNumber) || !e->HasName()) return;
     path.resize(base);
-    AppendUtf8(path, NameOf(e));
+    AppendUtf8(path, e->NameView());
     if (!IsGoneFromDisk(path, *e)) return;
     MarkSubtree(nodes, child, marked);
     ++count;
@@ -115,7 +111,7 @@ TWatchFolders WatchFoldersOf(const TTreeNodes& nodes) {
       const uint32_t child = nodes.Child(node, row);
       const TFileEntry* e = nodes.Entry(child);
       if (nodes.IsFileGroup(child) || !IsFollowedFolder(e)) continue;
-      queue.emplace_back(child, folders.Add(index, NameOf(e)));
+      queue.emplace_back(child, folders.Add(index, e->NameView()));
     }
   }
   return folders;

@@ -15,10 +15,6 @@ uint32_t NameHash(std::u16string_view name) {
   return h;
 }
 
-std::u16string_view NameOf(const TFileEntry* e) {
-  return e->Name ? std::u16string_view(e->Name, e->NameLength) : std::u16string_view();
-}
-
 // Calls visit with each child of folder that a name can match: its own children and the files
 // of its group (the group node has no name of its own), or only its subfolders; stops when
 // visit returns true.
@@ -82,7 +78,7 @@ uint32_t TNodeLookup::FindChild(const TTreeNodes& nodes, uint32_t folder, std::u
     uint32_t found = TTreeNodes::NoNode;
     ForEachNamedChild(nodes, folder, foldersOnly, [&](uint32_t child) {
       const TFileEntry* e = nodes.Entry(child);
-      if (e->NameLength != name.size() || NameOf(e) != name) return false;
+      if (e->NameLength != name.size() || e->NameView() != name) return false;
       found = child;
       return true;
     });
@@ -93,7 +89,7 @@ uint32_t TNodeLookup::FindChild(const TTreeNodes& nodes, uint32_t folder, std::u
   for (uint32_t i = hash & index.Mask;; i = (i + 1) & index.Mask) {
     const TSlot& slot = index.Slots[i];
     if (slot.Node == TTreeNodes::NoNode) return TTreeNodes::NoNode;
-    if (slot.Hash == hash && NameOf(nodes.Entry(slot.Node)) == name) return slot.Node;
+    if (slot.Hash == hash && nodes.Entry(slot.Node)->NameView() == name) return slot.Node;
   }
 }
 
@@ -110,7 +106,7 @@ void TNodeLookup::Build(const TTreeNodes& nodes, uint32_t folder, bool foldersOn
   index.Mask = capacity - 1;
   for (uint32_t i = 0; i < capacity; ++i) index.Slots[i] = {0, TTreeNodes::NoNode};
   for (const uint32_t child : children) {
-    const uint32_t hash = NameHash(NameOf(nodes.Entry(child)));
+    const uint32_t hash = NameHash(nodes.Entry(child)->NameView());
     uint32_t i = hash & index.Mask;
     while (index.Slots[i].Node != TTreeNodes::NoNode) i = (i + 1) & index.Mask;
     index.Slots[i] = {hash, child};

@@ -4,7 +4,11 @@ namespace tarvelo {
 
 QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int x, int y,
                    int width, bool rightAligned, bool bold) {
-  auto* label = new QLabel(text, parent);
+  return PlaceLabel(new QLabel(text, parent), name, x, y, width, rightAligned, bold);
+}
+
+QLabel* PlaceLabel(QLabel* label, const char* name, int x, int y, int width, bool rightAligned,
+                   bool bold) {
   if (bold) {
     QFont f = label->font();
     f.setBold(true);

@@ -17,5 +17,8 @@ T* Place(T* widget, const char* name, int x, int y, int width = -1, int height =
 // A label at (x, y); with a width, the text is right-aligned within it when asked.
 QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int x, int y,
                    int width = -1, bool rightAligned = false, bool bold = false);
+// The same for a label made by the caller.
+QLabel* PlaceLabel(QLabel* label, const char* name, int x, int y, int width = -1,
+                   bool rightAligned = false, bool bold = false);
 
 }  // namespace tarvelo

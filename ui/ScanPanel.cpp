@@ -1,5 +1,6 @@
 #include "ScanPanel.h"
 
+#include "ElidedLabel.h"
 #include "PanelLayout.h"
 
 namespace tarvelo {
@@ -27,7 +28,8 @@ TScanPanel BuildScanPanel(QWidget* parent) {
 
   const QString na = QStringLiteral("n/a");
   p.Label6 = PlaceLabel(w, "Label6", QStringLiteral("Selection:"), 317, 4);
-  p.lblDrive = PlaceLabel(w, "lblDrive", na, 432, 4, 56, true, true);
+  // Mount points are longer than drive letters: the middle gives way.
+  p.lblDrive = PlaceLabel(new TElidedLabel(na, w), "lblDrive", 432, 4, 56, true, true);
   p.lblDriveSerial = PlaceLabel(w, "lblDriveSerial", na, 497, 4, 250, false, true);
   p.Label5 = PlaceLabel(w, "Label5", QStringLiteral("Total Space:"), 317, 22);
   p.lblTotalSpace = PlaceLabel(w, "lblTotalSpace", na, 382, 22, 106, true, true);

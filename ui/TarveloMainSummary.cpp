@@ -13,9 +13,8 @@ void TfrmTarveloMain::UpdateSelectionSummary() {
   const bool folderItem = DriveItemValue(Scan.cbDrive, item) == DriveValueFolder;
   Scan.lblDrive->setToolTip({});
   if (drive) {
-    // Mount points are longer than drive letters: the middle gives way.
     const QString text = QLatin1Char('[') + drive->MountPoint + QLatin1Char(']');
-    Scan.lblDrive->setText(Scan.lblDrive->fontMetrics().elidedText(text, Qt::ElideMiddle, Scan.lblDrive->width()));
+    Scan.lblDrive->setText(text);
     Scan.lblDrive->setToolTip(text);
     Scan.lblDriveSerial->setText(drive->DisplayName);
     ShowDriveSpace(drive->MountPoint);
