@@ -346,7 +346,11 @@ private slots:
     for (int folder = 0; folder < 3; ++folder) {
       const std::string path = PathBytes(root) + "/storm/f" + std::to_string(folder);
       fs::create_directories(path);
-      for (int i = 0; i < 10000; ++i) std::ofstream(path + "/" + std::to_string(i)) << std::string(1 + i % 7, 'x');
+      for (int i = 0; i < 10000; ++i) {
+        const int fd = ::open((path + "/" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0 && ::ftruncate(fd, 1 + i % 7) == 0);
+        ::close(fd);
+      }
     }
     MakeFiles(root, {{"stay", 1}});
     TLiveWindow live(Fixture, root, {fanotify});
