@@ -17,6 +17,11 @@ std::u16string_view Utf16(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())};
 }
 
+// Starts a single-shot timer unless it runs already: what it does is due once, not once a call.
+void StartOnce(QTimer* timer) {
+  if (!timer->isActive()) timer->start();
+}
+
 // Adds the main thread's time in a handler to a total.
 class TWorkTimer {
 public:
@@ -107,7 +112,7 @@ void TfrmTarveloMain::shNotifyDelete(uint, const QString& path) {
   const TFileEntry* entry = TreeModel->Nodes().Entry(node);
   if (entry->Deleted) return;
   Live.Checker->Check(node, PathBytes(path), KindOf(*entry));
-  if (!Live.CheckFlush->isActive()) Live.CheckFlush->start();
+  StartOnce(Live.CheckFlush);
 }
 
 void TfrmTarveloMain::TakeCheckResults() {
@@ -145,21 +150,21 @@ uint32_t TfrmTarveloMain::FindNodeByPath(const QString& path) {
 
 void TfrmTarveloMain::MarkDeleted(uint32_t node) {
   MarkSubtree(TreeModel->Nodes(), node, Live.Unsummed);
-  if (!Live.ViewportTimer->isActive()) Live.ViewportTimer->start();
+  StartOnce(Live.ViewportTimer);
 }
 
 void TfrmTarveloMain::MarkFileDeleted(TFileEntry* file) {
   if (file->Deleted) return;
   file->Deleted = 1;
   Live.Unsummed.push_back(file);
-  if (!Live.ViewportTimer->isActive()) Live.ViewportTimer->start();
+  StartOnce(Live.ViewportTimer);
 }
 
 int TfrmTarveloMain::CheckChildrenExist(uint32_t node) {
   const TTreeNodes& nodes = TreeModel->Nodes();
   if (!ScanEngine || nodes.IsFileGroup(node) || !nodes.Entry(node)->IsFolder()) return 0;
   const int marked = CheckChildren(nodes, node, ToUtf8(ScanEngine->FullPath(nodes.Entry(node))), Live.Unsummed);
-  if (marked > 0 && !Live.ViewportTimer->isActive()) Live.ViewportTimer->start();
+  if (marked > 0) StartOnce(Live.ViewportTimer);
   return marked;
 }
 
@@ -192,7 +197,7 @@ void TfrmTarveloMain::SweepSlice() {
       marked += CheckChildren(nodes, node, ToUtf8(ScanEngine->FullPath(nodes.Entry(node))), Live.Unsummed);
   }
   if (marked > 0) {
-    if (!Live.ViewportTimer->isActive()) Live.ViewportTimer->start();
+    StartOnce(Live.ViewportTimer);
     RefreshAfterMarks();
   }
   if (Live.SweepNext < nodes.Count()) Live.SweepTimer->start();
