@@ -236,8 +236,7 @@ void TfrmTarveloMain::timRefreshTreeTimer() {
   // shows the volume's used space again, as read now.
   ShowVolumeUsedSpace();
   UpdateSelectionSummary();
-  vst->viewport()->update();
-  vstFiles->viewport()->update();
+  StartOnce(Live.ViewportTimer);  // the views' repaint, at most ten a second
 }
 
 }  // namespace tarvelo

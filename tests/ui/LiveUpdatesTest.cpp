@@ -286,6 +286,29 @@ private slots:
     QCOMPARE(live.MarkedEntries(), live.Window->ScanEngine->Entries.size());
   }
 
+  // A drive's root shows the volume's used space: after a refresh as the system reports it
+  // then, not the sum of the files that remain (which would "free" what no file accounts for).
+  void DriveRootShowsTheVolumesUsedSpace() {
+    auto dir = Base({});
+    const QString mount = dir->filePath("drive");
+    MakeFiles(mount, {{"a", 100}, {"b/c", 30}});
+    TStartupContext context = Fixture.Context();
+    context.Drives = {{mount, "/dev/sdz1", "ext4", "Data", TDriveKind::dkFixed, DriveValueEnumerate}};
+    uint64_t free = 400;
+    context.DiskSpace = [&free](const QString&) { return TDiskSpace{10000, free}; };
+    context.LiveUpdates.UseFanotify = false;
+    auto window = Fixture.Make(context);
+    QSignalSpy started(window->shNotify, &TSHChangeNotify::Started);
+    ClickScan(*window, 0);
+    QVERIFY(WaitForScan(*window) && QTest::qWaitFor([&] { return started.count() > 0; }, 20000));
+    QCOMPARE(window->RootEntry->TotalSize, uint64_t(9600));
+    free = 450;
+    fs::remove(Fs(mount + "/a"));
+    QVERIFY(QTest::qWaitFor([&] { return window->Live.Refreshes > 0 && !window->timRefreshTree->isActive(); }, 20000));
+    QCOMPARE(window->RootEntry->TotalSize, uint64_t(9550));
+    QCOMPARE(window->Scan.lblSpaceUsed->text(), window->FormatSize(9550));
+  }
+
   // Events made up for what the kernel does not do on request, handled by the window as real
   // ones: only what is gone is marked, and every name finds its own node.
   void InjectedEvents_data() {
