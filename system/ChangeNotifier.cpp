@@ -70,7 +70,7 @@ TNotifyStatus TSession::Setup(const TNotifyOptions& options, const std::atomic<b
   status.Covered += followedWhole;
   status.Inotify = Inotify && Inotify->WatchCount() > 0;
   if (!status.Inotify) Inotify.reset();
-  if (!Inotify) Folders = TWatchFolders();  // fanotify names folders itself
+  if (!Inotify) Folders.Clear();  // fanotify names folders itself
   if (status.Covered == 0 && !status.WatchLimit) {
     status.Off = true;
     status.Error = SystemErrorText(error ? error : ENOENT);

@@ -29,6 +29,11 @@ std::u16string TWatchFolders::Path(std::u16string_view root, uint32_t index) con
   return path;
 }
 
+void TWatchFolders::Clear() {
+  std::vector<TFolder>{{Root, 0, 0}}.swap(Folders);
+  std::u16string().swap(Names);  // a move from an empty string would keep the capacity
+}
+
 size_t TWatchFolders::MemoryBytes() const {
   return Folders.capacity() * sizeof(TFolder) + Names.capacity() * sizeof(char16_t);
 }

@@ -23,6 +23,8 @@ class TWatchFolders {
   // The full path of a folder below `root`.
   std::u16string Path(std::u16string_view root, uint32_t index) const;
   size_t MemoryBytes() const;
+  // Back to the root alone, giving the memory back.
+  void Clear();
 
  private:
   struct TFolder {
