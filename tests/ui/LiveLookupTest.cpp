@@ -200,6 +200,31 @@ private slots:
     QVERIFY(!tree.Named["docs"]->Deleted && !tree.Named["docs/report.txt"]->Deleted);
   }
 
+  // The folders to watch: breadth first in the tree's order, without links and the volume's own
+  // folders, nor what lies below them; the sweep leaves the same out.
+  void WatchFoldersLeaveOutLinksAndSystemFolders() {
+    TTreeTable table(u"/data");
+    TFileEntry* root = table.Root();
+    TFileEntry* big = table.Folder(root, u"big");
+    table.File(table.Folder(big, u"inner"), u"f", 50);
+    table.File(root, u"small", 1);
+    table.Folder(root, u"link", AttributeReparsePoint);
+    TFileEntry* extend = table.Folder(root, u"$Extend");
+    table.Folder(extend, u"$RmMetadata");  // a user record number below a system folder
+    table.File(big, u"x", 100);
+    table.File(table.Folder(root, u"other"), u"y", 10);
+    extend->RecordNumber = 11;
+    const TTreeNodes nodes = table.Nodes();
+    const TWatchFolders folders = WatchFoldersOf(nodes);
+    QStringList paths;
+    for (uint32_t i = 1; i < folders.Size(); ++i) paths << QString::fromStdU16String(folders.Path(u"/data", i));
+    QCOMPARE(paths, QStringList({"/data/big", "/data/other", "/data/big/inner"}));
+    TNodeLookup lookup;
+    QVERIFY(!IsSweptFolder(nodes, lookup.FindNodeByPath(nodes, u"/data", u"/data/$Extend/$RmMetadata")));
+    QVERIFY(!IsSweptFolder(nodes, lookup.FindNodeByPath(nodes, u"/data", u"/data/link")));
+    QVERIFY(IsSweptFolder(nodes, lookup.FindNodeByPath(nodes, u"/data", u"/data/big/inner")));
+  }
+
   // Taking the marked entries out of the totals gives what summing the whole table again gives,
   // over several refreshes with marks inside earlier marks.
   void TakeOutOfTotalsEqualsComputeTotals() {
