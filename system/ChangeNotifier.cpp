@@ -1,5 +1,6 @@
 #include "ChangeNotifier.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -190,7 +191,13 @@ void TChangeNotifier::Publish(std::vector<TChangeEvent>& batch) {
     std::lock_guard guard(Lock);
     wasEmpty = Queue.empty();
     if (Queue.size() + batch.size() > MaxQueued) {
+      // Too many to keep: a check of every folder finds what they said; the set-up's report stays.
+      auto started = [](const std::vector<TChangeEvent>& events) {
+        return std::any_of(events.begin(), events.end(), [](auto& e) { return e.Flags & ChangeStarted; });
+      };
+      const bool keepStarted = started(Queue) || started(batch);
       Queue.clear();
+      if (keepStarted) Queue.push_back({ChangeStarted, RootText});
       Queue.push_back({ChangeFolderUpdated | ChangeAllFolders, RootText});
     } else {
       Queue.insert(Queue.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));

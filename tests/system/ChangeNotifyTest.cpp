@@ -561,12 +561,15 @@ TEST(NotifierQueue, WakesOncePerNonEmptyQueueAndBoundsItsLength) {
   c.Notifier.Stop();  // drops what was not taken
   EXPECT_TRUE(c.Notifier.TakeEvents().empty());
 
-  // Too many events for the queue: one check of every folder replaces them.
+  // Too many events for the queue: one check of every folder replaces them; the set-up's
+  // report among them stays.
   std::vector<TChangeEvent> flood(TChangeNotifier::MaxQueued + 1, TChangeEvent{Deleted, u"/x"});
+  flood[10].Flags = ChangeStarted;
   c.Notifier.Inject(std::move(flood));
   const std::vector<TChangeEvent> taken = c.Notifier.TakeEvents();
-  ASSERT_EQ(taken.size(), 1u);
-  EXPECT_EQ(taken[0].Flags, ChangeFolderUpdated | ChangeAllFolders);
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].Flags, ChangeStarted);
+  EXPECT_EQ(taken[1].Flags, ChangeFolderUpdated | ChangeAllFolders);
 }
 
 TEST(NotifierQueue, StartFailsOnAMissingRootWithTheSystemsText) {
