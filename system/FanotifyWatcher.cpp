@@ -176,16 +176,20 @@ TFolderPlace TFanotifyWatcher::Resolve(const TFileSystem& fs, std::string_view h
     return {};
   TFolderPlace place;
   TFd folder{open_by_handle_at(mount.Value, &h.Header, O_PATH | O_CLOEXEC)};
-  struct stat st;
   if (folder.Value < 0) {
     if (errno != ESTALE) return {};
     place.Kind = TFolderPlace::Gone;  // the folder went before its event was read
-  } else if (fstat(folder.Value, &st) != 0 || st.st_nlink == 0) {
-    place.Kind = TFolderPlace::Gone;
   } else {
+    // The link first, then the status: a folder still linked after its link was read had that
+    // path when it was read. The other order lets a removal in between give "... (deleted)".
     const std::string path = ReadFdLink(folder.Value);
-    if (path.empty()) return {};
-    place = Root.Place(path);
+    struct stat st;
+    if (fstat(folder.Value, &st) != 0 || st.st_nlink == 0) {
+      place.Kind = TFolderPlace::Gone;
+    } else {
+      if (path.empty()) return {};
+      place = Root.Place(path);
+    }
   }
   return Places.Put(key, std::move(place));
 }
