@@ -1,15 +1,32 @@
 #include "ElidedLabel.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace tarvelo {
 
+TElidedLabel::TElidedLabel(const QString& text, Qt::TextElideMode mode, QWidget* parent)
+    : QLabel(text, parent), Mode(mode) {}
+
+bool TElidedLabel::IsElided() const {
+  return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+}
+
 void TElidedLabel::paintEvent(QPaintEvent* event) {
+  if (!IsElided()) return QLabel::paintEvent(event);
   const QRect area = contentsRect();
-  if (fontMetrics().horizontalAdvance(text()) <= area.width()) return QLabel::paintEvent(event);
   QPainter painter(this);
   painter.setPen(palette().color(foregroundRole()));
-  painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+  painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Mode, area.width()));
+}
+
+bool TElidedLabel::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && IsElided()) {
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+    return true;
+  }
+  return QLabel::event(event);
 }
 
 }  // namespace tarvelo

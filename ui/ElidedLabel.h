@@ -1,16 +1,22 @@
 #pragma once
-// A label that shows a text too long for it with its middle left out: text() stays whole, and
-// the cut is made when painting, with the font the label really has then.
+// A label for texts that may be too long for it: the part given up (the middle, or the end) is
+// cut when painting, with the font the label really has then, and the whole text shows as its
+// tooltip while it is cut. text() stays whole.
 #include <QLabel>
 
 namespace tarvelo {
 
 class TElidedLabel : public QLabel {
  public:
-  using QLabel::QLabel;
+  TElidedLabel(const QString& text, Qt::TextElideMode mode, QWidget* parent);
+  bool IsElided() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  Qt::TextElideMode Mode;
 };
 
 }  // namespace tarvelo

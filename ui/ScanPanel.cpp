@@ -17,7 +17,9 @@ TScanPanel BuildScanPanel(QWidget* parent) {
   p.btnScan = Place(new QPushButton(QStringLiteral("Scan"), w), "btnScan", 247, 6, 55, 25);
   p.btnCancel = Place(new QPushButton(QStringLiteral("Cancel"), w), "btnCancel", 247, 6, 55, 25);
   p.btnCancel->hide();
-  p.lblStatus = PlaceLabel(w, "lblStatus", QStringLiteral("Ready..."), 6, 39, 300);
+  // Errors and the live updates' notes can be longer than the line: their end gives way.
+  p.lblStatus = static_cast<TElidedLabel*>(
+      PlaceLabel(new TElidedLabel(QStringLiteral("Ready..."), Qt::ElideRight, w), "lblStatus", 6, 39, 300));
   p.ProgressBar1 = Place(new QProgressBar(w), "ProgressBar1", 8, 58, 294, 13);
   p.ProgressBar1->setTextVisible(false);
   p.ProgressBar1->setValue(0);
@@ -29,7 +31,8 @@ TScanPanel BuildScanPanel(QWidget* parent) {
   const QString na = QStringLiteral("n/a");
   p.Label6 = PlaceLabel(w, "Label6", QStringLiteral("Selection:"), 317, 4);
   // Mount points are longer than drive letters: the middle gives way.
-  p.lblDrive = PlaceLabel(new TElidedLabel(na, w), "lblDrive", 432, 4, 56, true, true);
+  p.lblDrive = static_cast<TElidedLabel*>(
+      PlaceLabel(new TElidedLabel(na, Qt::ElideMiddle, w), "lblDrive", 432, 4, 56, true, true));
   p.lblDriveSerial = PlaceLabel(w, "lblDriveSerial", na, 497, 4, 250, false, true);
   p.Label5 = PlaceLabel(w, "Label5", QStringLiteral("Total Space:"), 317, 22);
   p.lblTotalSpace = PlaceLabel(w, "lblTotalSpace", na, 382, 22, 106, true, true);

@@ -1,6 +1,7 @@
 #pragma once
 // Panel1, the scan panel: source box, Scan/Cancel, status line, progress bar, and the
 // summary of the selected drive.
+#include "ElidedLabel.h"
 #include "GradientPanel.h"
 
 #include <QComboBox>
@@ -17,11 +18,11 @@ struct TScanPanel {
   QComboBox* cbDrive;
   QPushButton* btnScan;
   QPushButton* btnCancel;
-  QLabel* lblStatus;
+  TElidedLabel* lblStatus;
   QProgressBar* ProgressBar1;
   QFrame* Bevel3;
   QLabel* Label6;
-  QLabel* lblDrive;
+  TElidedLabel* lblDrive;
   QLabel* lblDriveSerial;
   QLabel* Label5;
   QLabel* lblTotalSpace;

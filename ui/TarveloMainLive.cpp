@@ -84,7 +84,6 @@ void TfrmTarveloMain::StopChangeNotifications() {
   Live.Checker->Clear();  // its tags are nodes of this tree; after this it wakes nobody
   Live.Lookup.Clear();
   std::vector<TFileEntry*>().swap(Live.Unsummed);
-  Scan.lblStatus->setToolTip({});
 }
 
 void TfrmTarveloMain::shNotifyStarted() {
@@ -96,9 +95,7 @@ void TfrmTarveloMain::shNotifyStarted() {
     note = QStringLiteral("; live updates cover %1 of %2 folders (inotify watch limit)")
                .arg(FormatCount(status.Covered), FormatCount(status.Folders));
   if (note.isEmpty()) return;
-  // The status line is narrow: the whole text also shows when the pointer rests on it.
   Scan.lblStatus->setText(Scan.lblStatus->text() + note);
-  Scan.lblStatus->setToolTip(Scan.lblStatus->text());
 }
 
 void TfrmTarveloMain::shNotifyDelete(uint, const QString& path) {

@@ -11,11 +11,9 @@ void TfrmTarveloMain::UpdateSelectionSummary() {
   const int item = Scan.cbDrive->currentIndex();
   const std::optional<TDriveItem> drive = DriveItemAt(Scan.cbDrive, item);
   const bool folderItem = DriveItemValue(Scan.cbDrive, item) == DriveValueFolder;
-  Scan.lblDrive->setToolTip({});
   if (drive) {
     const QString text = QLatin1Char('[') + drive->MountPoint + QLatin1Char(']');
     Scan.lblDrive->setText(text);
-    Scan.lblDrive->setToolTip(text);
     Scan.lblDriveSerial->setText(drive->DisplayName);
     ShowDriveSpace(drive->MountPoint);
     return;

@@ -445,7 +445,7 @@ private slots:
     QVERIFY(live.WaitRefreshed({"a0/b05/watched.txt", "a5/b10"}));
     QVERIFY(!live.Marked("a5/b11/unwatched.txt"));
     QCOMPARE(live.Window->Scan.lblStatus->text().count("live updates"), 1);
-    QCOMPARE(live.Window->Scan.lblStatus->toolTip(), live.Window->Scan.lblStatus->text());
+    QVERIFY(live.Window->Scan.lblStatus->IsElided());  // the whole text is its tooltip
     ShowForShot(*live.Window);
     ExpandPath(*live.Window, {"a5"});
     QVERIFY(SaveShot(*live.Window, "live-watch-limit.png"));

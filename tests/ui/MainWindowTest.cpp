@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 using namespace tarvelo;
 
@@ -354,6 +355,27 @@ private slots:
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(link, &leave);
     QVERIFY(!link->font().underline());
+  }
+
+  void LongStatusTextsAreCutAndShownWhole() {
+    auto window = Fixture.Make();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    TElidedLabel* status = window->Scan.lblStatus;
+    const auto tipAfterHover = [&] {
+      QToolTip::hideText();
+      QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), status->mapToGlobal(QPoint(5, 5)));
+      QCoreApplication::sendEvent(status, &help);
+      return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    status->setText(QStringLiteral("Scan complete in 1.00 seconds"));
+    QVERIFY(!status->IsElided());
+    QCOMPARE(tipAfterHover(), QString());
+    const QString error = QStringLiteral("Error: ") + QString(80, QLatin1Char('x')) + QStringLiteral(" end");
+    status->setText(error);
+    QVERIFY(status->IsElided());
+    QCOMPARE(status->text(), error);
+    QCOMPARE(tipAfterHover(), error);
   }
 };
 

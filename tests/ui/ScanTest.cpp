@@ -177,7 +177,7 @@ private slots:
     QCOMPARE(window->ScanRoot, mount);
     QCOMPARE(window->windowTitle(), driveCaption + QStringLiteral(" - Tarvelo"));
     QCOMPARE(window->Scan.lblDriveSerial->text(), QStringLiteral("Data"));
-    QCOMPARE(window->Scan.lblDrive->toolTip(), QLatin1Char('[') + mount + QLatin1Char(']'));
+    QCOMPARE(window->Scan.lblDrive->text(), QLatin1Char('[') + mount + QLatin1Char(']'));
 
     // F5 on the drive rescans it; on the folder item it rescans ScanRoot, found as the drive.
     QTest::keyClick(window.get(), Qt::Key_F5);
