@@ -78,14 +78,25 @@ std::vector<uint8_t> TRecordBuilder::Build(bool withEnd) const {
   return b;
 }
 
+namespace {
+
+// Every test runs as a program of its own: each folder goes when its program ends (one that
+// crashes leaves it behind to be looked at).
+struct TTempFolder {
+  std::filesystem::path Path =
+      std::filesystem::temp_directory_path() / ("tarvelo-test-" + std::to_string(::getpid()));
+  TTempFolder() { std::filesystem::create_directories(Path); }
+  ~TTempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Path, ignored);
+  }
+};
+
+}  // namespace
+
 std::filesystem::path TempDir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() /
-             ("tarvelo-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
+  static const TTempFolder folder;
+  return folder.Path;
 }
 
 std::filesystem::path WriteDump(const std::string& name,
