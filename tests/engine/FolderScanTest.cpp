@@ -25,11 +25,13 @@
 #include "FolderLookAhead.h"
 #include "RemoveAt.h"
 #include "TextConv.h"
+#include "WithoutRights.h"
 #include "platform/Folder.h"
 
 namespace fs = std::filesystem;
 using namespace tarvelo;
 using tarvelo::test::RemoveAt;
+using tarvelo::test::RunWithoutRights;
 
 namespace {
 
@@ -362,28 +364,7 @@ std::vector<std::string> ScanWithoutRights(const fs::path& path, bool& skipped) 
           << '\t' << FormatIsoUtc(e->Modified) << '\n';
     return out.str();
   };
-  std::string text;
-  skipped = false;
-  if (::geteuid() != 0) {
-    text = lines();
-  } else {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(pipeFds[0]);
-      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(3);
-      const std::string out = lines();
-      _exit(::write(pipeFds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size()) ? 0 : 1);
-    }
-    ::close(pipeFds[1]);
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    skipped = WIFEXITED(status) && WEXITSTATUS(status) == 3;
-  }
+  const std::string text = RunWithoutRights(lines, skipped);
   std::vector<std::string> result;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) result.push_back(line);
