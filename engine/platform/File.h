@@ -42,8 +42,10 @@ class TReadOnlyFile {
 
  private:
   intptr_t Handle = -1;     // a descriptor, or a Windows handle (INVALID_HANDLE_VALUE is -1)
-  bool Unbuffered = false;  // Windows volumes: reads of whole aligned sectors only
-  uint64_t Position = 0;    // Windows: where the handle's file pointer stands (UINT64_MAX: unknown)
+#ifdef _WIN32
+  bool Unbuffered = false;  // volumes: reads of whole aligned sectors only
+  uint64_t Position = 0;    // where the handle's file pointer stands (UINT64_MAX: unknown)
+#endif
   std::string LastError;
 };
 
