@@ -59,7 +59,7 @@ TEST(FileList, SearchesOnFolderPartsMatchTheFullPathSearch) {
 TEST(FileList, StopCheckEveryTenThousandEntries) {
   TTable t;
   TFileEntry* root = t.Root();
-  for (int i = 0; i < 25000; ++i) t.File(root, u"f" + ToUtf16(std::to_string(i)), i % 7);
+  for (int i = 0; i < 25000; ++i) t.File(root, std::u16string(u"f").append(ToUtf16(std::to_string(i))), i % 7);
   int asked = 0;
   const TFileSearch all(u"");
   EXPECT_FALSE(SelectMatchingFiles(t.Engine(), all, true, [&] { return ++asked > 9; }).Stopped);
@@ -92,9 +92,9 @@ TEST(FileList, CapsGiveTheFrontOfTheWholeOrder) {
   // at every cut.
   TTable t;
   std::vector<TFileEntry*> folders{t.Root()};
-  for (int i = 0; i < 20; ++i) folders.push_back(t.Folder(folders[i / 3], u"d" + ToUtf16(std::to_string(i))));
+  for (int i = 0; i < 20; ++i) folders.push_back(t.Folder(folders[i / 3], std::u16string(u"d").append(ToUtf16(std::to_string(i)))));
   for (int i = 0; i < 9000; ++i)
-    t.File(folders[(i * 7) % folders.size()], u"f" + ToUtf16(std::to_string(i % 50)), (i * 2654435761u) % 97);
+    t.File(folders[(i * 7) % folders.size()], std::u16string(u"f").append(ToUtf16(std::to_string(i % 50))), (i * 2654435761u) % 97);
   const TFileSearch all(u"");
   const TEntryList whole = SelectLargestFiles(t.Engine(), all, false, 0).Files;
   ASSERT_EQ(whole.size(), 9000u);

@@ -73,7 +73,7 @@ TEST(ScanPipeline, BatchesAndProgressCalls) {
   };
   for (const TCase& c : cases) {
     TRecords r = SystemRecords();
-    while (r.size() < c.Records) r.push_back(FileRecord(5, u"f" + std::u16string(1, u'a' + r.size() % 26), 1));
+    while (r.size() < c.Records) r.push_back(FileRecord(5, std::u16string(u"f").append(1, char16_t(u'a' + r.size() % 26)), 1));
     auto engine = TNTFS_FILES::CreateForFile(WriteDump("progress.MFT", r).string());
     std::vector<TProgressCall> calls;
     engine->OnProgress = [&](int p, uint64_t e, uint64_t f) { calls.push_back({p, e, f}); };
