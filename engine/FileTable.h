@@ -105,6 +105,9 @@ class TNTFS_FILES {
   // MFT scans: records that decoded as valid records in use. None means the source holds no
   // MFT at all (an empty table is then no result).
   uint64_t RecordsDecoded = 0;
+  // Set by ComputeTotals (both forms): some folder's sums went past UINT64_MAX and are held
+  // there instead of wrapping. Reports say so, since such a total is a lower bound.
+  bool TotalsSaturated = false;
 
   // The open volume of a volume source until the scan closes it; null otherwise.
   TVolume* OpenVolume() const { return Volume; }
