@@ -22,16 +22,23 @@ namespace {
 // Watches placed between two looks at the kernel's queues and at a request to stop.
 constexpr uint32_t SetupStride = 256;
 
+using TPublish = std::function<void(std::vector<TChangeEvent>&)>;
+
 // The watchers of one Start, set up and drained on the reader thread.
 class TSession {
  public:
   TSession(const std::u16string& root, TWatchFolders& folders) : Root(root), Folders(folders) {}
 
-  TNotifyStatus Setup(const TNotifyOptions& options, const std::atomic<bool>& stopping,
-                      const std::function<void(std::vector<TChangeEvent>&)>& publish);
-  void Drain(std::vector<TChangeEvent>& out) {
-    if (Inotify) Inotify->Drain(out);
-    if (Fanotify) Fanotify->Drain(out);
+  TNotifyStatus Setup(const TNotifyOptions& options, const std::atomic<bool>& stopping, const TPublish& publish);
+  // Reads what the kernel queued and hands it on after each buffer read: a storm's events never
+  // pile up here, only in the owner's queue, which is bounded.
+  void Drain(const std::atomic<bool>& stopping, const TPublish& publish) {
+    std::vector<TChangeEvent> batch;
+    for (bool more = true; more && !stopping;) {
+      more = Inotify && Inotify->Drain(batch);
+      more |= Fanotify && Fanotify->Drain(batch);
+      publish(batch);
+    }
   }
   int InotifyFd() const { return Inotify ? Inotify->Fd() : -1; }
   int FanotifyFd() const { return Fanotify ? Fanotify->Fd() : -1; }
@@ -39,8 +46,8 @@ class TSession {
 
  private:
   int MarkFileSystems(const std::string& canonicalRoot, TDomainPlan& plan);
-  int AddWatches(const TDomainPlan& plan, uint64_t budget, TNotifyStatus& status,
-                 const std::atomic<bool>& stopping, const std::function<void(std::vector<TChangeEvent>&)>& publish);
+  int AddWatches(const TDomainPlan& plan, uint64_t budget, TNotifyStatus& status, const std::atomic<bool>& stopping,
+                 const TPublish& publish);
 
   const std::u16string& Root;
   TWatchFolders& Folders;
@@ -49,7 +56,7 @@ class TSession {
 };
 
 TNotifyStatus TSession::Setup(const TNotifyOptions& options, const std::atomic<bool>& stopping,
-                              const std::function<void(std::vector<TChangeEvent>&)>& publish) {
+                              const TPublish& publish) {
   TNotifyStatus status;
   status.Folders = Folders.Size();
   std::unique_ptr<char, decltype(&std::free)> canonical(realpath(ToUtf8(Root).c_str(), nullptr), &std::free);
@@ -99,12 +106,10 @@ int TSession::MarkFileSystems(const std::string& canonicalRoot, TDomainPlan& pla
 // Places inotify watches on the folders not followed as a whole, in the order given. Returns
 // the error of the root's watch, or of opening inotify.
 int TSession::AddWatches(const TDomainPlan& plan, uint64_t budget, TNotifyStatus& status,
-                         const std::atomic<bool>& stopping,
-                         const std::function<void(std::vector<TChangeEvent>&)>& publish) {
+                         const std::atomic<bool>& stopping, const TPublish& publish) {
   Inotify = std::make_unique<TInotifyWatcher>(Folders, Root);
   if (const int e = Inotify->Open()) return e;
   int rootError = 0;
-  std::vector<TChangeEvent> batch;
   for (uint32_t i = 0; i < Folders.Size(); ++i) {
     if (plan.Domains[plan.FolderDomain[i]].Fanotify) continue;
     if (Inotify->WatchCount() >= budget) {
@@ -121,8 +126,7 @@ int TSession::AddWatches(const TDomainPlan& plan, uint64_t budget, TNotifyStatus
     // Placing a million watches takes seconds: keep up with the queue meanwhile.
     if (i % SetupStride == SetupStride - 1) {
       if (stopping) break;
-      Drain(batch);
-      publish(batch);
+      Drain(stopping, publish);
     }
   }
   return rootError;
@@ -160,17 +164,16 @@ void TChangeNotifier::Start(std::u16string root, TWatchFolders folders, TNotifyO
 
 void TChangeNotifier::Run(std::u16string root, TWatchFolders folders, TNotifyOptions options) {
   TSession session(root, folders);
-  const TNotifyStatus status =
-      session.Setup(options, Stopping, [this](std::vector<TChangeEvent>& batch) { Publish(batch); });
+  const TPublish publish = [this](std::vector<TChangeEvent>& batch) { Publish(batch); };
+  const TNotifyStatus status = session.Setup(options, Stopping, publish);
   Memory = session.MemoryBytes();
-  std::vector<TChangeEvent> batch;
-  session.Drain(batch);
-  batch.push_back({ChangeStarted, root});
+  session.Drain(Stopping, publish);
+  std::vector<TChangeEvent> started{{ChangeStarted, root}};
   {
     std::lock_guard guard(Lock);
     CurrentStatus = status;
   }
-  Publish(batch);
+  Publish(started);
   if (status.Off) return;
   pollfd fds[3] = {{StopFd, POLLIN, 0}, {session.InotifyFd(), POLLIN, 0}, {session.FanotifyFd(), POLLIN, 0}};
   while (!Stopping) {
@@ -179,32 +182,40 @@ void TChangeNotifier::Run(std::u16string root, TWatchFolders folders, TNotifyOpt
       return;
     }
     if (fds[0].revents) return;
-    session.Drain(batch);
-    Publish(batch);
+    session.Drain(Stopping, publish);
   }
 }
 
 void TChangeNotifier::Publish(std::vector<TChangeEvent>& batch) {
   if (batch.empty()) return;
+  size_t bytes = 0;
+  for (const TChangeEvent& e : batch) bytes += QueuedBytesOf(e);
   bool wasEmpty;
   {
     std::lock_guard guard(Lock);
     wasEmpty = Queue.empty();
-    if (Queue.size() + batch.size() > MaxQueued) {
-      // Too many to keep: a check of every folder finds what they said; the set-up's report stays.
+    if (QueueBytes + bytes > MaxQueuedBytes) {
       auto started = [](const std::vector<TChangeEvent>& events) {
         return std::any_of(events.begin(), events.end(), [](auto& e) { return e.Flags & ChangeStarted; });
       };
-      const bool keepStarted = started(Queue) || started(batch);
-      Queue.clear();
-      if (keepStarted) Queue.push_back({ChangeStarted, RootText});
-      Queue.push_back({ChangeFolderUpdated | ChangeAllFolders, RootText});
+      ReplaceByCheckOfEveryFolder(started(Queue) || started(batch));
     } else {
       Queue.insert(Queue.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+      QueueBytes += bytes;
     }
   }
   batch.clear();
   if (wasEmpty && Wake) Wake();
+}
+
+// Too much to keep: a check of every folder finds what the events said; the set-up's report
+// stays. The queue's memory goes too, not only its events.
+void TChangeNotifier::ReplaceByCheckOfEveryFolder(bool keepStarted) {
+  std::vector<TChangeEvent>().swap(Queue);
+  if (keepStarted) Queue.push_back({ChangeStarted, RootText});
+  Queue.push_back({ChangeFolderUpdated | ChangeAllFolders, RootText});
+  QueueBytes = 0;
+  for (const TChangeEvent& e : Queue) QueueBytes += QueuedBytesOf(e);
 }
 
 void TChangeNotifier::Stop() {
@@ -218,14 +229,21 @@ void TChangeNotifier::Stop() {
   if (StopFd >= 0) close(StopFd);
   StopFd = -1;
   std::lock_guard guard(Lock);
-  Queue.clear();
+  std::vector<TChangeEvent>().swap(Queue);
+  QueueBytes = 0;
 }
 
 std::vector<TChangeEvent> TChangeNotifier::TakeEvents() {
   std::vector<TChangeEvent> events;
   std::lock_guard guard(Lock);
   events.swap(Queue);
+  QueueBytes = 0;
   return events;
+}
+
+size_t TChangeNotifier::QueuedBytes() const {
+  std::lock_guard guard(Lock);
+  return QueueBytes;
 }
 
 TNotifyStatus TChangeNotifier::Status() const {

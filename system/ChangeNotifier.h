@@ -3,7 +3,8 @@
 // the watches (fanotify for file systems that allow it, else inotify per folder within a share
 // of the user's watch limit), drains the kernel's queues as soon as they fill and collects the
 // events for the owner, whom it wakes once each time the collected queue stops being empty.
-// The thread never sees the file table, only the paths it is given.
+// The thread never sees the file table, only the paths it is given. The collected queue is
+// bounded in bytes: an owner that falls behind gets one request to check every folder instead.
 #include "ChangeEvent.h"
 #include "WatchFolders.h"
 
@@ -46,12 +47,22 @@ class TChangeNotifier {
   // Memory the thread keeps per watched folder, once set up (the folder tree and the watch map).
   size_t MemoryBytes() const { return Memory; }
 
-  // Events held at most before they are replaced by one that asks for a check of every folder.
-  static constexpr size_t MaxQueued = size_t(1) << 20;
+  // Bytes held at most (see QueuedBytesOf) before the queued events are replaced by one that
+  // asks for a check of every folder. Counted in bytes, not events: a storm of deletions with
+  // paths of some kilobytes would otherwise hold gigabytes before any bound on a count is met.
+  static constexpr size_t MaxQueuedBytes = size_t(32) << 20;
+  // What one event counts against that bound: its path, and its place in the queue (which may
+  // stand twice as the queue grows) with the path's allocation.
+  static size_t QueuedBytesOf(const TChangeEvent& event) {
+    return event.Path.size() * sizeof(char16_t) + 2 * sizeof(TChangeEvent) + 16;
+  }
+  // What the queue holds now, counted so.
+  size_t QueuedBytes() const;
 
  private:
   void Run(std::u16string root, TWatchFolders folders, TNotifyOptions options);
   void Publish(std::vector<TChangeEvent>& batch);
+  void ReplaceByCheckOfEveryFolder(bool keepStarted);
 
   std::function<void()> Wake;
   std::u16string RootText;
@@ -62,6 +73,7 @@ class TChangeNotifier {
 
   mutable std::mutex Lock;
   std::vector<TChangeEvent> Queue;
+  size_t QueueBytes = 0;
   TNotifyStatus CurrentStatus;
 };
 

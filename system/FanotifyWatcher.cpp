@@ -217,14 +217,14 @@ void TFanotifyWatcher::Map(const TFanotifyRecord& r, std::vector<TChangeEvent>& 
   if ((r.Mask & FAN_MOVED_FROM) && folderFlag) Places.Clear();
 }
 
-void TFanotifyWatcher::Drain(std::vector<TChangeEvent>& out) {
+bool TFanotifyWatcher::Drain(std::vector<TChangeEvent>& out) {
   alignas(fanotify_event_metadata) static thread_local char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = read(Fd_, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    DecodeFanotifyEvents(std::string_view(buffer, size_t(n)), [&](const TFanotifyRecord& r) { Map(r, out); });
+  ssize_t n;
+  while ((n = read(Fd_, buffer, sizeof buffer)) < 0 && errno == EINTR) {
   }
+  if (n <= 0) return false;
+  DecodeFanotifyEvents(std::string_view(buffer, size_t(n)), [&](const TFanotifyRecord& r) { Map(r, out); });
+  return true;
 }
 
 }  // namespace tarvelo

@@ -57,7 +57,8 @@ class TFanotifyWatcher {
   // Follows the whole file system of the folder at `path`, once a folder handle of it is seen
   // to lead back to the folder. 0 or errno; EEXIST when that file system is already followed.
   int MarkFileSystem(const std::string& path);
-  void Drain(std::vector<TChangeEvent>& out);
+  // Reads one buffer of what is queued, without blocking; false when nothing was.
+  bool Drain(std::vector<TChangeEvent>& out);
 
  private:
   struct TFileSystem {

@@ -102,15 +102,14 @@ int TInotifyWatcher::AddWatch(uint32_t folder, const std::string& path) {
   return 0;
 }
 
-void TInotifyWatcher::Drain(std::vector<TChangeEvent>& out) {
+bool TInotifyWatcher::Drain(std::vector<TChangeEvent>& out) {
   alignas(inotify_event) static thread_local char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = read(Fd_, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // EAGAIN: nothing more queued
-    DecodeInotifyEvents(std::string_view(buffer, size_t(n)),
-                        [&](const TInotifyRecord& r) { Mapper.Map(r, out); });
+  ssize_t n;
+  while ((n = read(Fd_, buffer, sizeof buffer)) < 0 && errno == EINTR) {
   }
+  if (n <= 0) return false;  // EAGAIN: nothing more queued
+  DecodeInotifyEvents(std::string_view(buffer, size_t(n)), [&](const TInotifyRecord& r) { Mapper.Map(r, out); });
+  return true;
 }
 
 uint64_t InotifyWatchBudget() {

@@ -55,8 +55,8 @@ class TInotifyWatcher {
   // 0, or errno: ENOSPC when the user's watch limit is reached.
   int AddWatch(uint32_t folder, const std::string& path);
   uint64_t WatchCount() const { return Watches; }
-  // Reads everything queued, without blocking.
-  void Drain(std::vector<TChangeEvent>& out);
+  // Reads one buffer of what is queued, without blocking; false when nothing was.
+  bool Drain(std::vector<TChangeEvent>& out);
   size_t MemoryBytes() const { return Mapper.MemoryBytes(); }
 
  private:

@@ -59,11 +59,16 @@ bool FanotifyWorks() {
 
 // One deletion scenario. Paths are relative to the root ("" is the root itself); the events
 // expected are the ones that must come, and every other event must lie below a removed folder.
+using TExpected = std::vector<std::pair<uint32_t, std::string>>;
 struct TStreamCase {
   const char* Name;
   std::function<void(const TNotifyTree&)> Prepare;
   std::function<void(const TNotifyTree&, const fs::path& root)> Act;
-  std::vector<std::pair<uint32_t, std::string>> Expected;
+  TExpected Expected;
+  // Expected too where folders are known by handle (fanotify), not by their names in the scan.
+  TExpected ExpectedByHandle = {};
+  // Done once the events of Act have come.
+  std::function<void(const fs::path& root)> Then = {};
 };
 
 const std::vector<TStreamCase>& StreamCases() {
@@ -96,6 +101,12 @@ const std::vector<TStreamCase>& StreamCases() {
       {"the root itself moved away", [](auto& t) { t.File("root/x"); },
        [](auto& t, const fs::path&) { fs::rename(t.Path() / "root", t.Path() / "elsewhere"); },
        {{Removed, ""}}},
+      // The folder's path was learnt from the first deletion; inotify keeps the scan's name.
+      {"deleted inside a folder after it was moved", [](auto& t) { t.File("root/old/x"); t.File("root/old/y"); },
+       [](auto&, const fs::path& r) { fs::remove(r / "old/x"); },
+       {{Deleted, "old/x"}, {Removed, "old"}},
+       {{Deleted, "new/y"}},
+       [](const fs::path& r) { fs::rename(r / "old", r / "new"); fs::remove(r / "new/y"); }},
   };
   return cases;
 }
@@ -124,7 +135,7 @@ class RealStream : public testing::TestWithParam<std::tuple<bool, TLocation>> {
   // Starts a notifier on `rootText` and checks the backend it chose.
   void StartOn(TCollector& c, const std::u16string& rootText, const fs::path& root) {
     c.Notifier.Start(rootText, ListFolders(root), {UseFanotify()});
-    ASSERT_TRUE(c.WaitStarted());
+    ASSERT_TRUE(c.WaitStarted()) << c.Failure;
     const TNotifyStatus status = c.Notifier.Status();
     ASSERT_FALSE(status.Off) << status.Error;
     EXPECT_EQ(status.Fanotify, UseFanotify());
@@ -136,6 +147,7 @@ class RealStream : public testing::TestWithParam<std::tuple<bool, TLocation>> {
     SCOPED_TRACE(sc.Name);
     TNotifyTree tree(Base());
     tree.File("root/sentinel");
+    if (sc.Then) tree.File("root/between");
     sc.Prepare(tree);
     const fs::path root = tree.Path() / "root";
     fs::path rootText = root;
@@ -145,14 +157,23 @@ class RealStream : public testing::TestWithParam<std::tuple<bool, TLocation>> {
     }
     TCollector c;
     StartOn(c, U(rootText), root);
+    if (HasFatalFailure()) return;
     sc.Act(tree, root);
-    // Events arrive in order: once the sentinel's deletion is in, so is everything before it.
+    TExpected expectedAll = sc.Expected;
+    if (UseFanotify()) expectedAll.insert(expectedAll.end(), sc.ExpectedByHandle.begin(), sc.ExpectedByHandle.end());
+    if (sc.Then) {
+      // Events arrive in order: once this deletion is in, so are Act's.
+      fs::remove(root / "between");
+      ASSERT_TRUE(c.WaitForPath(Under(U(rootText), "between"))) << c.Failure;
+      expectedAll.push_back({Deleted, "between"});
+      sc.Then(root);
+    }
     const bool rootGone = !fs::exists(root);
     const std::u16string last = rootGone ? U(rootText) : Under(U(rootText), "sentinel");
     if (!rootGone) fs::remove(root / "sentinel");
-    ASSERT_TRUE(c.WaitForPath(last)) << Describe(c.Events);
+    ASSERT_TRUE(c.WaitForPath(last)) << c.Failure;
     std::vector<std::u16string> removedFolders;
-    for (const auto& expected : sc.Expected) {
+    for (const auto& expected : expectedAll) {
       const std::u16string path = Under(U(rootText), expected.second);
       const uint32_t flags = expected.first;
       EXPECT_TRUE(std::any_of(c.Events.begin(), c.Events.end(), [&](auto& e) { return e.Path == path && e.Flags == flags; }))
@@ -161,20 +182,23 @@ class RealStream : public testing::TestWithParam<std::tuple<bool, TLocation>> {
     }
     if (!rootGone) removedFolders.push_back(Under(U(rootText), "sentinel"));
     for (const TChangeEvent& e : c.Events) {
-      const bool expected = std::any_of(sc.Expected.begin(), sc.Expected.end(), [&](auto& x) { return Under(U(rootText), x.second) == e.Path; });
+      const bool expected = std::any_of(expectedAll.begin(), expectedAll.end(), [&](auto& x) { return Under(U(rootText), x.second) == e.Path; });
       const bool belowRemoved = std::any_of(removedFolders.begin(), removedFolders.end(), [&](auto& f) { return IsAtOrBelow(e.Path, f); });
       EXPECT_TRUE(expected || belowRemoved) << "unexpected " << e.Flags << " " << ToUtf8(e.Path);
     }
   }
 };
 
+// A case whose events do not come stops the test: the later ones would only wait as long.
 TEST_P(RealStream, DeletionsMapToTheirPaths) {
-  for (const TStreamCase& sc : StreamCases()) RunCase(sc, false);
+  for (const TStreamCase& sc : StreamCases())
+    if (RunCase(sc, false); HasFatalFailure()) return;
 }
 
 // The kernel names folders by their real path; events must come back in the root's own text.
 TEST_P(RealStream, RootNamedThroughALink) {
-  for (const TStreamCase& sc : StreamCases()) RunCase(sc, true);
+  for (const TStreamCase& sc : StreamCases())
+    if (RunCase(sc, true); HasFatalFailure()) return;
 }
 
 // An unmount drops the watches on that file system and marks nothing; the notifier must not
@@ -189,12 +213,13 @@ TEST_P(RealStream, UnmountMarksNothing) {
   tree.File("root/mnt/inside/f");
   TCollector c;
   StartOn(c, U(root), root);
+  if (HasFatalFailure()) return;
   const int unmounted = umount2((root / "mnt").c_str(), 0);
   const int error = errno;
   if (unmounted != 0) umount2((root / "mnt").c_str(), MNT_DETACH);
   ASSERT_EQ(unmounted, 0) << "the notifier kept the file system busy: " << std::strerror(error);
   fs::remove(root / "sentinel");
-  ASSERT_TRUE(c.WaitForPath(Under(U(root), "sentinel")));
+  ASSERT_TRUE(c.WaitForPath(Under(U(root), "sentinel"))) << c.Failure;
   EXPECT_EQ(c.Events.size(), 1u) << Describe(c.Events);
 }
 
@@ -212,9 +237,10 @@ TEST_P(Storm, AllDeletionsArrive) {
   tree.File("root/sentinel");
   TCollector c;
   StartOn(c, U(root), root);
+  if (HasFatalFailure()) return;
   fs::remove_all(root / "storm");
   fs::remove(root / "sentinel");
-  ASSERT_TRUE(c.WaitForPath(Under(U(root), "sentinel")));
+  ASSERT_TRUE(c.WaitForPath(Under(U(root), "sentinel"))) << c.Failure;
   std::set<std::u16string> seen;
   for (const TChangeEvent& e : c.Events) {
     EXPECT_FALSE(e.Flags & ChangeAllFolders) << "the queue overflowed";
@@ -228,6 +254,39 @@ TEST_P(Storm, AllDeletionsArrive) {
   }
   EXPECT_EQ(missing, 0u);
   EXPECT_GT(c.Events.size(), 16384u) << "fewer events than the queue holds: not a storm";
+}
+
+// Deletions with paths of 3.7 KB while the owner takes nothing: the queue holds no more than its
+// bound in bytes (the deletions come to more than twice that), lets what it held go for one
+// check of every folder, and queues as before once the owner has taken that.
+TEST_P(Storm, LongPathsStopAtTheQueuesBoundInBytes) {
+  TNotifyTree tree(Base());
+  std::string deep = "root";
+  for (char level = 'a'; level < 'a' + 14; ++level) deep += "/" + std::string(255, level);
+  const fs::path folder = tree.Path() / deep;
+  constexpr int Files = 20000;
+  for (int i = 0; i < Files; ++i) tree.File(deep + "/" + std::to_string(i), 0);
+  tree.File("root/sentinel");
+  tree.File("root/after");
+  const fs::path root = tree.Path() / "root";
+  TCollector c;
+  StartOn(c, U(root), root);
+  if (HasFatalFailure()) return;
+  for (int i = 0; i < Files; ++i) fs::remove(folder / std::to_string(i));
+  fs::remove(root / "sentinel");
+  ASSERT_TRUE(c.WaitForPath(Under(U(root), "sentinel"))) << c.Failure;
+  const size_t pathBytes = U(folder / "0").size() * sizeof(char16_t);
+  ASSERT_GT(pathBytes, 7000u);
+  ASSERT_GT(Files * pathBytes, 2 * TChangeNotifier::MaxQueuedBytes);
+  EXPECT_LE(c.LargestTakeBytes, TChangeNotifier::MaxQueuedBytes);
+  const auto sweep = std::find_if(c.Events.begin(), c.Events.end(), [](auto& e) { return e.Flags & ChangeAllFolders; });
+  ASSERT_TRUE(sweep != c.Events.end()) << "the queue never let its events go; " << c.Events.size() << " came";
+  EXPECT_EQ(sweep->Path, U(root));
+  EXPECT_LT(c.Events.size(), size_t(Files));
+  c.Events.clear();
+  fs::remove(root / "after");
+  ASSERT_TRUE(c.WaitForPath(Under(U(root), "after"))) << c.Failure;
+  EXPECT_EQ(c.Events.size(), 1u) << Describe(c.Events);
 }
 
 std::string BackendName(const testing::TestParamInfo<RealStream::ParamType>& info) {
@@ -278,7 +337,7 @@ std::string WatchLimitScenario(const fs::path& base) {
   if (sorted.Size() != 301) return "tree has " + std::to_string(sorted.Size()) + " folders";
   TCollector c;
   c.Notifier.Start(U(root), std::move(sorted));
-  if (!c.WaitStarted()) return "no start";
+  if (!c.WaitStarted()) return c.Failure;
   c.Events.clear();
   const TNotifyStatus s = c.Notifier.Status();
   if (s.Off || s.Fanotify || !s.WatchLimit || s.Covered != 50 || s.Folders != 301)
@@ -289,7 +348,7 @@ std::string WatchLimitScenario(const fs::path& base) {
   fs::remove_all(root / "a5/b10");        // unwatched, seen through its watched parent
   fs::remove(root / "a5/b11/unwatched.txt");  // unwatched folder: not seen
   fs::remove(root / "sentinel");
-  if (!c.WaitForPath(Under(U(root), "sentinel"))) return "no sentinel:\n" + Describe(c.Events);
+  if (!c.WaitForPath(Under(U(root), "sentinel"))) return c.Failure;
   const std::vector<TChangeEvent> expected = {{Deleted, Under(U(root), "a0/b05/watched.txt")},
                                               {Removed, Under(U(root), "a5/b10")},
                                               {Deleted, Under(U(root), "sentinel")}};
@@ -320,7 +379,7 @@ TEST(WatchLimit, StopsAtHalfTheUsersLimitInAUserNamespace) {
         !WriteFile("/proc/sys/user/max_inotify_watches", "100"))
       finish(77, "cannot set the namespace's watch limit");
     const std::string problem = WatchLimitScenario(TARVELO_TEST_LOCAL_DIR);
-    finish(problem.empty() ? 0 : 1, problem);
+    finish(problem.empty() ? 0 : TWaitBound::RanOut ? 2 : 1, problem);
   }
   close(pipeFds[1]);
   std::string message;
@@ -331,6 +390,7 @@ TEST(WatchLimit, StopsAtHalfTheUsersLimitInAUserNamespace) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot enter a user namespace: " << message;
+  if (WEXITSTATUS(status) == 2) TWaitBound::RanOut = true;  // a wait of the child's ran out
   EXPECT_EQ(WEXITSTATUS(status), 0) << message;
 }
 
@@ -530,7 +590,9 @@ TEST(ExistenceChecker, AnswersInOrderAndForgetsWhatWasCleared) {
   std::vector<TExistenceChecker::TResult> results;
   while (results.size() < checks.size()) {
     std::unique_lock guard(lock);
-    ASSERT_TRUE(woken.wait_for(guard, std::chrono::seconds(20), [&] { return wakes > 0; }));
+    const auto bound = TWaitBound::Now();
+    ASSERT_TRUE(TWaitBound::Met(woken.wait_for(guard, bound, [&] { return wakes > 0; })))
+        << "no answer within " << bound.count() << " s; " << results.size() << " of " << checks.size() << " came";
     wakes = 0;
     guard.unlock();
     for (auto r : checker.TakeResults()) results.push_back(r);
@@ -544,13 +606,17 @@ TEST(ExistenceChecker, AnswersInOrderAndForgetsWhatWasCleared) {
   checker.Flush();
   checker.Check(2000, base + "missing", TItemKind::File);
   checker.Clear();
-  while (!checker.Idle()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto bound = TWaitBound::Now();
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (!checker.Idle() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(TWaitBound::Met(checker.Idle())) << "the checker did not finish within " << bound.count() << " s";
   EXPECT_TRUE(checker.TakeResults().empty());
 }
 
 // --- The queue between the reader thread and its owner. ---
 
-TEST(NotifierQueue, WakesOncePerNonEmptyQueueAndBoundsItsLength) {
+TEST(NotifierQueue, WakesOncePerNonEmptyQueue) {
   TCollector c;
   c.Notifier.Inject({{Deleted, u"/a"}});
   c.Notifier.Inject({{Deleted, u"/b"}, {Deleted, u"/c"}});
@@ -560,22 +626,61 @@ TEST(NotifierQueue, WakesOncePerNonEmptyQueueAndBoundsItsLength) {
   EXPECT_EQ(c.Wakes, 2);
   c.Notifier.Stop();  // drops what was not taken
   EXPECT_TRUE(c.Notifier.TakeEvents().empty());
+  EXPECT_EQ(c.Notifier.QueuedBytes(), 0u);
+}
 
-  // Too many events for the queue: one check of every folder replaces them; the set-up's
-  // report among them stays.
-  std::vector<TChangeEvent> flood(TChangeNotifier::MaxQueued + 1, TChangeEvent{Deleted, u"/x"});
-  flood[10].Flags = ChangeStarted;
-  c.Notifier.Inject(std::move(flood));
-  const std::vector<TChangeEvent> taken = c.Notifier.TakeEvents();
-  ASSERT_EQ(taken.size(), 2u);
-  EXPECT_EQ(taken[0].Flags, ChangeStarted);
-  EXPECT_EQ(taken[1].Flags, ChangeFolderUpdated | ChangeAllFolders);
+// More than the queue may hold, in batches as the reader thread hands them over: it grows up to
+// its bound in bytes and no further, then one check of every folder replaces what it held (the
+// set-up's report among it stays), and it queues as before once that was taken.
+TEST(NotifierQueue, BoundedInBytes) {
+  struct TCase {
+    const char* Name;
+    size_t PathLength;
+    bool StartedInLastBatch;  // else queued first
+  };
+  const TCase cases[] = {{"short paths: each event's own share counts", 2, false},
+                         {"paths of 3.7 KB", 3700, true}};
+  constexpr size_t Batch = 100;
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TCollector c;
+    const std::u16string path = u"/" + std::u16string(tc.PathLength - 1, u'p');
+    const TChangeEvent event{Deleted, path};
+    const size_t batchBytes = Batch * TChangeNotifier::QueuedBytesOf(event);
+    if (!tc.StartedInLastBatch) c.Notifier.Inject({{ChangeStarted, u"/"}});
+    size_t injected = 0, largest = 0;
+    for (;;) {
+      std::vector<TChangeEvent> batch(Batch, event);
+      const bool last = c.Notifier.QueuedBytes() + batchBytes > TChangeNotifier::MaxQueuedBytes;
+      if (last && tc.StartedInLastBatch) batch[10] = {ChangeStarted, u"/"};
+      const size_t before = c.Notifier.QueuedBytes();
+      c.Notifier.Inject(std::move(batch));
+      const size_t after = c.Notifier.QueuedBytes();
+      ASSERT_LE(after, TChangeNotifier::MaxQueuedBytes);
+      if (after < before) break;
+      ASSERT_FALSE(last) << "over the bound and still growing";
+      injected += Batch;
+      largest = after;
+    }
+    // Held: the path bytes and at least the events themselves, up to a few tens of MiB.
+    EXPECT_LE(injected * (path.size() * sizeof(char16_t) + sizeof(TChangeEvent)), TChangeNotifier::MaxQueuedBytes);
+    EXPECT_LE(injected * path.size() * sizeof(char16_t), size_t(64) << 20);
+    EXPECT_GT(largest + batchBytes, TChangeNotifier::MaxQueuedBytes) << "let go early";
+    const std::vector<TChangeEvent> taken = c.Notifier.TakeEvents();
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].Flags, ChangeStarted);
+    EXPECT_EQ(taken[1].Flags, ChangeFolderUpdated | ChangeAllFolders);
+    c.Notifier.Inject({event});
+    const std::vector<TChangeEvent> again = c.Notifier.TakeEvents();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].Path, path);
+  }
 }
 
 TEST(NotifierQueue, StartFailsOnAMissingRootWithTheSystemsText) {
   TCollector c;
   c.Notifier.Start(u"/nonexistent/tarvelo-root", TWatchFolders());
-  ASSERT_TRUE(c.WaitStarted());
+  ASSERT_TRUE(c.WaitStarted()) << c.Failure;
   const TNotifyStatus s = c.Notifier.Status();
   EXPECT_TRUE(s.Off);
   EXPECT_EQ(s.Error, std::strerror(ENOENT));

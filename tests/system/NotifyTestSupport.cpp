@@ -1,5 +1,6 @@
 #include "NotifyTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -47,31 +48,46 @@ void TCollector::Woken() {
   Signal.notify_one();
 }
 
-bool TCollector::WaitFor(const std::function<bool(const std::vector<TChangeEvent>&)>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+bool TCollector::WaitFor(const std::function<bool(const std::vector<TChangeEvent>&)>& done, const std::string& what) {
+  const std::chrono::seconds bound = TWaitBound::Now();
+  const auto deadline = std::chrono::steady_clock::now() + bound;
   for (;;) {
-    for (TChangeEvent& e : Notifier.TakeEvents()) Events.push_back(std::move(e));
+    size_t bytes = 0;
+    for (TChangeEvent& e : Notifier.TakeEvents()) {
+      bytes += e.Path.size() * sizeof(char16_t);
+      Events.push_back(std::move(e));
+    }
+    LargestTakeBytes = std::max(LargestTakeBytes, bytes);
     if (done(Events)) return true;
     std::unique_lock guard(Lock);
-    if (!Signal.wait_until(guard, deadline, [this] { return Pending; })) return false;
+    if (!TWaitBound::Met(Signal.wait_until(guard, deadline, [this] { return Pending; }))) break;
     Pending = false;
   }
+  Failure = "no " + what + " within " + std::to_string(bound.count()) + " s (an event was lost?); " +
+            std::to_string(Events.size()) + " events came:\n";
+  for (size_t i = 0; i < Events.size() && i < 50; ++i)
+    Failure += std::to_string(Events[i].Flags) + " " + ToUtf8(Events[i].Path).substr(0, 300) + "\n";
+  return false;
 }
 
 bool TCollector::WaitForPath(const std::u16string& path) {
-  return WaitFor([&](const std::vector<TChangeEvent>& events) {
-    for (const TChangeEvent& e : events)
-      if (e.Path == path) return true;
-    return false;
-  });
+  return WaitFor(
+      [&](const std::vector<TChangeEvent>& events) {
+        for (const TChangeEvent& e : events)
+          if (e.Path == path) return true;
+        return false;
+      },
+      "event for " + ToUtf8(path));
 }
 
 bool TCollector::WaitStarted() {
-  return WaitFor([](const std::vector<TChangeEvent>& events) {
-    for (const TChangeEvent& e : events)
-      if (e.Flags & ChangeStarted) return true;
-    return false;
-  });
+  return WaitFor(
+      [](const std::vector<TChangeEvent>& events) {
+        for (const TChangeEvent& e : events)
+          if (e.Flags & ChangeStarted) return true;
+        return false;
+      },
+      "report that the watches are set up");
 }
 
 }  // namespace tarvelo::test

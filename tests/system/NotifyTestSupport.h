@@ -3,6 +3,7 @@
 #include "ChangeNotifier.h"
 #include "TextConv.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -32,6 +33,20 @@ class TNotifyTree {
 // The folders below `root`, breadth first, as the window hands them to the notifier.
 TWatchFolders ListFolders(const fs::path& root);
 
+// How long a wait for events may last. A lost event makes every later wait of the program run
+// out as well: once one has, the others wait briefly, and the program fails in seconds rather
+// than in minutes of waits that all end the same way.
+struct TWaitBound {
+  static constexpr std::chrono::seconds First{20}, AfterOneRanOut{1};
+  static inline std::atomic<bool> RanOut{false};
+  static std::chrono::seconds Now() { return RanOut ? AfterOneRanOut : First; }
+  // Returns `met`; a wait that ran out makes the later ones brief.
+  static bool Met(bool met) {
+    if (!met) RanOut = true;
+    return met;
+  }
+};
+
 // Wakes on the notifier's signal and gathers its events.
 class TCollector {
  public:
@@ -39,12 +54,15 @@ class TCollector {
   ~TCollector() { Notifier.Stop(); }  // the thread signals through the members below
   TChangeNotifier Notifier;
 
-  // Waits (at most 20 s) until `done` holds for the events gathered so far.
-  bool WaitFor(const std::function<bool(const std::vector<TChangeEvent>&)>& done);
+  // Waits (at most TWaitBound::Now()) until `done` holds for the events gathered so far; on
+  // failure, Failure tells what was waited for and what came.
+  bool WaitFor(const std::function<bool(const std::vector<TChangeEvent>&)>& done, const std::string& what);
   bool WaitForPath(const std::u16string& path);
   bool WaitStarted();
   std::vector<TChangeEvent> Events;
+  std::string Failure;
   int Wakes = 0;
+  size_t LargestTakeBytes = 0;  // the path bytes of the most that one TakeEvents gave
 
  private:
   void Woken();
