@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 using namespace tarvelo;
@@ -68,6 +69,20 @@ void ExpandPath(TfrmTarveloMain& window, const QStringList& names) {
   }
 }
 
+// Waits for what another thread or the kernel brings about: at most 20 s, and once a wait of
+// this program has run out (a lost event makes every later one run out as well) at most 1 s,
+// so that the program fails in seconds rather than in minutes of waits that end the same way.
+bool WaitRanOut = false;
+QByteArray WaitFailure;  // why the last wait that ran out did
+
+bool WaitUntil(const std::function<bool()>& done, const char* what) {
+  const int bound = WaitRanOut ? 1000 : 20000;
+  if (QTest::qWaitFor(done, bound)) return true;
+  WaitRanOut = true;
+  WaitFailure = QByteArray("waited ") + QByteArray::number(bound / 1000) + " s for " + what + " (an event was lost?)";
+  return false;
+}
+
 size_t OpenDescriptors() {
   return size_t(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
 }
@@ -84,7 +99,10 @@ public:
     ClickScan(*Window, ItemIndex(*Window, QStringLiteral("<Select Directory...>")));
   }
   // Waits for the scan and for the notifications to be in place.
-  bool Ready() { return WaitForScan(*Window) && QTest::qWaitFor([&] { return Started->count() > 0; }, 20000); }
+  bool Ready() {
+    return WaitUntil([&] { return !Window->ScanJob->Running(); }, "the scan's end") &&
+           WaitUntil([&] { return Started->count() > 0; }, "the notifications' start");
+  }
 
   TFileEntry* Entry(const QString& relative) {
     const uint32_t node = Node(relative);
@@ -98,14 +116,22 @@ public:
     return e && e->Deleted;
   }
   // Waits until every path is marked and the refresh after the last mark has run.
-  bool WaitRefreshed(const QStringList& marked, int timeoutMs = 20000) {
-    return QTest::qWaitFor(
+  bool WaitRefreshed(const QStringList& marked) {
+    const bool done = WaitUntil(
         [&] {
           for (const QString& m : marked)
             if (!Marked(m)) return false;
           return Window->Live.Refreshes > 0 && !Window->timRefreshTree->isActive();
         },
-        timeoutMs);
+        "the marks and the refresh after them");
+    if (!done) {
+      QStringList unmarked;
+      for (const QString& m : marked)
+        if (!Marked(m)) unmarked << m;
+      WaitFailure += "; " + QByteArray::number(Window->Live.Refreshes) + " refreshes, not marked: " +
+                     unmarked.join(QStringLiteral(", ")).left(500).toUtf8();
+    }
+    return done;
   }
   size_t MarkedEntries() const {
     return size_t(std::count_if(Window->ScanEngine->Entries.begin(), Window->ScanEngine->Entries.end(),
@@ -233,7 +259,7 @@ private slots:
     // marks the refresh sums the table again: the storm and the root's removal go that way).
     for (int i = 0; i < 200; ++i) MakeFile(root, QStringLiteral("bulk/%1").arg(i), 0);
     TLiveWindow live(Fixture, root, {fanotify});
-    QVERIFY(live.Ready());
+    QVERIFY2(live.Ready(), WaitFailure);
     const TNotifyStatus status = live.Window->shNotify->Status();
     QCOMPARE(status.Fanotify, fanotify);
     QCOMPARE(status.Covered, status.Folders);
@@ -248,7 +274,7 @@ private slots:
       marked << c.Marked;
       rootSize += c.FolderSize;
     }
-    QVERIFY(live.WaitRefreshed(marked));
+    QVERIFY2(live.WaitRefreshed(marked), WaitFailure);
     QCOMPARE(live.MarkedEntries(), size_t(marked.size()));
     for (const TLiveCase& c : LiveCases()) {
       if (c.Folder.isEmpty()) continue;
@@ -264,6 +290,10 @@ private slots:
     const uint32_t group = live.Window->TreeModel->Nodes().Parent(live.Node("four/x"));
     QVERIFY(live.Window->TreeModel->Nodes().IsFileGroup(group));
     QCOMPARE(live.Window->TreeModel->NameText(group), QStringLiteral("[3 Files in %1/four]").arg(root));
+    // The row of files follows in its figures too, not only in its name.
+    const TTreeModel& model = *live.Window->TreeModel;
+    QCOMPARE(model.Nodes().Entry(group)->TotalSize, uint64_t(80));
+    QCOMPARE(model.CellText(group, colSize), model.CellText(live.Node("four"), colSize));
     QVERIFY(live.Window->Live.Refreshes <= 2);
   }
 
@@ -279,9 +309,9 @@ private slots:
     const QString root = dir->filePath("root");
     MakeFiles(root, {{"a/x", 10}, {"a/y", 20}, {"b", 30}});
     TLiveWindow live(Fixture, root, {fanotify});
-    QVERIFY(live.Ready());
+    QVERIFY2(live.Ready(), WaitFailure);
     fs::remove_all(Fs(root));
-    QVERIFY(live.WaitRefreshed({"", "a", "a/x", "b"}));
+    QVERIFY2(live.WaitRefreshed({"", "a", "a/x", "b"}), WaitFailure);
     QCOMPARE(live.Window->RootEntry->TotalSize, uint64_t(0));
     QCOMPARE(live.MarkedEntries(), live.Window->ScanEngine->Entries.size());
   }
@@ -300,11 +330,14 @@ private slots:
     auto window = Fixture.Make(context);
     QSignalSpy started(window->shNotify, &TSHChangeNotify::Started);
     ClickScan(*window, 0);
-    QVERIFY(WaitForScan(*window) && QTest::qWaitFor([&] { return started.count() > 0; }, 20000));
+    QVERIFY2(WaitUntil([&] { return !window->ScanJob->Running(); }, "the scan's end") &&
+                 WaitUntil([&] { return started.count() > 0; }, "the notifications' start"),
+             WaitFailure);
     QCOMPARE(window->RootEntry->TotalSize, uint64_t(9600));
     free = 450;
     fs::remove(Fs(mount + "/a"));
-    QVERIFY(QTest::qWaitFor([&] { return window->Live.Refreshes > 0 && !window->timRefreshTree->isActive(); }, 20000));
+    const auto refreshed = [&] { return window->Live.Refreshes > 0 && !window->timRefreshTree->isActive(); };
+    QVERIFY2(WaitUntil(refreshed, "the refresh"), WaitFailure);
     QCOMPARE(window->RootEntry->TotalSize, uint64_t(9550));
     QCOMPARE(window->Scan.lblSpaceUsed->text(), window->FormatSize(9550));
   }
@@ -334,7 +367,7 @@ private slots:
     fs::create_symlink("again", Fs(root + "/link"));
     MakeFile(dir->path(), "root-sibling", 1);
     TLiveWindow live(Fixture, root, {false});
-    QVERIFY(live.Ready());
+    QVERIFY2(live.Ready(), WaitFailure);
     live.Window->shNotify->Stop();  // only the injected event counts
     const fs::path target = Fs(root + "/" + path);
     if (change == "remove" || change == "recreate") fs::remove(target);
@@ -346,7 +379,9 @@ private slots:
     const uint64_t handled = live.Window->Live.Events;
     live.Window->shNotify->Core().Inject({{ChangeItemDeleted, (root + "/" + path).toStdU16String()}});
     // Handled, and the checker's answer taken in.
-    QVERIFY(QTest::qWaitFor([&] { return live.Window->Live.Events > handled && live.Window->Live.Checker->Idle(); }, 20000));
+    QVERIFY2(WaitUntil([&] { return live.Window->Live.Events > handled && live.Window->Live.Checker->Idle(); },
+                       "the event and the checker's answer"),
+             WaitFailure);
     QStringList got;
     for (const QString p : {"again", "dir", "dir/f", "link", "case/Report.txt", "case/report.txt", "src/x", "src/src/x"})
       if (live.Marked(p)) got << p;
@@ -377,9 +412,9 @@ private slots:
     }
     MakeFiles(root, {{"stay", 1}});
     TLiveWindow live(Fixture, root, {fanotify});
-    QVERIFY(live.Ready());
+    QVERIFY2(live.Ready(), WaitFailure);
     fs::remove_all(Fs(root + "/storm"));
-    QVERIFY(live.WaitRefreshed({"storm", "storm/f0", "storm/f2/9999"}));
+    QVERIFY2(live.WaitRefreshed({"storm", "storm/f0", "storm/f2/9999"}), WaitFailure);
     QCOMPARE(live.MarkedEntries(), size_t(30004));
     QCOMPARE(CompareWithRescan(*live.Window, root), QString());
   }
@@ -391,13 +426,13 @@ private slots:
     MakeFiles(root, {{"later/a", 10}, {"later/b", 20}, {"later/sub/c", 30}, {"later/d", 40}, {"later/e", 50},
                      {"deep/er/still/f", 60}, {"stay", 1}});
     TLiveWindow live(Fixture, root, {false});
-    QVERIFY(live.Ready());
+    QVERIFY2(live.Ready(), WaitFailure);
     live.Window->shNotify->Stop();  // nothing reports the deletions below
     fs::remove(Fs(root + "/later/b"));
     fs::remove_all(Fs(root + "/later/sub"));
     fs::remove(Fs(root + "/deep/er/still/f"));
     live.Window->shNotify->Core().Inject({{ChangeFolderUpdated | ChangeAllFolders, root.toStdU16String()}});
-    QVERIFY(live.WaitRefreshed({"later/b", "later/sub", "later/sub/c", "deep/er/still/f"}));
+    QVERIFY2(live.WaitRefreshed({"later/b", "later/sub", "later/sub/c", "deep/er/still/f"}), WaitFailure);
     QCOMPARE(live.MarkedEntries(), size_t(4));
     QCOMPARE(CompareWithRescan(*live.Window, root), QString());
   }
@@ -409,16 +444,16 @@ private slots:
     const QString root = dir->filePath("root");
     MakeFiles(root, {{"a", 1}, {"b", 2}, {"c/d", 3}});
     TLiveWindow live(Fixture, root, {false});
-    QVERIFY(live.Ready());
+    QVERIFY2(live.Ready(), WaitFailure);
     fs::remove(Fs(root + "/a"));
-    QVERIFY(QTest::qWaitFor([&] { return live.Marked("a"); }, 20000));
+    QVERIFY2(WaitUntil([&] { return live.Marked("a"); }, "the mark of a"), WaitFailure);
     QVERIFY(live.Window->timRefreshTree->isActive());
     live.Window->shNotify->Core().Inject({{ChangeItemDeleted, (root + "/b").toStdU16String()},
                                          {ChangeFolderUpdated | ChangeAllFolders, root.toStdU16String()}});
     live.Window->Actions->actScan->trigger();  // F5: the same folder again
     QVERIFY(!live.Window->timRefreshTree->isActive());
     QVERIFY(!live.Window->shNotify->Active());
-    QVERIFY(WaitForScan(*live.Window));
+    QVERIFY2(WaitUntil([&] { return !live.Window->ScanJob->Running(); }, "the new scan's end"), WaitFailure);
     QCOMPARE(live.Window->Live.Refreshes, uint64_t(0));
     QVERIFY(!live.Entry("a"));
     QVERIFY(!live.Marked("b"));
@@ -436,13 +471,13 @@ private slots:
     // the root, the ten a, the 29 folders of a0 (the only one with a size) and ten of a9.
     MakeFiles(root, {{"a0/b05/watched.txt", 10}, {"a5/b11/unwatched.txt", 0}, {"a0/b05/other", 1}});
     TLiveWindow live(Fixture, root);
-    QVERIFY(live.Ready());
+    QVERIFY2(live.Ready(), WaitFailure);
     QVERIFY2(live.Window->Scan.lblStatus->text().endsWith("; live updates cover 50 of 301 folders (inotify watch limit)"),
              qPrintable(live.Window->Scan.lblStatus->text()));
     fs::remove(Fs(root + "/a5/b11/unwatched.txt"));  // its folder has no watch: not seen
     fs::remove(Fs(root + "/a0/b05/watched.txt"));
     fs::remove_all(Fs(root + "/a5/b10"));  // no watch of its own, seen by its parent
-    QVERIFY(live.WaitRefreshed({"a0/b05/watched.txt", "a5/b10"}));
+    QVERIFY2(live.WaitRefreshed({"a0/b05/watched.txt", "a5/b10"}), WaitFailure);
     QVERIFY(!live.Marked("a5/b11/unwatched.txt"));
     QCOMPARE(live.Window->Scan.lblStatus->text().count("live updates"), 1);
     QVERIFY(live.Window->Scan.lblStatus->IsElided());  // the whole text is its tooltip
@@ -460,7 +495,7 @@ private slots:
                      {"photos/2023/img4.png", 1'000'000}, {"photos/2022/old.jpg", 1'500'000}, {"notes.txt", 4'000},
                      {"README", 1'000}, {"todo.txt", 200}});
     TLiveWindow live(Fixture, root);
-    QVERIFY(live.Ready());
+    QVERIFY2(live.Ready(), WaitFailure);
     ShowForShot(*live.Window);
     ExpandPath(*live.Window, {"video", "clips"});
     ExpandPath(*live.Window, {"photos", "2023", "["});
@@ -468,7 +503,7 @@ private slots:
     QVERIFY(SaveShot(*live.Window, "live-before-delete.png"));
     fs::remove_all(Fs(root + "/video/clips"));
     fs::remove(Fs(root + "/photos/2023/img2.jpg"));
-    QVERIFY(live.WaitRefreshed({"video/clips", "video/clips/a.mp4", "photos/2023/img2.jpg"}));
+    QVERIFY2(live.WaitRefreshed({"video/clips", "video/clips/a.mp4", "photos/2023/img2.jpg"}), WaitFailure);
     QVERIFY(SaveShot(*live.Window, "live-after-delete.png"));
   }
 
@@ -493,9 +528,9 @@ private slots:
     auto window = Fixture.Make(context);
     QSignalSpy started(window->shNotify, &TSHChangeNotify::Started);
     ClickScan(*window, 0);
-    QVERIFY(WaitForScan(*window));
+    QVERIFY2(WaitUntil([&] { return !window->ScanJob->Running(); }, "the scan's end"), WaitFailure);
     QVERIFY(window->Scan.lblStatus->text().startsWith("Scan complete in "));
-    QVERIFY(QTest::qWaitFor([&] { return started.count() > 0; }, 20000));
+    QVERIFY2(WaitUntil([&] { return started.count() > 0; }, "the notifications' start"), WaitFailure);
     const TNotifyStatus status = window->shNotify->Status();
     QVERIFY(status.Inotify && !status.Fanotify);
     QVERIFY(fs::remove(Fs(point + "/case/abc")));
@@ -503,7 +538,7 @@ private slots:
       const uint32_t node = window->FindNodeByPath(point + "/" + relative);
       return node != TTreeNodes::NoNode && window->TreeModel->Nodes().Entry(node)->Deleted;
     };
-    QVERIFY(QTest::qWaitFor([&] { return marked("case/abc"); }, 20000));
+    QVERIFY2(WaitUntil([&] { return marked("case/abc"); }, "the mark of case/abc"), WaitFailure);
     QVERIFY(!marked("case/ABC"));
   }
 
@@ -514,7 +549,7 @@ private slots:
     auto window = Fixture.Make(context);
     const size_t before = OpenDescriptors();
     ClickScan(*window, ItemIndex(*window, "<MFT file>"));
-    QVERIFY(WaitForScan(*window));
+    QVERIFY2(WaitUntil([&] { return !window->ScanJob->Running(); }, "the scan's end"), WaitFailure);
     QVERIFY(window->ResultsReady);
     QVERIFY(!window->shNotify->Active());
     QCOMPARE(OpenDescriptors(), before);
