@@ -36,6 +36,7 @@ TEST(FileSearch, WildcardAndPlainMatching) {
       {u"song?", u"C:\\x\\song", false},
       {u"song?", u"C:\\songA\\b", false},
       {u"abc*", u"C:\\xxabcyy\\z", true},
+      {u"abc*", u"C:\\x\\abc", true},
       {u"*.*", u"C:\\no dot", true},
       {u"x;*.wav", u"C:\\a\\b.WAV", true},
       {u"x;  *.wav", u"C:\\a\\b.wav", true},

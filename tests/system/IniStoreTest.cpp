@@ -9,17 +9,20 @@ namespace {
 const QString S = QStringLiteral("frmTarveloMain");
 }
 
+// A section named twice: only the first one is read and written.
 TEST(IniStore, ExistingKeysKeepTheirPlaceAndNewOnesAreAppendedToTheirSection) {
   TIniStore store;
-  store.LoadFromText("; my notes\r\n[other]\r\nx=1\r\n\r\n[FRMTARVELOMAIN]\r\nb=2\r\nNormPos=1,2,3,4\r\n\r\n[last]\r\ny=2\r\n");
+  store.LoadFromText("; my notes\r\n[other]\r\nx=1\r\n\r\n[FRMTARVELOMAIN]\r\nb=2\r\nNormPos=1,2,3,4\r\n\r\n[last]\r\ny=2\r\n"
+                     "[frmTarveloMain]\r\nlate=3\r\n");
   store.SetValue(S, "a", "new");
   store.SetValue(S, "B", "changed");
   store.SetValue("fresh", "k", "v");
   EXPECT_EQ(store.ToText(),
             "; my notes\n[other]\nx=1\n\n[FRMTARVELOMAIN]\nb=changed\nNormPos=1,2,3,4\na=new\n\n"
-            "[last]\ny=2\n\n[fresh]\nk=v\n");
+            "[last]\ny=2\n[frmTarveloMain]\nlate=3\n\n[fresh]\nk=v\n");
   EXPECT_EQ(store.Value(S, "normpos"), "1,2,3,4");  // a list of numbers stays one text
   EXPECT_EQ(store.Value("other", "b"), std::nullopt);
+  EXPECT_EQ(store.Value(S, "late"), std::nullopt);
 }
 
 TEST(IniStore, TypedReads) {

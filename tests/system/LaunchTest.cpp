@@ -104,6 +104,7 @@ TEST(Launch, TerminalChoiceFollowsTheSettingThenTheEnvironmentThenTheUsualOnes) 
   for (const char* program : {"xterm", "konsole", "x-terminal-emulator", "my-term"})
     WriteAll(bin + "/" + program, "#!/bin/sh\n", 0755);
   tree.Folder("bin/kitty");  // a folder is no program
+  WriteAll(bin + "/gnome-terminal", "#!/bin/sh\n", 0644);  // nor a file that may not be run
   EXPECT_EQ(FindTerminal(""), bin + "/x-terminal-emulator");
   ::unlink((bin + "/x-terminal-emulator").c_str());
   EXPECT_EQ(FindTerminal(""), bin + "/konsole");

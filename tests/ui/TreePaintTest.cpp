@@ -84,6 +84,7 @@ private slots:
     QTest::newRow("root name") << L{} << int(colFolder) << "C:\\" << TextColour << false;
     QTest::newRow("root share") << L{} << int(colPercent) << "100.0 %" << TextColour << false;
     QTest::newRow("root attributes") << L{} << int(colAttributes) << "" << QColor() << false;
+    QTest::newRow("root items: files and folders") << L{} << int(colItems) << "12" << TextColour << false;
     QTest::newRow("folder") << L{"docs"} << int(colFolder) << "docs" << TextColour << false;
     QTest::newRow("folder items") << L{"docs"} << int(colItems) << "3" << TextColour << false;
     QTest::newRow("folder folders") << L{"docs"} << int(colFolders) << "0" << TextColour << false;
