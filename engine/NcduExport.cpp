@@ -266,7 +266,9 @@ uint64_t EstimatedDiskSize(const TNTFS_FILES& engine, const TFileEntry* e) {
   const uint64_t unit = engine.AllocationUnit ? engine.AllocationUnit : DefaultAllocationUnit;
   const uint64_t size = e->Size();
   const uint64_t units = size / unit + (size % unit != 0);
-  return units > UINT64_MAX / unit ? size : units * unit;
+  // Readers take the figure as a signed 64-bit number: a file near 2^63 bytes must not round
+  // past it.
+  return std::min<uint64_t>(units > UINT64_MAX / unit ? size : units * unit, INT64_MAX);
 }
 
 bool WriteNcduExport(TNTFS_FILES& engine, std::FILE* out, const TNcduExportInfo& info) {

@@ -18,7 +18,8 @@ struct TNcduExportInfo {
 };
 
 // Disk usage as the export states it: 0 for folders and for data held inside the MFT record,
-// otherwise the size rounded up to the file system's allocation unit (4096 when unknown).
+// otherwise the size rounded up to the file system's allocation unit (4096 when unknown), at
+// most 2^63 - 1.
 uint64_t EstimatedDiskSize(const TNTFS_FILES& engine, const TFileEntry* entry);
 
 // Sorts engine.Entries into tree order (totals must be computed) and writes them, streaming.

@@ -3,6 +3,7 @@
 #include "DateTimeFormat.h"
 #include "FileTable.h"
 #include "FormatSize.h"
+#include "SizeSum.h"
 #include "TextConv.h"
 
 #include <QDialogButtonBox>
@@ -75,7 +76,7 @@ TPropertiesDialog::TPropertiesDialog(const TSelectedItems& items, const TItemDia
   for (const TSelectedItem& item : items) {
     const TFileEntry* e = item.Entry;
     if (e->Parent) oneFolder = oneFolder && Text(dialogs.Engine->FullPath(e->Parent)) == folder;
-    size += e->IsFolder() ? e->TotalSize : e->Size();
+    size = AddSizes(size, e->IsFolder() ? e->TotalSize : e->Size());
     files += e->IsFolder() ? e->TotalFiles : 1;
     folders += e->IsFolder() ? e->TotalFolders + 1 : 0;
     if (!types.contains(TypeOf(item))) types << TypeOf(item);

@@ -211,9 +211,12 @@ void TfrmTarveloMain::timRefreshTreeTimer() {
   ++Live.Refreshes;
   // What ComputeTotals(true) gives. A few marks are taken out of their ancestors' totals (the
   // cost of their depth, where summing a table of millions each second would stall the window);
-  // when many were marked, one pass over the tree-ordered table costs less.
-  if (Live.Unsummed.size() * 8 < ScanEngine->Entries.size()) TakeOutOfTotals(Live.Unsummed);
-  else ScanEngine->ComputeTotalsInTreeOrder();  // the table is in tree order since the scan
+  // when many were marked, one pass over the tree-ordered table costs less. A total held at the
+  // largest size says nothing of what is left after taking some out: only the pass can tell.
+  if (Live.Unsummed.size() * 8 < ScanEngine->Entries.size() && !ScanEngine->TotalsSaturated)
+    TakeOutOfTotals(Live.Unsummed);
+  else
+    ScanEngine->ComputeTotalsInTreeOrder();  // the table is in tree order since the scan
   Live.Unsummed.clear();
   // Group records are copies outside the table: they take their folder's new figures, as the
   // tree's build made them.

@@ -167,6 +167,8 @@ void TfrmTarveloMain::ScanFinished(TScanResult& result, std::exception_ptr error
                      std::chrono::duration<double>(std::chrono::steady_clock::now() - handOver).count()};
   QString status = QStringLiteral("Scan complete in ") + FormatSeconds(result.ScanSeconds);
   if (result.StoppedEarly) status += QStringLiteral(" (canceled)");
+  if (ScanEngine && ScanEngine->TotalsSaturated)
+    status += QStringLiteral("; some folder totals exceed the largest countable size and show that size instead");
   Scan.lblStatus->setText(status);
   if (PageControl1->currentWidget() == tsFiles) BuildFileList();
   setWindowTitle(caption + CaptionSuffix);

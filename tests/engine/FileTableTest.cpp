@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
+#include <tuple>
+#include <vector>
 
 #include "CaseTableGuard.h"
 #include "FileTable.h"
 #include "RecordBuilder.h"
 #include "TableBuilder.h"
+#include "TreeOrder.h"
 #include "Upcase.h"
 
 using namespace tarvelo;
@@ -61,6 +67,95 @@ TEST(FileTable, ComputeTotalsLeavesDeletedEntriesOut) {
   EXPECT_EQ(root->TotalFolders, 0u);  // the deleted folder is not counted ...
   EXPECT_EQ(folder->TotalFiles, 1u);  // ... but what is below it still is
   EXPECT_EQ(folder->Modified, 7.0);   // newer than its file: keeps its own time
+}
+
+// An entry's figures after a sum, by record number (unique in a hand-made table).
+using TFigures =
+    std::map<uint64_t,
+             std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint64_t, uint64_t, double>>;
+
+TFigures Figures(const TNTFS_FILES& files) {
+  TFigures all;
+  for (const TFileEntry* x : files.Entries)
+    all[x->RecordNumber] = {x->DirectFiles, x->DirectFolders, x->TotalFiles, x->TotalFolders,
+                            x->TotalSize, x->DirectFilesSize(), x->Modified};
+  return all;
+}
+
+TEST(FileTable, ComputeTotalsGivesTheSameInAnyOrder) {
+  // The same random tree twice: in the order scans add entries (each parent before what it
+  // holds) and shuffled. Some files are near 2^63 bytes, so that sums run past 64 bits; times
+  // are random, so that a folder's own time is sometimes the newest; some entries are deleted.
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    TTable ordered, shuffled;
+    for (TTable* t : {&ordered, &shuffled}) {
+      std::mt19937_64 random(seed);
+      std::vector<TFileEntry*> folders{t->Root()};
+      for (int i = 0; i < 3000; ++i) {
+        const size_t recent = folders.size() - 1 - random() % std::min<size_t>(folders.size(), 3);
+        TFileEntry* parent = folders[random() % 3 ? recent : random() % folders.size()];
+        const double time = static_cast<double>(random() % 1000);
+        TFileEntry* e =
+            random() % 4 == 0
+                ? folders.emplace_back(t->Folder(parent, u"d", time))
+                : t->File(parent, u"f",
+                          random() % 50 == 0 ? INT64_MAX - random() % 3 : random() % 5000, time);
+        e->Deleted = random() % 40 == 0;
+      }
+    }
+    std::shuffle(shuffled.Engine().Entries.begin(), shuffled.Engine().Entries.end(),
+                 std::mt19937(seed));
+    for (const bool reset : {false, true}) {
+      ordered.Engine().ComputeTotals(reset);
+      shuffled.Engine().ComputeTotals(reset);
+      EXPECT_EQ(Figures(ordered.Engine()), Figures(shuffled.Engine())) << "seed " << seed;
+      EXPECT_TRUE(ordered.Engine().TotalsSaturated);
+      EXPECT_TRUE(shuffled.Engine().TotalsSaturated);
+    }
+  }
+}
+
+TEST(FileTable, TotalsStopAtTheLargestSizeAndSaySo) {
+  constexpr uint64_t Largest = INT64_MAX;  // the largest file
+  struct TCase {
+    std::vector<uint64_t> InSub, InRoot;
+    uint64_t Sub, Root;
+    bool Saturated;
+  };
+  const TCase cases[] = {
+      {{Largest, Largest}, {}, UINT64_MAX - 1, UINT64_MAX - 1, false},
+      {{Largest, Largest}, {1}, UINT64_MAX - 1, UINT64_MAX, false},  // to the last byte
+      {{Largest, Largest}, {2}, UINT64_MAX - 1, UINT64_MAX, true},
+      {{Largest, Largest, Largest}, {}, UINT64_MAX, UINT64_MAX, true},
+      {{5}, {Largest, Largest, Largest}, 5, UINT64_MAX, true},
+  };
+  // Each sum: in the order of a scan, out of it (a walk up from every entry), and again over
+  // the tree-ordered table.
+  enum { ScanOrder, Reversed, TreeOrder };
+  for (const TCase& c : cases) {
+    for (const int way : {ScanOrder, Reversed, TreeOrder}) {
+      SCOPED_TRACE(testing::Message() << "root " << c.Root << " way " << way);
+      TTable t;
+      TFileEntry* root = t.Root();
+      TFileEntry* sub = t.Folder(root, u"sub");
+      for (const uint64_t size : c.InSub) t.File(sub, u"s", size);
+      for (const uint64_t size : c.InRoot) t.File(root, u"r", size);
+      TNTFS_FILES& e = t.Engine();
+      if (way == Reversed) std::reverse(e.Entries.begin(), e.Entries.end());
+      if (way == TreeOrder) {
+        SortTreeOrder(e.Entries);
+        e.TotalsSaturated = !c.Saturated;
+        e.ComputeTotalsInTreeOrder();
+      } else {
+        e.ComputeTotals(false);
+      }
+      EXPECT_EQ(sub->TotalSize, c.Sub);
+      EXPECT_EQ(sub->DirectFilesSize(), c.Sub);
+      EXPECT_EQ(root->TotalSize, c.Root);
+      EXPECT_EQ(root->TotalFiles, c.InSub.size() + c.InRoot.size());
+      EXPECT_EQ(e.TotalsSaturated, c.Saturated);
+    }
+  }
 }
 
 TEST(FileTable, FullPath) {

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -37,8 +38,8 @@ namespace {
 
 class TTempTree {
  public:
-  TTempTree() {
-    std::string path = (fs::temp_directory_path() / "tarvelo-folder-XXXXXX").string();
+  explicit TTempTree(const fs::path& parent = fs::temp_directory_path()) {
+    std::string path = (parent / "tarvelo-folder-XXXXXX").string();
     Root = ::mkdtemp(path.data());
     fs::permissions(Root, fs::perms(0755));  // readable for the unprivileged scan below
   }
@@ -464,6 +465,59 @@ TEST(FolderScan, ChainDeeperThanPathMaxWithFewDescriptors) {
   }
   EXPECT_GT(longest, size_t(PATH_MAX));
   EXPECT_EQ(deepestFile, tree.Root.string().size() + Levels * (name.size() + 1) + 2);
+}
+
+// A tree of sparse files as large as `sizes` say, under the first of the folders whose file
+// system takes them; false when none does.
+bool MakeSparseTree(std::optional<TTempTree>& tree,
+                    const std::vector<std::pair<std::string, uint64_t>>& sizes) {
+  for (const char* parent : {"", "/dev/shm"}) {
+    tree.reset();
+    tree.emplace(*parent ? fs::path(parent) : fs::temp_directory_path());
+    bool made = true;
+    for (const auto& [path, size] : sizes) {
+      tree->Folder(fs::path(path).parent_path().string());
+      const int fd = ::open((tree->Root / path).c_str(), O_CREAT | O_WRONLY, 0644);
+      made = made && fd >= 0 && ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+      if (fd >= 0) ::close(fd);
+    }
+    if (made) return true;
+  }
+  tree.reset();
+  return false;
+}
+
+TEST(FolderScan, TotalsOfHugeSparseFilesStopAtTheLargestSize) {
+  // Sparse files take no room whatever their size: tmpfs allows 2^63 - 1 bytes, ext4 16 TiB
+  // (a row that no file system here takes is skipped).
+  constexpr uint64_t Quarter = uint64_t(1) << 62, Largest = INT64_MAX;
+  struct TCase {
+    std::vector<std::pair<std::string, uint64_t>> Files;
+    uint64_t Sub, Root;
+    bool Saturated;
+  };
+  const TCase cases[] = {
+      {{{"sub/a", Quarter}, {"sub/b", Quarter}, {"c", Quarter}}, 2 * Quarter, 3 * Quarter, false},
+      {{{"sub/a", Quarter}, {"sub/b", Quarter}, {"c", Quarter}, {"d", Quarter}}, 2 * Quarter,
+       UINT64_MAX, true},
+      {{{"sub/a", Largest}, {"sub/b", Largest}, {"sub/c", Largest}}, UINT64_MAX, UINT64_MAX, true},
+  };
+  int ran = 0;
+  for (const TCase& c : cases) {
+    std::optional<TTempTree> tree;
+    if (!MakeSparseTree(tree, c.Files)) continue;
+    ++ran;
+    auto engine = ScanFolder(tree->Root.string());
+    ASSERT_FALSE(engine->Failed) << engine->ErrorMessage;
+    engine->ComputeTotals(false);
+    auto paths = ByPath(*engine);
+    SCOPED_TRACE(testing::Message() << c.Files.size() << " files, root " << c.Root);
+    EXPECT_EQ(paths.at("sub")->TotalSize, c.Sub);
+    EXPECT_EQ(paths.at("")->TotalSize, c.Root);
+    EXPECT_EQ(paths.at("")->TotalFiles, c.Files.size());
+    EXPECT_EQ(engine->TotalsSaturated, c.Saturated);
+  }
+  if (ran == 0) GTEST_SKIP() << "no file system here takes files of 2^62 bytes";
 }
 
 TEST(FolderScan, CliPrintsTheTreeWithSlashes) {

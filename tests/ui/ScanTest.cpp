@@ -62,6 +62,14 @@ private slots:
     json.write("[1,2,{\"progname\":\"ncdu\"},\n[{\"name\":\"/srv/data\",\"asize\":4096},\n"
                "{\"name\":\"a\",\"asize\":1000},[{\"name\":\"b\"},{\"name\":\"c\",\"asize\":234}]]]\n");
     json.close();
+    // Three files of the largest size: the totals stop at 2^64 - 1, and the status says so.
+    const QString huge = Work.filePath(QStringLiteral("huge.json"));
+    QFile hugeJson(huge);
+    QVERIFY(hugeJson.open(QIODevice::WriteOnly));
+    hugeJson.write("[1,2,{},\n[{\"name\":\"/h\"},{\"name\":\"a\",\"asize\":9223372036854775807},\n"
+                   "[{\"name\":\"b\"},{\"name\":\"c\",\"asize\":9223372036854775807},"
+                   "{\"name\":\"d\",\"asize\":9223372036854775807}]]]\n");
+    hugeJson.close();
     // The drive's root shows the volume's used space (TDiskSpace below: 1000 - 400).
     QTest::newRow("folder") << folderItem << folder << false << listing << folder << folder << 130ull;
     QTest::newRow("drive listed") << driveCaption << QString() << false << listing << mount << driveCaption << 600ull;
@@ -75,6 +83,8 @@ private slots:
                                 << qulonglong(EngineRootTotal(TSourceKind::Volume, image));
     QTest::newRow("ncdu export") << dumpItem << ncdu << false << listing << QString() << dumpItem
                                  << 1234ull;
+    QTest::newRow("totals past the largest size") << dumpItem << huge << false << listing << QString()
+                                                  << dumpItem << qulonglong(UINT64_MAX);
   }
   void Sources() {
     QFETCH(QString, item);
@@ -105,6 +115,9 @@ private slots:
     QVERIFY2(window->Scan.lblStatus->text().startsWith(QStringLiteral("Scan complete in ")),
              qPrintable(window->Scan.lblStatus->text()));
     QVERIFY(!window->Scan.lblStatus->text().endsWith(QStringLiteral("(canceled)")));
+    QCOMPARE(window->Scan.lblStatus->text().endsWith(
+                 QStringLiteral("; some folder totals exceed the largest countable size and show that size instead")),
+             rootSize == UINT64_MAX);
     QCOMPARE(window->ScanRoot, scanRoot);
     QCOMPARE(window->windowTitle(), caption + QStringLiteral(" - Tarvelo"));
     QVERIFY(window->ResultsReady);
