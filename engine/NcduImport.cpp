@@ -21,6 +21,8 @@ constexpr size_t MaxNameUnits = 0xFFFF;              // what an entry's NameLeng
 constexpr size_t MaxStringBytes = 4 * MaxNameUnits;  // no longer name fits the table
 constexpr uint64_t MaxVersion = 10000;
 constexpr uint64_t ProgressEvery = 1 << 16;
+constexpr const char* EndsEarly = "the file ends early";
+constexpr const char* UnendedString = "the file ends early, inside the string that starts here";
 
 bool IsSpace(int c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
@@ -109,10 +111,15 @@ class TNcduReader {
     throw TEngineError("Invalid ncdu export at byte " + std::to_string(offset) + ": " + what);
   }
   [[noreturn]] void Fail(const std::string& what) { FailAt(In.Offset(), what); }
+  // Every way of running out of bytes reads the same, with the offset where they ran out.
+  [[noreturn]] void FailOrEnded(const std::string& what) {
+    Fail(In.Peek() < 0 ? std::string(EndsEarly) : what);
+  }
   void Expect(char c, const char* what) {
-    if (In.PeekAfterSpace() != c) Fail(In.Peek() < 0 ? std::string("the file ends early") : what);
+    if (In.PeekAfterSpace() != c) FailOrEnded(what);
     In.Next();
   }
+  void SkipByteOrderMark();
   void Literal(const char* word);
   uint64_t ReadDigits(const char* field, uint64_t max, uint64_t start);
   uint64_t ReadUnsigned(const char* field, uint64_t max);
@@ -125,8 +132,8 @@ class TNcduReader {
   void PutUtf8(std::string* bytes, char32_t cp);
   void SkipNumber();
   void SkipValue();
-  void ReadInfo(TInfo& info);
-  void ReadName(TInfo& info);
+  void ReadInfo(TInfo& info, bool root);
+  void ReadName(TInfo& info, bool root);
   TFileEntry* Add(TFileEntry* parent, const TInfo& info, bool folder);
   void Report();
 
@@ -141,14 +148,23 @@ class TNcduReader {
   uint64_t FilesSeen = 0, FoldersSeen = 0;
 };
 
+// Editors on Windows put one before JSON text; it says nothing else.
+void TNcduReader::SkipByteOrderMark() {
+  if (In.Peek() != 0xEF) return;
+  for (const int c : {0xEF, 0xBB, 0xBF}) {
+    if (In.Peek() != c) FailOrEnded("not an ncdu export: '[' expected");
+    In.Next();
+  }
+}
+
 void TNcduReader::Literal(const char* word) {
-  for (const char* p = word; *p; ++p)
-    if (In.Next() != *p) Fail(std::string("\"") + word + "\" expected");
+  for (const char* p = word; *p; In.Next(), ++p)
+    if (In.Peek() != *p) FailOrEnded(std::string("\"") + word + "\" expected");
 }
 
 uint64_t TNcduReader::ReadDigits(const char* field, uint64_t max, uint64_t start) {
   int c = In.Peek();
-  if (c < '0' || c > '9') Fail(std::string("a number expected for ") + field);
+  if (c < '0' || c > '9') FailOrEnded(std::string("a number expected for ") + field);
   uint64_t value = 0;
   for (; c >= '0' && c <= '9'; c = In.Peek()) {
     const uint64_t digit = c - '0';
@@ -178,7 +194,7 @@ int64_t TNcduReader::ReadSigned(const char* field) {
 
 bool TNcduReader::ReadBool(const char* field) {
   const int c = In.PeekAfterSpace();
-  if (c != 't' && c != 'f') Fail(std::string(field) + " must be true or false");
+  if (c != 't' && c != 'f') FailOrEnded(std::string(field) + " must be true or false");
   Literal(c == 't' ? "true" : "false");
   return c == 't';
 }
@@ -193,7 +209,7 @@ void TNcduReader::ReadString(std::string* bytes) {
   for (;;) {
     size_t count;
     const uint8_t* data = In.Available(count);
-    if (count == 0) FailAt(start, "a string that never ends");
+    if (count == 0) FailAt(start, UnendedString);
     const size_t n = PlainJsonBytes(data, count);
     if (n > 0) SettleSurrogate(bytes);
     if (bytes) {
@@ -230,10 +246,12 @@ void TNcduReader::ReadEscape(std::string* bytes) {
     PutUnit(bytes, static_cast<unsigned char>(plain));
     return;
   }
-  if (c != 'u') FailAt(start, c < 0 ? "a string that never ends" : "a bad escape in a string");
+  if (c < 0) Fail(EndsEarly);
+  if (c != 'u') FailAt(start, "a bad escape in a string");
   char32_t unit = 0;
   for (int i = 0; i < 4; ++i) {
     const int h = In.Next();
+    if (h < 0) Fail(EndsEarly);
     const int digit = h >= '0' && h <= '9'   ? h - '0'
                       : h >= 'a' && h <= 'f' ? h - 'a' + 10
                       : h >= 'A' && h <= 'F' ? h - 'A' + 10
@@ -277,10 +295,10 @@ void TNcduReader::SkipNumber() {
     digits |= c >= '0' && c <= '9';
     In.Next();
   }
-  if (!digits) Fail("a bad number");
+  if (!digits) FailOrEnded("a bad number");
 }
 
-// Any JSON value, nested as deep as a folder may be, walked without recursion.
+// Any JSON value, walked without recursion: it may nest as deep as the file is long.
 void TNcduReader::SkipValue() {
   Closers.clear();
   for (;;) {
@@ -290,12 +308,10 @@ void TNcduReader::SkipValue() {
     if (c == '"') {
       ReadString(nullptr);
     } else if (c == '{' || c == '[') {
-      const uint64_t at = In.Offset();
       In.Next();
       if (In.PeekAfterSpace() == (c == '{' ? '}' : ']')) {
         In.Next();
       } else {
-        if (Closers.size() >= NcduMaxDepth) FailAt(at, "values nested too deep");
         Closers.push_back(c == '{' ? '}' : ']');
         if (c == '{') {
           ReadString(nullptr);
@@ -308,7 +324,7 @@ void TNcduReader::SkipValue() {
     } else if (c == '-' || (c >= '0' && c <= '9')) {
       SkipNumber();
     } else {
-      Fail(c < 0 ? "the file ends early" : "a value expected");
+      FailOrEnded("a value expected");
     }
     if (opened) continue;
     // After a value: close what ends here, up to the next element.
@@ -320,7 +336,7 @@ void TNcduReader::SkipValue() {
         Closers.pop_back();
         continue;
       }
-      if (next != ',') Fail(next < 0 ? "the file ends early" : "',' or a closing bracket expected");
+      if (next != ',') Fail(next < 0 ? EndsEarly : "',' or a closing bracket expected");
       if (Closers.back() == '}') {
         ReadString(nullptr);
         Expect(':', "':' expected");
@@ -330,7 +346,10 @@ void TNcduReader::SkipValue() {
   }
 }
 
-void TNcduReader::ReadName(TInfo& info) {
+// The root's name is a path; every other one names one item in its folder, so that the paths
+// the table builds from them lead where the export says.
+void TNcduReader::ReadName(TInfo& info, bool root) {
+  In.PeekAfterSpace();
   const uint64_t start = In.Offset();
   ReadString(&Bytes);
   info.Name.clear();
@@ -338,10 +357,15 @@ void TNcduReader::ReadName(TInfo& info) {
   if (info.Name.empty()) FailAt(start, "an empty name");
   if (info.Name.size() > MaxNameUnits) FailAt(start, "a name too long");
   if (info.Name.find(u'\0') != std::u16string::npos) FailAt(start, "a name with a zero character");
+  if (!root) {
+    if (info.Name == u"." || info.Name == u"..")
+      FailAt(start, "the name \"" + Bytes + "\", which no item in a folder can have");
+    if (info.Name.find(u'/') != std::u16string::npos) FailAt(start, "a name with a \"/\"");
+  }
   info.HasName = true;
 }
 
-void TNcduReader::ReadInfo(TInfo& info) {
+void TNcduReader::ReadInfo(TInfo& info, bool root) {
   const uint64_t start = In.Offset();
   Expect('{', "an entry's object expected");
   info.Clear();
@@ -353,7 +377,7 @@ void TNcduReader::ReadInfo(TInfo& info) {
       Expect(':', "':' expected");
       switch (KeyOf(Bytes)) {
         case TKey::Name:
-          ReadName(info);
+          ReadName(info, root);
           break;
         case TKey::Asize:
           info.Size = ReadUnsigned("asize", INT64_MAX);
@@ -382,7 +406,7 @@ void TNcduReader::ReadInfo(TInfo& info) {
       const int c = In.PeekAfterSpace();
       In.Next();
       if (c == '}') break;
-      if (c != ',') Fail(c < 0 ? "the file ends early" : "',' or '}' expected in an entry");
+      if (c != ',') Fail(c < 0 ? EndsEarly : "',' or '}' expected in an entry");
     }
   }
   if (!info.HasName) FailAt(start, "an entry without a name");
@@ -410,19 +434,21 @@ void TNcduReader::Report() {
 }
 
 void TNcduReader::Run() {
+  SkipByteOrderMark();
   Expect('[', "not an ncdu export: '[' expected");
-  const uint64_t versionAt = In.Offset();
   const uint64_t major = ReadUnsigned("the major version", MaxVersion);
   if (major != 1)
-    FailAt(versionAt, "format version " + std::to_string(major) + " (only version 1 is known)");
+    throw TEngineError(Files.SourcePath + " is an ncdu export of major version " +
+                       std::to_string(major) +
+                       ", which Tarvelo does not read (it reads version 1)");
   Expect(',', "',' expected");
   ReadUnsigned("the minor version", MaxVersion);
   Expect(',', "',' expected");
-  if (In.PeekAfterSpace() != '{') Fail("the metadata object expected");
+  if (In.PeekAfterSpace() != '{') FailOrEnded("the metadata object expected");
   SkipValue();
   Expect(',', "',' expected");
   Expect('[', "the root folder expected");
-  ReadInfo(Info);
+  ReadInfo(Info, true);
   // Room for about as many entries as the file can hold (pages not used are never touched).
   Files.Entries.reserve(std::min<uint64_t>(In.Size() / 64 + 16, uint64_t(1) << 26));
   TFileEntry* root = Add(nullptr, Info, true);
@@ -437,19 +463,17 @@ void TNcduReader::Run() {
       Folders.pop_back();
       continue;
     }
-    if (c != ',') Fail(c < 0 ? "the file ends inside a folder" : "',' or ']' expected");
+    if (c != ',') Fail(c < 0 ? EndsEarly : "',' or ']' expected");
     c = In.PeekAfterSpace();
     if (c == '{') {
-      ReadInfo(Info);
+      ReadInfo(Info, false);
       Add(Folders.back(), Info, false);
     } else if (c == '[') {
-      if (Folders.size() >= NcduMaxDepth)
-        Fail("folders nested deeper than " + std::to_string(NcduMaxDepth) + " levels");
       In.Next();
-      ReadInfo(Info);
+      ReadInfo(Info, false);
       Folders.push_back(Add(Folders.back(), Info, true));
     } else {
-      Fail(c < 0 ? "the file ends inside a folder" : "an entry or a folder expected");
+      FailOrEnded("an entry or a folder expected");
     }
     if ((FilesSeen + FoldersSeen) % ProgressEvery == 0) {
       if (Files.Cancelled) return;
@@ -468,13 +492,20 @@ void TNcduReader::Run() {
 }  // namespace
 
 bool LooksLikeNcduExport(const char* head, size_t size) {
-  const char expected[] = {'[', '1', ','};
-  size_t matched = 0;
-  for (size_t i = 0; i < size && matched < sizeof expected; ++i) {
-    if (head[i] == expected[matched]) ++matched;
-    else if (!IsSpace(head[i])) return false;
-  }
-  return matched == sizeof expected;
+  const auto* p = reinterpret_cast<const unsigned char*>(head);
+  const unsigned char* const end = p + size;
+  if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) p += 3;
+  auto skipSpace = [&] {
+    while (p < end && IsSpace(*p)) ++p;
+  };
+  skipSpace();
+  if (p == end || *p++ != '[') return false;
+  skipSpace();
+  const unsigned char* digits = p;
+  while (p < end && *p >= '0' && *p <= '9') ++p;
+  if (p == digits) return false;
+  skipSpace();
+  return p < end && *p == ',';
 }
 
 std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForNcdu(const std::string& path) {

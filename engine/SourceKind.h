@@ -1,7 +1,8 @@
 #pragma once
 // What a source path is, and the engine that reads it: a folder is scanned by listing, a block
 // device or a file that starts with an NTFS boot sector is read as a volume, a file that starts
-// with "[1," is an ncdu export, any other regular file an MFT dump.
+// with "[N," is an ncdu export (of any major version N, so that the import can name a version
+// it does not read), any other regular file an MFT dump.
 #include <memory>
 #include <string>
 

@@ -6,13 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cinttypes>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "DateTime.h"
+#include "FileAttributes.h"
 #include "FileTable.h"
 #include "NcduExport.h"
 #include "NcduImport.h"
@@ -346,7 +349,7 @@ TEST(Ncdu, WhatTheImportTakesFromEachEntry) {
       " {\"name\":\"skipped\",\"asize\":999,\"excluded\":\"pattern\"},\n"
       " {\"name\":\"mnt\",\"excluded\":\"othfs\"},\n"
       " {\"name\":\"link\",\"asize\":7,\"notreg\":true},\n"
-      " {\"name\":\"esc\\u00e9\\ud83d\\ude00\\udc80\\/\",\"asize\":1},\n"
+      " {\"name\":\"esc\\u00e9\\ud83d\\ude00\\udc80\",\"asize\":1},\n"
       " {\"name\":\"raw\xff\xfe\",\"asize\":2},\n"
       " [{\"name\":\"locked\",\"read_error\":true}],\n"
       " [{\"name\":\"d\",\"asize\":4096},{\"name\":\"f\",\"asize\":5,\"mtime\":-86400}]\n"
@@ -371,7 +374,7 @@ TEST(Ncdu, WhatTheImportTakesFromEachEntry) {
   EXPECT_EQ(byPath["C:\\skipped"]->Modified, DateTime1601);  // no time given
   EXPECT_EQ(FormatIsoUtc(byPath["C:\\d\\f"]->Modified), "1969-12-31T00:00:00.000Z");
   // \u escapes become their characters, a lone surrogate U+FFFD; raw bytes stay those bytes.
-  EXPECT_TRUE(byPath.count("C:\\esc\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD/"));
+  EXPECT_TRUE(byPath.count("C:\\esc\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD"));
   EXPECT_TRUE(byPath.count("C:\\raw\xff\xfe"));
   EXPECT_TRUE(byPath["C:\\locked"]->Flags & FlagUnreadable);
 
@@ -393,18 +396,35 @@ TEST(Ncdu, MalformedInputIsAClearErrorWithItsOffset) {
     std::string Error;
   };
   const TCase cases[] = {
+      // Cut short anywhere, with the offset where the bytes ran out (a string: where it began).
       {"", "at byte 0: the file ends early"},
-      {head, "at byte 21: the file ends inside a folder"},
+      {"\xEF\xBB", "at byte 2: the file ends early"},
+      {head, "at byte 21: the file ends early"},
       {head + ",{\"name\":\"f\",\"asize\":12", "at byte 44: the file ends early"},
-      {"[1,2,{},[{\"name\":\"never ends]]", "at byte 17: a string that never ends"},
-      {"[2,0,{},[{\"name\":\"r\"}]]", "at byte 1: format version 2 (only version 1 is known)"},
+      {head + ",{\"name\":\"f\",\"asize\":", "at byte 42: the file ends early"},
+      {head + ",{\"name\":\"f\",\"read_error\":tr", "at byte 49: the file ends early"},
+      {head + ",{\"name\":\"f\\u00", "at byte 36: the file ends early"},
+      {"[1,2,{},[{\"name\":\"never ends]]",
+       "at byte 17: the file ends early, inside the string that starts here"},
+      {deepFolders, "at byte 1400008: the file ends early"},  // deep, but read to the end
+      {deepValue, "at byte 100025: the file ends early"},
       {"[1,10001,{},[{\"name\":\"r\"}]]", "at byte 3: the minor version is out of range"},
-      {head + ",{\"name\":\"f\",\"asize\":18446744073709551616}]]", "at byte 42: asize is out of range"},
+      {head + ",{\"name\":\"f\",\"asize\":18446744073709551616}]]",
+       "at byte 42: asize is out of range"},
       {head + ",{\"name\":\"f\",\"asize\":-1}]]", "at byte 42: asize is negative"},
       {head + ",{\"name\":\"f\",\"asize\":1.5}]]", "at byte 42: asize is not a whole number"},
-      {head + ",{\"name\":\"f\",\"mtime\":99999999999999999999}]]", "at byte 42: mtime is out of range"},
+      {head + ",{\"name\":\"f\",\"mtime\":99999999999999999999}]]",
+       "at byte 42: mtime is out of range"},
       {head + ",{\"asize\":1}]]", "at byte 22: an entry without a name"},
       {head + ",{\"name\":\"\"}]]", "at byte 30: an empty name"},
+      // Below the root a name is one item of its folder, or the paths would lead elsewhere.
+      {head + ",{\"name\":\".\"}]]",
+       "at byte 30: the name \".\", which no item in a folder can have"},
+      {head + ",[{\"name\":\"..\"}]]]",
+       "at byte 31: the name \"..\", which no item in a folder can have"},
+      {head + ",{\"name\":\"\\u002e\\u002e\"}]]", "at byte 30: the name \"..\", which no item"},
+      {head + ",{\"name\":\"a/b\"}]]", "at byte 30: a name with a \"/\""},
+      {head + ",{\"name\": \"..\\/..\\/etc\"}]]", "at byte 31: a name with a \"/\""},
       {head + ",{\"name\":\"a\\u0000b\"}]]", "at byte 30: a name with a zero character"},
       {head + ",{\"name\":\"a\tb\"}]]", "at byte 32: a control character inside a string"},
       {head + ",{\"name\":\"a\\qb\"}]]", "at byte 32: a bad escape in a string"},
@@ -414,8 +434,6 @@ TEST(Ncdu, MalformedInputIsAClearErrorWithItsOffset) {
       {head + "]] x", "at byte 24: more bytes after the end of the export"},
       {"[1,2,{},{\"name\":\"r\"}]", "at byte 8: the root folder expected"},
       {"[1,2,[],[{\"name\":\"r\"}]]", "at byte 5: the metadata object expected"},
-      {deepFolders, "at byte 57352: folders nested deeper than 4096 levels"},
-      {deepValue, "at byte 4121: values nested too deep"},
   };
   for (const TCase& c : cases) {
     const fs::path file = TempDir() / "bad.json";
@@ -428,20 +446,109 @@ TEST(Ncdu, MalformedInputIsAClearErrorWithItsOffset) {
   }
 }
 
-TEST(Ncdu, EveryTruncationOfAnExportFails) {
-  auto r = SystemRecords();
-  r.push_back(FolderRecord(5, u"Docs"));
-  r.push_back(FileRecord(24, u"a \"b\".txt", 5000));
-  auto scan = Scanned(TNTFS_FILES::CreateForFile(WriteDump("cut.MFT", r).string()));
-  const std::string json = ReadAll(Export(*scan, "whole.json"));
-  ASSERT_EQ(json.back(), '\n');
+TEST(Ncdu, EveryTruncationOfAnExportEndsEarly) {
+  // A small export with every kind of value the writer puts out: numbers, literals, escapes,
+  // nested folders; and the same after a byte order mark.
+  TTable table;
+  TFileEntry* root = table.Root(u"/r");
+  TFileEntry* docs = table.Folder(root, u"Docs", 45000.5);
+  table.File(docs, u"a \"b\"\x01.txt", 5000, 45001.25);
+  table.File(root, u"link", 7)->Attributes |= AttrReparsePoint;
+  table.Folder(docs, u"locked")->Flags |= FlagUnreadable;
+  table.Engine().ComputeTotals(false);
+  const std::string json = ReadAll(Export(table.Engine(), "whole.json"));
+  ASSERT_NE(json.find("\"read_error\":true"), std::string::npos) << json;
+  ASSERT_NE(json.find("\\u0001"), std::string::npos) << json;
   const fs::path file = TempDir() / "cut.json";
-  for (size_t length = 0; length + 1 < json.size(); ++length) {
-    WriteAll(file, json.substr(0, length));
-    auto engine = TNTFS_FILES::CreateForNcdu(file.string());
-    engine->Scan();
-    EXPECT_TRUE(engine->Failed) << length;
-    EXPECT_EQ(engine->ErrorMessage.rfind("Invalid ncdu export at byte ", 0), 0u) << length;
+  for (const std::string& whole : {json, "\xEF\xBB\xBF" + json}) {
+    for (size_t length = 0; length <= whole.size(); ++length) {
+      WriteAll(file, whole.substr(0, length));
+      auto engine = TNTFS_FILES::CreateForNcdu(file.string());
+      engine->Scan();
+      const std::string& error = engine->ErrorMessage;
+      // Only the whole export (its last line break aside) is read.
+      if (length + 1 >= whole.size()) {
+        EXPECT_FALSE(engine->Failed) << length << ": " << error;
+        continue;
+      }
+      ASSERT_TRUE(engine->Failed) << length;
+      uint64_t at = 0;
+      EXPECT_EQ(std::sscanf(error.c_str(), "Invalid ncdu export at byte %" SCNu64 ":", &at), 1)
+          << error;
+      EXPECT_LE(at, length) << error;
+      EXPECT_NE(error.find(": the file ends early"), std::string::npos)
+          << length << ": " << error << "\n"
+          << whole.substr(0, length);
+    }
+  }
+}
+
+TEST(Ncdu, DeepChainsComeBackWhole) {
+  // Folder scans have no depth limit, so neither has what reads their exports.
+  TTable table;
+  TFileEntry* folder = table.Root(u"/deep");
+  for (int level = 0; level < 20000; ++level) {
+    table.File(folder, u"f", level);
+    folder = table.Folder(folder, level % 2 ? u"d" : u"e");
+  }
+  TNTFS_FILES& original = table.Engine();
+  original.ComputeTotals(false);
+  const fs::path file = Export(original, "deep.json");
+  auto imported = Import(file);
+  // Both lists are in the file's order now: entry by entry, the same name, kind, size, totals
+  // and parent.
+  auto positions = [](const TEntryList& entries) {
+    std::map<const TFileEntry*, size_t> at;
+    for (size_t i = 0; i < entries.size(); ++i) at[entries[i]] = i;
+    return at;
+  };
+  const TEntryList& a = original.Entries;
+  const TEntryList& b = imported->Entries;
+  ASSERT_EQ(a.size(), b.size());
+  const auto atA = positions(a), atB = positions(b);
+  size_t differing = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto figures = [](const TFileEntry* e, const std::map<const TFileEntry*, size_t>& at) {
+      return std::make_tuple(std::u16string(e->NameView()), e->IsFolder(), e->Size(), e->TotalSize,
+                             e->TotalFiles, e->TotalFolders,
+                             e->Parent ? at.at(e->Parent) : SIZE_MAX);
+    };
+    differing += figures(a[i], atA) != figures(b[i], atB);
+  }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_EQ(b.front()->TotalFolders, 20000u);
+}
+
+TEST(Ncdu, TotalsPastTheLargestSizeStayThere) {
+  // Three files of the largest size, in a folder and in the root: the sums stop at 2^64 - 1.
+  const std::string json =
+      "[1,2,{},\n[{\"name\":\"/r\"},\n"
+      "[{\"name\":\"sub\"},{\"name\":\"a\",\"asize\":9223372036854775807},"
+      "{\"name\":\"b\",\"asize\":9223372036854775807},{\"name\":\"c\",\"asize\":"
+      "9223372036854775807}],\n"
+      "{\"name\":\"d\",\"asize\":9223372036854775807}]]\n";
+  WriteAll(TempDir() / "huge.json", json);
+  auto engine = Import(TempDir() / "huge.json");
+  EXPECT_TRUE(engine->TotalsSaturated);
+  ASSERT_EQ(engine->Entries.size(), 6u);
+  EXPECT_EQ(engine->Entries[0]->TotalSize, UINT64_MAX);
+  EXPECT_EQ(engine->Entries[1]->TotalSize, UINT64_MAX);
+  EXPECT_EQ(engine->Entries[1]->DirectFilesSize(), UINT64_MAX);
+  EXPECT_EQ(engine->Entries[0]->TotalFiles, 4u);
+
+  // Its export holds the files' own figures, which the import and ncdu read back: no folder
+  // states a total, and no file's disk usage rounds past a signed 64-bit number.
+  const fs::path again = Export(*engine, "huge-again.json");
+  const std::string text = ReadAll(again);
+  EXPECT_NE(
+      text.find("{\"name\":\"d\",\"asize\":9223372036854775807,\"dsize\":9223372036854775807}"),
+      std::string::npos)
+      << text;
+  EXPECT_EQ(Import(again)->Entries[0]->TotalSize, UINT64_MAX);
+  if (Have("ncdu")) {
+    const TRun ncdu = Shell("ncdu -0 -f " + Quote(again) + " -o /dev/null");
+    EXPECT_EQ(ncdu.Status, 0);
+    EXPECT_EQ(ncdu.Out, "");
   }
 }
 
@@ -450,9 +557,12 @@ TEST(Ncdu, DetectionAndCommandLine) {
     std::string Head;
     bool Ncdu;
   };
-  for (const TCase& c : {TCase{"[1,2,{", true}, TCase{" \n[ 1 ,", true}, TCase{"[1,", true},
-                         TCase{"[1", false}, TCase{"[10,", false}, TCase{"FILE0", false},
-                         TCase{"", false}})
+  for (const TCase& c :
+       {TCase{"[1,2,{", true}, TCase{" \n[ 1 ,", true}, TCase{"[1,", true},
+        TCase{"\xEF\xBB\xBF[1,", true}, TCase{"\xEF\xBB\xBF \r\n[2,", true}, TCase{"[10,", true},
+        TCase{"[1", false}, TCase{"[,", false}, TCase{"[1 0,", false}, TCase{"[-1,", false},
+        TCase{" \xEF\xBB\xBF[1,", false}, TCase{"\xEF\xBB[1,", false}, TCase{"FILE0", false},
+        TCase{"", false}})
     EXPECT_EQ(LooksLikeNcduExport(c.Head.data(), c.Head.size()), c.Ncdu) << c.Head;
 
   const std::string cli = TARVELO_CLI;
@@ -469,6 +579,25 @@ TEST(Ncdu, DetectionAndCommandLine) {
       << exported.Out;
   EXPECT_EQ(Shell(cli + " scan " + Quote(file) + " --format ncdu").Status, 2);
   EXPECT_EQ(Shell(cli + " export " + Quote(file) + " --format tsv").Status, 2);
+
+  // What the detection takes for an export is read as one, or refused for its real reason.
+  const std::string body = "2,{},[{\"name\":\"/srv\"},{\"name\":\"x\",\"asize\":3}]]";
+  struct TFile {
+    std::string Bytes;
+    int Status;
+    std::string Out;
+  };
+  for (const TFile& f :
+       {TFile{"\xEF\xBB\xBF[1," + body, 0, "\t3\t3\t0\t0\t1601-01-01T00:00:00.000Z\t0x0\t/srv/x\n"},
+        TFile{" \r\n\t[1," + body, 0, "\t/srv/x\n"},
+        TFile{"[2,0," + body, 1,
+              " is an ncdu export of major version 2, which Tarvelo does not read"},
+        TFile{"\xEF\xBB\xBF [ 12 ," + body, 1, " is an ncdu export of major version 12,"}}) {
+    WriteAll(file, f.Bytes);
+    const TRun run = Shell(cli + " scan " + Quote(file) + " --depth -1 --format tsv");
+    EXPECT_EQ(run.Status, f.Status) << f.Bytes << "\n" << run.Out;
+    EXPECT_NE(run.Out.find(f.Out), std::string::npos) << f.Bytes << "\n" << run.Out;
+  }
 }
 
 }  // namespace
