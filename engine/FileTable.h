@@ -23,6 +23,7 @@
 #include "FileEntry.h"
 #include "MftSource.h"
 #include "RecordIndex.h"
+#include "RootIdentity.h"
 #include "TreeCompare.h"
 #include "VolumeData.h"
 
@@ -78,6 +79,8 @@ class TNTFS_FILES {
   // The table's paths name files that exist on this machine now (a folder scan, a volume read
   // at its mount point): only then can its items be opened, deleted or looked up on disk.
   bool HasLiveFiles = false;
+  // Of a table with live files: the folder its root entry stands for, as the scan began.
+  TRootIdentity RootIdentity;
   bool IsImport = false;  // the table is read from an ncdu export
   std::string SourcePath;
   char DriveLetter = 'C';

@@ -12,6 +12,7 @@
 #include "TextConv.h"
 #include "platform/Cpu.h"
 #include "platform/File.h"
+#include "platform/FileStatus.h"
 #include "platform/Paths.h"
 
 namespace tarvelo {
@@ -145,7 +146,10 @@ void TNTFS_FILES::StartFolderScan() {
   root.Name = RootName.data();
   root.NameLength = static_cast<uint16_t>(RootName.size());
   AllocationUnit = FileSystemBlockSize(SourcePath);
+  RootIdentity = TRootIdentity::Of(SourcePath);
   ScanFolderTree(AddEntry(root), SourcePath, 1.0);
+  // Another folder at the path now: which one was listed is unknown, so no action may trust it.
+  if (!RootIdentity.SameAs(StatPath(SourcePath))) RootIdentity = {};
 }
 
 void TNTFS_FILES::ScanFolderTree(TFileEntry* folder, const std::string& path, double share) {

@@ -66,6 +66,7 @@ std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForDrive(const std::string& path
     engine->RootName = ToUtf16(location.MountPoint);
     engine->PathSeparator = LocalPathSeparator;
     engine->HasLiveFiles = true;
+    engine->RootIdentity = TRootIdentity::Of(location.MountPoint);
   }
   auto source = std::make_unique<TVolumeMftSource>(location.Device, path, engine->VolumeData,
                                                    engine->MftRecord, loadCaseTable);

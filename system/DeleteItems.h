@@ -19,7 +19,7 @@ enum class TDeleteOutcome {
 };
 
 struct TDeleteRun {
-  std::string Root;                // the scan root: items are reached from it
+  TScannedRoot Root;               // the scan root: items are reached from it
   std::vector<std::string> Paths;  // absolute paths at or below Root
   bool Recycle = false;
   std::function<void(const std::string& path)> BeforeItem;  // on the worker, before each item (tests)

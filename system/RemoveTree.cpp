@@ -228,7 +228,7 @@ void TTreeRemover::MakeRoomForDescriptor() {
 
 }  // namespace
 
-TRemoveOutcome RemoveTree(const std::string& root, const std::string& path,
+TRemoveOutcome RemoveTree(const TScannedRoot& root, const std::string& path,
                           TRemoveProgress& progress, std::vector<TRemoveFailure>& failures) {
   TItemFolder item;
   std::string reason;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ItemFolder.h"
+
 namespace tarvelo {
 
 struct TRemoveFailure {
@@ -28,9 +30,9 @@ struct TRemoveProgress {
   std::atomic<uint64_t> Removed{0};  // files, links and folders removed so far
 };
 
-// Removes path (absolute, at or below root). What stays is listed in failures with the
+// Removes path (absolute, at or below root.Path). What stays is listed in failures with the
 // reason; a cancel stops at the next entry.
-TRemoveOutcome RemoveTree(const std::string& root, const std::string& path,
+TRemoveOutcome RemoveTree(const TScannedRoot& root, const std::string& path,
                           TRemoveProgress& progress, std::vector<TRemoveFailure>& failures);
 
 }  // namespace tarvelo

@@ -6,7 +6,7 @@
 
 namespace tarvelo {
 
-TTrashOutcome MoveToTrash(const std::string& root, const std::string& path, std::string& reason) {
+TTrashOutcome MoveToTrash(const TScannedRoot& root, const std::string& path, std::string& reason) {
   {
     TItemFolder item;
     switch (ReachItem(root, path, item, reason)) {

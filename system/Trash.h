@@ -4,6 +4,8 @@
 // reached from the scan root without following links, as for deleting it for good.
 #include <string>
 
+#include "ItemFolder.h"
+
 namespace tarvelo {
 
 enum class TTrashOutcome {
@@ -13,6 +15,6 @@ enum class TTrashOutcome {
   Kept,     // refused or failed; the reason says why
 };
 
-TTrashOutcome MoveToTrash(const std::string& root, const std::string& path, std::string& reason);
+TTrashOutcome MoveToTrash(const TScannedRoot& root, const std::string& path, std::string& reason);
 
 }  // namespace tarvelo

@@ -251,7 +251,7 @@ void TfrmTarveloMain::DeleteSelected(bool recycle) {
   if (items.empty()) return;
   const TNTFS_FILES* engine = ScanEngine.get();
   const TDeleteReport report =
-      DeleteFiles(items, ToUtf8(engine->FullPath(RootEntry)), recycle, true, false, ItemDialogs());
+      DeleteFiles(items, {ToUtf8(engine->FullPath(RootEntry)), engine->RootIdentity}, recycle, true, false, ItemDialogs());
   if (Context.DeletionDone) Context.DeletionDone();
   // The dialogs let events through: the results may have been replaced meanwhile.
   if (ScanEngine.get() != engine || ScanJob->Running()) return;

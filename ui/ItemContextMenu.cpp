@@ -179,7 +179,7 @@ QString DeleteContentsText(const TSelectedItems& items, const std::function<QStr
                                            files == 1 ? QStringLiteral("file") : QStringLiteral("files"));
 }
 
-TDeleteReport DeleteFiles(const TSelectedItems& items, const std::string& root, bool recycle, bool confirm,
+TDeleteReport DeleteFiles(const TSelectedItems& items, const TScannedRoot& root, bool recycle, bool confirm,
                           bool silent, const TItemDialogs& dialogs) {
   TDeleteReport report;
   if (items.empty()) return report;

@@ -75,10 +75,10 @@ struct TDeleteReport {
   bool Confirmed = false;
 };
 
-// Deletes the items (absolute paths below root) to the trash or for good. Confirm asks first
+// Deletes the items (absolute paths below root.Path) to the trash or for good. Confirm asks first
 // (default No); Silent shows no progress and no report (then the work runs on the calling
 // thread). What has no trash is offered for deleting for good.
-TDeleteReport DeleteFiles(const TSelectedItems& items, const std::string& root, bool recycle, bool confirm,
+TDeleteReport DeleteFiles(const TSelectedItems& items, const TScannedRoot& root, bool recycle, bool confirm,
                           bool silent, const TItemDialogs& dialogs);
 
 // The texts of the confirmations, for a table of items.

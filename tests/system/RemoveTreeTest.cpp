@@ -1,5 +1,6 @@
 // Deleting for good: links, odd names, folders that became links, what cannot be removed,
-// mounts inside the tree, deep chains with few descriptors.
+// mounts inside the tree, deep chains with few descriptors. A scan root swapped since the scan:
+// TrashTest.cpp, for both ways of deleting.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -21,7 +22,7 @@ struct TRemoval {
   uint64_t Removed = 0;
 };
 
-TRemoval Remove(const std::string& root, const std::string& path) {
+TRemoval Remove(const TScannedRoot& root, const std::string& path) {
   TRemoval r;
   TRemoveProgress progress;
   r.Outcome = RemoveTree(root, path, progress, r.Failures);
