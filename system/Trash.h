@@ -1,7 +1,10 @@
 #pragma once
-// Moving an item to the desktop's trash through GIO, on the bytes of its path (Qt's file names
-// would turn a byte that is not UTF-8 into another file's name). The item's folders are first
+// Moving an item to the desktop's trash as the freedesktop.org trash is laid out: its restore
+// information written first, then the item itself renamed into the trash from the folder in
+// which it was checked, so that exactly the checked item goes (never what a link or a swapped
+// folder leads to) and the file managers can put it back where it was. The item's folders are
 // reached from the scan root without following links, as for deleting it for good.
+#include <ctime>
 #include <string>
 
 #include "ItemFolder.h"
@@ -16,5 +19,9 @@ enum class TTrashOutcome {
 };
 
 TTrashOutcome MoveToTrash(const TScannedRoot& root, const std::string& path, std::string& reason);
+
+// The content of the .trashinfo file of an item that was at path (absolute; its bytes need not
+// be UTF-8), deleted at the local time when.
+std::string TrashInfoText(const std::string& path, std::time_t when);
 
 }  // namespace tarvelo

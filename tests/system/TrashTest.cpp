@@ -1,9 +1,11 @@
-// Moving items to the trash: the user's trash made where there was none, names that are not
-// UTF-8 (their neighbours untouched), dangling links, a scan root or a folder above it swapped
-// since the scan (for good too), folders that became links, file systems without a trash.
+// Moving items to the trash: the user's trash made where there was none, the restore
+// information (names that are not UTF-8, their neighbours untouched), dangling links, a scan
+// root or a folder above it swapped since the scan (for good too), the trash at the top of
+// another file system, folders that became links, file systems without a trash.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <ctime>
 #include <functional>
 
 #include "DeleteItems.h"
@@ -34,6 +36,46 @@ std::string TrashedPath(const std::string& info) {
   return path;
 }
 
+// The DeletionDate= line of a trash info file, as a time; -1 when it is missing or malformed.
+std::time_t DeletionDate(const std::string& info) {
+  const std::string text = ReadAll(info);
+  const size_t at = text.find("\nDeletionDate=");
+  std::tm local {};
+  if (at == std::string::npos) return -1;
+  const char* end = ::strptime(text.c_str() + at + 14, "%Y-%m-%dT%H:%M:%S", &local);
+  if (!end || *end != '\n') return -1;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
+struct stat StatusOf(const std::string& path) {
+  struct stat st {};
+  ::lstat(path.c_str(), &st);
+  return st;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_ino != 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A file system of its own, in an image below the tree, mounted while it lives (needs root and
+// mke2fs); Path is empty when it could not be made.
+class TLoopMount {
+ public:
+  explicit TLoopMount(const TTempTree& tree) {
+    const std::string image = tree.File("fs.img", "");
+    const std::string at = tree.Folder("mnt");
+    fs::resize_file(image, 8 << 20);
+    if (::geteuid() == 0 && RunProgram({"mke2fs", "-q", "-F", image}).Status == 0 &&
+        RunProgram({"mount", "-o", "loop", image, at}).Status == 0)
+      Path = at;
+  }
+  ~TLoopMount() {
+    if (!Path.empty()) ::umount(Path.c_str());
+  }
+  std::string Path;
+};
+
 }  // namespace
 
 TEST(Trash, ItemsGoToTheUsersTrashByTheirBytes) {
@@ -42,14 +84,22 @@ TEST(Trash, ItemsGoToTheUsersTrashByTheirBytes) {
   const std::string item = tree.File("caf\xE9", "latin-1 name");
   tree.File("caf\xEF\xBF\xBD", "its neighbour");
   const std::string dangling = tree.Link("dangling", tree.Path("nowhere"));
+  const struct stat checked = StatusOf(item);
   std::string reason;
+  const std::time_t before = std::time(nullptr);
   EXPECT_EQ(MoveToTrash(tree.Root, item, reason), TTrashOutcome::Trashed) << reason;
   EXPECT_EQ(MoveToTrash(tree.Root, dangling, reason), TTrashOutcome::Trashed) << reason;
 
   EXPECT_FALSE(tree.Exists("caf\xE9"));
   EXPECT_EQ(ReadAll(tree.Path("caf\xEF\xBF\xBD")), "its neighbour");
-  EXPECT_EQ(ReadAll(HomeTrash() + "/files/caf\xE9"), "latin-1 name");
-  EXPECT_EQ(TrashedPath(HomeTrash() + "/info/caf\xE9.trashinfo"), item);
+  EXPECT_TRUE(SameFile(StatusOf(HomeTrash() + "/files/caf\xE9"), checked));
+  // What the file managers restore it from: its path, escaped to plain ASCII, and the local time.
+  const std::string info = HomeTrash() + "/info/caf\xE9.trashinfo";
+  EXPECT_EQ(ReadAll(info).rfind("[Trash Info]\nPath=/", 0), 0u) << ReadAll(info);
+  EXPECT_EQ(ReadAll(info).find('\xE9'), std::string::npos) << ReadAll(info);
+  EXPECT_EQ(TrashedPath(info), item);
+  EXPECT_GE(DeletionDate(info), before - 1);
+  EXPECT_LE(DeletionDate(info), std::time(nullptr) + 1);
   struct stat st {};
   EXPECT_EQ(::lstat((HomeTrash() + "/files/dangling").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -123,6 +173,76 @@ TEST(SwappedSinceTheScan, ARootOrAFolderAboveItLeadsNeitherWayOfDeletingElsewher
       if (c.Scanned) EXPECT_EQ(ReadAll(tree.Path(c.Scanned)), "scanned");
       else EXPECT_FALSE(tree.Exists("up/root"));
     }
+}
+
+TEST(Trash, OnAnotherFileSystemTheTrashAtItsTop) {
+  TTempTree tree;
+  const TLoopMount mount(tree);
+  if (mount.Path.empty()) GTEST_SKIP() << "cannot make and mount a file system here (needs root and mke2fs)";
+  const std::string top = mount.Path, uid = std::to_string(::geteuid());
+  auto folder = [&](const std::string& name, mode_t mode) {
+    ::mkdir((top + "/" + name).c_str(), mode);
+    ::chmod((top + "/" + name).c_str(), mode);
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void()> Prepare;
+    const char* Trash;  // below the top; null: no trash there
+  };
+  const TCase cases[] = {
+      {"none yet: the user's own is made", [] {}, ".Trash-"},
+      {"a shared sticky .Trash: the user's folder in it", [&] { folder(".Trash", 01777); }, ".Trash/"},
+      {"a shared .Trash that is not sticky is passed over", [&] { folder(".Trash", 0777); }, ".Trash-"},
+      {"a link as .Trash is passed over",
+       [&] {
+         folder("elsewhere", 01777);
+         fs::create_symlink(top + "/elsewhere", top + "/.Trash");
+       },
+       ".Trash-"},
+      {"another user's folder in the shared .Trash is passed over",
+       [&] {
+         folder(".Trash", 01777);
+         folder(".Trash/" + uid, 0700);
+         ::chown((top + "/.Trash/" + uid).c_str(), 65534, 65534);
+       },
+       ".Trash-"},
+      {"the user's own a link: no trash",
+       [&] {
+         folder("elsewhere", 0700);
+         fs::create_symlink(top + "/elsewhere", top + "/.Trash-" + uid);
+       },
+       nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const std::string& name : std::vector<std::string>{".Trash", ".Trash-" + uid, "elsewhere"})
+      if (::unlink((top + "/" + name).c_str()) != 0) RemoveAt(AT_FDCWD, (top + "/" + name).c_str());
+    c.Prepare();
+    const std::string item = tree.File("mnt/dir/caf\xE9", c.Name);
+    const struct stat checked = StatusOf(item);
+    std::string reason;
+    const TTrashOutcome outcome = MoveToTrash(tree.Root, item, reason);
+    if (!c.Trash) {
+      EXPECT_EQ(outcome, TTrashOutcome::NoTrash) << reason;
+      EXPECT_EQ(ReadAll(item), c.Name);
+      EXPECT_TRUE(fs::is_empty(top + "/elsewhere"));
+      continue;
+    }
+    EXPECT_EQ(outcome, TTrashOutcome::Trashed) << reason;
+    const std::string trash = top + "/" + c.Trash + uid;
+    EXPECT_FALSE(tree.Exists("mnt/dir/caf\xE9"));
+    EXPECT_TRUE(SameFile(StatusOf(trash + "/files/caf\xE9"), checked)) << trash;
+    EXPECT_EQ(TrashedPath(trash + "/info/caf\xE9.trashinfo"), item);
+    EXPECT_EQ(StatusOf(trash).st_mode & 07777, 0700u);
+    if (fs::exists(top + "/elsewhere")) {
+      EXPECT_TRUE(fs::is_empty(top + "/elsewhere"));
+    }
+    // trash-cli, another reader of the same trash, finds it there.
+    const TRun list = RunProgram({"trash-list"});
+    if (list.Status != -1) {
+      EXPECT_NE(list.Output.find(tree.Root + "/mnt/dir/caf"), std::string::npos) << list.Output;
+    }
+  }
 }
 
 TEST(Trash, FoldersThatBecameLinksAndPathsElsewhereAreRefused) {
