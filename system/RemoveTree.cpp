@@ -93,8 +93,13 @@ bool TTreeRemover::EmptyFolder(TFolderHandle folder, const struct stat& st) {
     switch (Next(top, d)) {
       case TNext::Error: {
         const int error = errno;
-        top.Incomplete = true;
-        Failures.push_back({PathOf(nullptr), "could not be listed: " + ErrorText(error)});
+        if (error == ENOENT) {
+          // The folder itself was removed meanwhile (by another program): nothing of it stays.
+          top.RemovedThisPass = false;
+        } else {
+          top.Incomplete = true;
+          Failures.push_back({PathOf(nullptr), "could not be listed: " + ErrorText(error)});
+        }
         [[fallthrough]];
       }
       case TNext::EndOfPass:

@@ -1,11 +1,13 @@
-// Deleting for good: links, odd names, folders that became links, what cannot be removed,
-// mounts inside the tree, deep chains with few descriptors. A scan root swapped since the scan:
-// TrashTest.cpp, for both ways of deleting.
+// Deleting for good: links, odd names, folders that became links, what cannot be removed, files
+// that vanish meanwhile, mounts inside the tree, deep chains with few descriptors. A scan root
+// swapped since the scan: TrashTest.cpp, for both ways of deleting.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "DeleteItems.h"
 #include "FileActionsSupport.h"
@@ -135,29 +137,64 @@ TEST(RemoveTree, WhatCannotBeRemovedStaysAndIsListed) {
   tree.File("item/locked/stuck.txt");
   tree.File("item/locked/stuck2.txt");
   tree.File("item/other/gone.txt");
+  // Nothing of it can go: it is kept, not partly removed.
+  tree.File("stuck/a.txt");
+  tree.Folder("stuck/empty");
   if (::geteuid() == 0) {  // the tree becomes nobody's, who then cannot write in locked
     ::lchown(tree.Root.c_str(), 65534, 65534);
     for (const auto& e : fs::recursive_directory_iterator(tree.Root)) ::lchown(e.path().c_str(), 65534, 65534);
   }
   ::chmod(tree.Path("item/locked").c_str(), 0555);
+  ::chmod(tree.Path("stuck").c_str(), 0555);
 
   bool skipped = false;
   const std::string result = RunWithoutRights(
       [&] {
-        TRemoval r = Remove(tree.Root, tree.Path("item"));
-        std::sort(r.Failures.begin(), r.Failures.end(),
-                  [](const TRemoveFailure& a, const TRemoveFailure& b) { return a.Path < b.Path; });
-        return std::to_string(int(r.Outcome)) + "\n" + Failures(r);
+        std::string text;
+        for (const char* name : {"item", "stuck"}) {
+          TRemoval r = Remove(tree.Root, tree.Path(name));
+          std::sort(r.Failures.begin(), r.Failures.end(),
+                    [](const TRemoveFailure& a, const TRemoveFailure& b) { return a.Path < b.Path; });
+          text += std::to_string(int(r.Outcome)) + "\n" + Failures(r);
+        }
+        return text;
       },
       skipped);
   if (skipped) GTEST_SKIP() << "cannot give up root's rights here";
-  const std::string item = tree.Path("item");
+  const std::string item = tree.Path("item"), stuck = tree.Path("stuck");
   EXPECT_EQ(result, std::to_string(int(TRemoveOutcome::Partly)) + "\n" +
                         item + "/locked/stuck.txt: Permission denied\n" +
-                        item + "/locked/stuck2.txt: Permission denied\n");
+                        item + "/locked/stuck2.txt: Permission denied\n" +
+                        std::to_string(int(TRemoveOutcome::Kept)) + "\n" +
+                        stuck + "/a.txt: Permission denied\n" +
+                        stuck + "/empty: Permission denied\n");
   EXPECT_FALSE(tree.Exists("item/free.txt"));
   EXPECT_FALSE(tree.Exists("item/other"));
   EXPECT_TRUE(tree.Exists("item/locked/stuck.txt"));
+  EXPECT_TRUE(tree.Exists("stuck/a.txt") && tree.Exists("stuck/empty"));
+}
+
+TEST(RemoveTree, FilesThatVanishMeanwhileAreNoFailure) {
+  // Two removals of one tree at once: each finds many of the names it listed gone already.
+  TTempTree tree;
+  for (int folder = 0; folder < 4; ++folder)
+    for (int file = 0; file < 500; ++file) tree.File("item/d" + std::to_string(folder) + "/f" + std::to_string(file));
+  TRemoval removals[2];
+  std::atomic<int> ready{0};
+  auto remove = [&](TRemoval& r) {
+    ++ready;
+    while (ready < 2) std::this_thread::yield();
+    r = Remove(tree.Root, tree.Path("item"));
+  };
+  std::thread other(remove, std::ref(removals[1]));
+  remove(removals[0]);
+  other.join();
+  for (const TRemoval& r : removals) {
+    EXPECT_TRUE(r.Outcome == TRemoveOutcome::Gone || r.Outcome == TRemoveOutcome::AlreadyGone) << int(r.Outcome);
+    EXPECT_TRUE(r.Failures.empty()) << Failures(r);
+  }
+  EXPECT_EQ(removals[0].Removed + removals[1].Removed, 4u * 500 + 4 + 1);  // each entry went once
+  EXPECT_FALSE(tree.Exists("item"));
 }
 
 TEST(RemoveTree, MountsInsideAreNeitherEnteredNorRemoved) {
