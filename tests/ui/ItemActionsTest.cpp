@@ -1,6 +1,8 @@
 // The item actions on a real window over folders scanned in a temporary folder: which items a
 // selection yields, the confirmations, the programs started, deleting for good and to the trash
-// with the marks and totals afterwards, the context menu, the properties dialog.
+// with the marks and totals afterwards, a scanned folder swapped while the question is up, the
+// context menu, the properties dialog.
+#include "FormatSize.h"
 #include "ProgramRecorder.h"
 #include "PropertiesDialog.h"
 #include "ScanFixture.h"
@@ -189,6 +191,30 @@ private slots:
     window->vst->expand(group);
     QVERIFY(Focus(*window, window->vst));
 
+    // Five files start without a question (each start adds a line to a log).
+    const QString five = Work.filePath(QStringLiteral("five"));
+    {
+      QFile stub(bin + "/xdg-open");
+      QVERIFY(stub.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      stub.write("#!/bin/sh\necho started >> '" + QFile::encodeName(five) + "'\n");
+      stub.setPermissions(stub.permissions() | QFileDevice::ExeOwner);
+    }
+    window->vst->selectionModel()->clearSelection();
+    for (int row = 0; row < window->TreeModel->rowCount(group); ++row) {
+      const QModelIndex file = window->TreeModel->index(row, 0, group);
+      if (file.data().toString() != QStringLiteral("six"))
+        window->vst->selectionModel()->select(file, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QCOMPARE(window->GetSelectedItems(false, false).size(), size_t(5));
+    window->Actions->actOpen->trigger();
+    QVERIFY(Fixture.Messages.isEmpty());
+    auto starts = [&] {
+      QFile log(five);
+      return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
+    };
+    QTRY_COMPARE(starts(), 5);
+    WriteRecorder(Bytes(bin) + "/xdg-open", record);
+
     // Six files: asked first; No starts nothing.
     SelectRows(*window, {{"["}});
     QTest::keyClick(window->vst, Qt::Key_Return);
@@ -230,13 +256,15 @@ private slots:
     QCOMPARE(ReadRecord(record), (std::vector<std::string>{Bytes(root)}));
     ::unlink(record.c_str());
 
-    // xdg-open's failure comes back as a message; without xdg-open the start fails at once.
+    // xdg-open's failure comes back as a message; an xdg-open that cannot be started fails at
+    // once (only the test's own programs on the way, whatever the machine has installed).
     WriteRecorder(Bytes(bin) + "/xdg-open", record, 2);
     SelectRows(*second, {{"[", "six"}});
     second->Actions->actOpen->trigger();
     QTRY_COMPARE(Fixture.Errors.size(), 1);
     QVERIFY2(Fixture.Errors[0].contains("ended with status 2"), qPrintable(Fixture.Errors[0]));
-    QFile::remove(bin + "/xdg-open");
+    const TPathSetting onlyOurs(QFile::encodeName(bin));
+    QFile(bin + "/xdg-open").setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     second->Actions->actOpen->trigger();
     QTRY_COMPARE(Fixture.Errors.size(), 2);
     QVERIFY2(Fixture.Errors[1].startsWith("Could not start xdg-open"), qPrintable(Fixture.Errors[1]));
@@ -269,24 +297,32 @@ private slots:
     QVERIFY(QFile::link(root + "/outside", root + "/tree/link-to-outside"));
     MakeFile(root, QStringLiteral("swapped/victim.txt"), 50);
     MakeFile(root, QStringLiteral("keep/k.txt"), 7);
+    MakeFile(root, QStringLiteral("$MFT"), 9);
     TTmpfs tmpfs(r + "/tree/mnt");
     const bool mounted = tmpfs.Mounted;
     if (mounted) MakeFileBytes(r + "/tree/mnt/on-tmpfs", 5);
     auto window = Scanned(root);
     QVERIFY(window->ResultsReady);
+    // NTFS's own file as a scan of a mounted volume's MFT lists it: by its record number.
+    window->TreeModel->Nodes().Entry(window->TreeModel->NodeOf(TreeRow(*window, {"$MFT"})))->RecordNumber = 0;
     // After the scan a folder is replaced by a link to the precious one.
     QVERIFY(QDir(root + "/swapped").removeRecursively());
     QVERIFY(QFile::link(root + "/outside", root + "/swapped"));
     QDir().mkpath(root + "/outside");
 
     Fixture.Answer = QMessageBox::Yes;
-    SelectRows(*window, {{"tree"}, {"swapped", "victim.txt"}, {"keep", "k.txt"}});
+    SelectRows(*window, {{"tree"}, {"swapped", "victim.txt"}, {"keep", "k.txt"}, {"$MFT"}});
     window->Actions->actDeleteNoRecycle->trigger();
     QVERIFY(QFile::exists(root + "/outside/precious.txt"));
     QVERIFY(!QFile::exists(root + "/keep/k.txt"));
+    // NTFS's own file is never offered: said so, left out of the question, left on disk.
+    QVERIFY(QFile::exists(root + "/$MFT"));
+    QCOMPARE(Fixture.Messages.size(), 3);
+    QCOMPARE(Fixture.Messages[0].Text, QStringLiteral("These items are never deleted (the root of a drive, the files "
+                                                      "of NTFS itself):\n") + root + "/$MFT");
+    QVERIFY2(Fixture.Messages[1].Text.startsWith("Permanently delete these 3 items?"), qPrintable(Fixture.Messages[1].Text));
     // One report of what stayed, with the reasons.
-    QCOMPARE(Fixture.Messages.size(), 2);
-    const QString report = Fixture.Messages[1].Text;
+    const QString report = Fixture.Messages[2].Text;
     QVERIFY2(report.startsWith("Some items could not be deleted:"), qPrintable(report));
     QVERIFY2(report.contains("/swapped/victim.txt: the folder swapped on its way is no longer a folder"),
              qPrintable(report));
@@ -367,7 +403,12 @@ private slots:
     MakeFile(root, QStringLiteral("dir/inner.txt"), 30);
     TTmpfs tmpfs(r + "/ram");
     const bool mounted = tmpfs.Mounted;
-    if (mounted) MakeFileBytes(r + "/ram/x.txt", 5);
+    if (mounted) {
+      MakeFileBytes(r + "/ram/x.txt", 5);
+      MakeFileBytes(r + "/ram/y.txt", 6);
+      MakeFile(root, QStringLiteral("ram/dir/z.txt"), 7);
+    }
+    TTmpfs inner(r + "/ram/dir/mnt");  // a folder of which only some goes
     auto window = Scanned(root);
     Fixture.Answer = QMessageBox::Yes;
     const QString cafe = PathText("caf\xE9");
@@ -387,6 +428,21 @@ private slots:
       QCOMPARE(Fixture.Messages[1].Default, QMessageBox::No);
       QVERIFY(Exists(r + "/ram/x.txt"));
       QVERIFY(!nodes.Entry(window->TreeModel->NodeOf(TreeRow(*window, {"ram", "x.txt"})))->Deleted);
+
+      // For good instead: each item's own outcome marks its own row.
+      window->shNotify->Stop();  // the marks come from the deletion alone
+      Fixture.Messages.clear();
+      Fixture.Answers = {QMessageBox::Yes, QMessageBox::Yes};
+      SelectRows(*window, {{"ram", "dir"}, {"ram", "x.txt"}});
+      window->Actions->actDeleteRecycle->trigger();
+      QVERIFY(!Exists(r + "/ram/x.txt") && !Exists(r + "/ram/dir/z.txt"));
+      auto deleted = [&](const QStringList& row) {
+        return bool(nodes.Entry(window->TreeModel->NodeOf(TreeRow(*window, row)))->Deleted);
+      };
+      QVERIFY(deleted({"ram", "x.txt"}));
+      QCOMPARE(deleted({"ram", "dir"}), !inner.Mounted);  // stays, with the mount in it
+      QVERIFY(deleted({"ram", "dir", "z.txt"}));
+      QVERIFY(!deleted({"ram", "y.txt"}));
     }
   }
 
@@ -540,25 +596,96 @@ private slots:
     QCOMPARE(window->RootEntry->TotalSize, uint64_t(3000 + 2000 + 498 + 497 + 496 + 100 + 10));
   }
 
-  void PropertiesOfTwoFiles() {
+  void PropertiesDialogValues() {
+    // The values of the dialog for the selected items.
+    auto values = [](TfrmTarveloMain& window, const QStringList& fields) {
+      QStringList found;
+      QTimer::singleShot(50, [&] {
+        auto* dialog = qobject_cast<TPropertiesDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        for (const QString& field : fields) found << dialog->Value(field);
+        dialog->reject();
+      });
+      window.Actions->actProperties->trigger();
+      return found;
+    };
     const QString root = SmallTree();
     auto window = Scanned(root);
     SelectRows(*window, {{"A", "a1"}, {"A", "a2"}});
-    QString name, size, location, contains;
-    QTimer::singleShot(50, [&] {
-      auto* dialog = qobject_cast<TPropertiesDialog*>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      name = dialog->Value("Name");
-      size = dialog->Value("Size");
-      location = dialog->Value("Location");
-      contains = dialog->Value("Contains");
-      dialog->reject();
-    });
-    window->Actions->actProperties->trigger();
-    QCOMPARE(name, QStringLiteral("2 items"));
-    QCOMPARE(size, QStringLiteral("4.9 KB (5,000 bytes)"));
-    QCOMPARE(location, root + "/A");
-    QCOMPARE(contains, QStringLiteral("2 files, 0 folders"));
+    QCOMPARE(values(*window, {"Name", "Size", "Location", "Contains"}),
+             QStringList({"2 items", "4.9 KB (5,000 bytes)", root + "/A", "2 files, 0 folders"}));
+    SelectRows(*window, {{}});  // a scan's root is in the folder above it
+    QCOMPARE(values(*window, {"Name", "Location"}), QStringList({root, Work.path()}));
+
+    // On disk: the blocks the file takes, as the system counts them (512 bytes each).
+    const std::string written = Bytes(root) + "/written.bin";
+    MakeFileBytes(written, 5000);
+    auto again = Scanned(root);
+    SelectRows(*again, {{"written.bin"}});
+    struct stat st {};
+    QCOMPARE(::lstat(written.c_str(), &st), 0);
+    QVERIFY(st.st_blocks > 0);
+    const QStringList onDisk = values(*again, {"Size on disk"});
+    QCOMPARE(onDisk.size(), 1);
+    QVERIFY2(onDisk[0].endsWith(QStringLiteral(" (%1 bytes)").arg(FormatCount(uint64_t(st.st_blocks) * 512))),
+             qPrintable(onDisk[0]));
+    ::unlink(written.c_str());
+
+    // The root of a folder right below "/": its location is "/" itself.
+    std::string top = "/tarvelo-top-XXXXXX";
+    if (::geteuid() != 0 || !::mkdtemp(top.data())) QSKIP("cannot make a folder right below / (needs root)");
+    MakeFile(QString::fromStdString(top), QStringLiteral("f.txt"), 10);
+    {
+      auto topWindow = Scanned(QString::fromStdString(top));
+      SelectRows(*topWindow, {{}});
+      QCOMPARE(values(*topWindow, {"Location"}), QStringList({"/"}));
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(top, ignored);
+  }
+
+  void DeletingAfterTheRootWasSwapped_data() {
+    QTest::addColumn<bool>("recycle");
+    QTest::newRow("for good") << false;
+    QTest::newRow("to the trash") << true;
+  }
+  void DeletingAfterTheRootWasSwapped() {
+    QFETCH(bool, recycle);
+    const QString base = Work.filePath(recycle ? QStringLiteral("swap-trash") : QStringLiteral("swap-forgood"));
+    const std::string b = Bytes(base);
+    MakeFile(base, QStringLiteral("root/item"), 100);
+    MakeFile(base, QStringLiteral("victim/item"), 50);
+    TStartupContext context = Fixture.Context({base + "/root"});
+    // While the question is up, the scanned folder moves away and a link to another takes its place.
+    bool swapped = false;
+    context.MessageHook = [&, answer = context.MessageHook](const TMessage& m) {
+      if (!swapped && m.Buttons == (QMessageBox::Yes | QMessageBox::No)) {
+        swapped = ::rename((b + "/root").c_str(), (b + "/root.moved").c_str()) == 0 &&
+                  ::symlink((b + "/victim").c_str(), (b + "/root").c_str()) == 0;
+      }
+      return answer(m);
+    };
+    auto window = Fixture.Make(context);
+    window->show();
+    QVERIFY(QTest::qWaitFor([&] { return window->ResultsReady && !window->ScanJob->Running(); }, 30000));
+    window->PageControl1->setCurrentWidget(window->tsTree);
+    window->shNotify->Stop();  // the marks come from the deletion alone
+    Fixture.Answer = QMessageBox::Yes;
+    SelectRows(*window, {{"item"}});
+    QVERIFY(Focus(*window, window->vst));
+    QTest::keyClick(window->vst, Qt::Key_Delete, recycle ? Qt::NoModifier : Qt::ShiftModifier);
+
+    QVERIFY(swapped);
+    QVERIFY(Exists(b + "/victim/item") && Exists(b + "/root.moved/item"));
+    const QString trash = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/Trash/files/item";
+    QVERIFY(!QFile::exists(trash));
+    QVERIFY(!window->TreeModel->Nodes().Entry(window->TreeModel->NodeOf(TreeRow(*window, {"item"})))->Deleted);
+    QCOMPARE(Fixture.Messages.size(), 2);
+    const QString report = Fixture.Messages[1].Text;
+    QVERIFY2(report.contains(base + "/root/item: " + base +
+                             "/root is no longer the folder that was scanned; nothing was deleted"),
+             qPrintable(report));
+    QCOMPARE(Fixture.Messages[1].Icon, QMessageBox::Warning);
   }
 };
 
