@@ -16,7 +16,7 @@
 #include "TreeOrder.h"
 #include "Upcase.h"
 #include "platform/Drives.h"
-#include "platform/OsError.h"
+#include "platform/NewFile.h"
 
 using namespace tarvelo;
 using namespace tarvelo::cli;
@@ -64,10 +64,10 @@ int Execute(const TOptions& options) {
     WriteDrives(stdout, ReadDrives());
     return std::fflush(stdout) == 0 ? 0 : Fail("Cannot write the output");
   }
-  // The export's target is checked before the scan, which may take long.
-  std::unique_ptr<TSafeWriter> exportFile;
-  if (options.Command == TCommand::Export && !options.Output.empty())
-    exportFile = std::make_unique<TSafeWriter>(options.Output, StatPath(options.Source));
+  // The export's target is checked before the scan, which may take long; its temporary file
+  // is made after it, so that a scan of the folder that takes the export does not list it.
+  const bool toFile = options.Command == TCommand::Export && !options.Output.empty();
+  if (toFile) TSafeWriter::Check(options.Output, StatPath(options.Source));
   auto engine = RunScan(options);
   switch (options.Command) {
     case TCommand::Scan:
@@ -81,6 +81,8 @@ int Execute(const TOptions& options) {
       break;
     }
     case TCommand::Export: {
+      std::unique_ptr<TSafeWriter> exportFile;
+      if (toFile) exportFile = std::make_unique<TSafeWriter>(options.Output, StatPath(options.Source));
       std::FILE* out = exportFile ? exportFile->Stream() : stdout;
       if (options.Format == TFormat::Ncdu)
         WriteNcduExport(*engine, out, {TARVELO_VERSION, std::time(nullptr)});
@@ -94,9 +96,9 @@ int Execute(const TOptions& options) {
       break;
   }
   // A write that failed while the buffer was flushed on the way leaves only the error mark,
-  // and perhaps its errno.
+  // and perhaps its code.
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  const TOsError error = TOsError::Last();
+  const TOsError error = LastStreamError();
   return Fail(std::string("Cannot write the output") + (error ? ": " + error.Text() : ""));
 }
 

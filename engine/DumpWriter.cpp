@@ -6,7 +6,7 @@
 #include "RunList.h"
 #include "SafeWriter.h"
 #include "Volume.h"
-#include "platform/File.h"
+#include "platform/NewFile.h"
 
 namespace tarvelo {
 
@@ -32,8 +32,10 @@ void DumpMftData(TNTFS_FILES& engine, std::FILE* out, const TDumpHooks& hooks) {
     for (uint64_t done = 0; done < n;) {
       const size_t want = static_cast<size_t>(std::min<uint64_t>(ChunkBytes, n - done));
       volume->ReadExactly(at.Offset + done, buffer.data(), want, "the MFT");
-      if (std::fwrite(buffer.data(), 1, want, out) != want)
-        throw TEngineError("Could not write the MFT dump: " + TOsError::Last().Text());
+      if (std::fwrite(buffer.data(), 1, want, out) != want) {
+        const TOsError error = hooks.WriteError ? hooks.WriteError() : LastStreamError();
+        throw TEngineError("Could not write the MFT dump" + (error ? ": " + error.Text() : std::string()));
+      }
       done += want;
       if (hooks.Progress) hooks.Progress(written + done, size);
       if (hooks.Cancelled && hooks.Cancelled()) throw TDumpCancelled();
@@ -51,7 +53,9 @@ void DumpMftFile(const std::string& volumePath, const std::string& target, const
   // table would change how every name of the process compares, for nothing.
   auto engine = TNTFS_FILES::CreateForDrive(volumePath, false);
   TSafeWriter out(target, engine->OpenVolume()->SourceStatus());
-  DumpMftData(*engine, out.Stream(), hooks);
+  TDumpHooks withError = hooks;
+  withError.WriteError = [&out] { return out.WriteError(); };
+  DumpMftData(*engine, out.Stream(), withError);
   out.Commit();
 }
 

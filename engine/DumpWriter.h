@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FileTable.h"
+#include "platform/OsError.h"
 
 namespace tarvelo {
 
@@ -15,6 +16,9 @@ namespace tarvelo {
 struct TDumpHooks {
   std::function<void(uint64_t written, uint64_t total)> Progress;
   std::function<bool()> Cancelled;
+  // Why a write to the stream failed, where the caller knows it better than the C library's
+  // last code (a TSafeWriter's stream).
+  std::function<TOsError()> WriteError;
 };
 
 // Raised when the Cancelled hook answered true.

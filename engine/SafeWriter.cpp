@@ -3,18 +3,13 @@
 #include <random>
 
 #include "EngineError.h"
-#include "platform/File.h"
-#include "platform/Paths.h"
+#include "platform/WriteTarget.h"
 
 namespace tarvelo {
 
 namespace {
-constexpr int CreateAttempts = 100;
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of(PathSeparators);
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
+constexpr int CreateAttempts = 100;
 
 std::string RandomSuffix(std::mt19937_64& random) {
   static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -22,51 +17,53 @@ std::string RandomSuffix(std::mt19937_64& random) {
   for (char& c : suffix) c = digits[random() % 36];
   return suffix;
 }
-}  // namespace
 
-TSafeWriter::TSafeWriter(const std::string& target, const TFileStatus& source) {
-  const TFileStatus existing = StatPath(target);
+// The file to replace, or raises the reason it must not be; `existing` gets its status.
+std::string CheckedTarget(const std::string& target, const TFileStatus& source, TFileStatus& existing) {
+  const TWriteTarget resolved = ResolveWriteTarget(target);
+  if (!resolved.Refusal.empty()) throw TEngineError("Will not write " + target + ": " + resolved.Refusal);
+  existing = StatPath(resolved.Path);
   if (existing.SameFileAs(source))
     throw TEngineError("Will not write " + target + ": it is the source being read");
   if (existing.Exists() && existing.Kind != TFileKind::RegularFile)
     throw TEngineError("Will not write " + target + ": it is " + FileKindText(existing.Kind) +
                        ", not a regular file");
-  // A link is followed: the file it names is replaced, the link stays.
-  TargetPath = existing.Exists() ? RealPath(target) : target;
-  // A replaced file keeps its permissions; a new one gets the usual ones.
+  if (resolved.FolderError) throw TEngineError("Cannot create " + target + ": " + resolved.FolderError.Text());
+  return resolved.Path;
+}
+
+}  // namespace
+
+void TSafeWriter::Check(const std::string& target, const TFileStatus& source) {
+  TFileStatus existing;
+  CheckedTarget(target, source, existing);
+}
+
+TSafeWriter::TSafeWriter(const std::string& target, const TFileStatus& source) {
+  TFileStatus existing;
+  TargetPath = CheckedTarget(target, source, existing);
+  // A new file gets the usual permissions; a replaced one is given its own at the commit.
   const uint32_t permissions = existing.Exists() ? existing.Permissions & 0777 : 0666;
-  const std::string base = TargetPath.substr(FolderOf(TargetPath).size());
+  const std::string folder = FolderOfPath(TargetPath);
+  const std::string base = TargetPath.substr(folder.size());
   std::mt19937_64 random(std::random_device{}());
   TOsError error;
-  for (int attempt = 0; attempt < CreateAttempts && !File; ++attempt) {
-    TempPath = FolderOf(TargetPath) + "." + base + "." + RandomSuffix(random) + ".tmp";
-    File = CreateNewFile(TempPath, permissions, error);
-    if (!File && !error.IsAlreadyExists()) break;
+  for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
+    TempPath = folder + "." + base + "." + RandomSuffix(random) + ".tmp";
+    error = File.Create(TempPath, permissions);
+    if (!error || !error.IsAlreadyExists()) break;
   }
-  if (!File) {
+  if (error) {
     TempPath.clear();
     throw TEngineError("Cannot create " + target + ": " + error.Text());
   }
 }
 
-TSafeWriter::~TSafeWriter() { Discard(); }
-
-void TSafeWriter::Discard() {
-  if (File) std::fclose(File);
-  File = nullptr;
-  if (!TempPath.empty()) RemoveFile(TempPath);
-  TempPath.clear();
-}
-
 void TSafeWriter::Commit() {
-  if (!File) throw TEngineError("Cannot write " + TargetPath + ": nothing to commit");
-  TOsError error = SyncFile(File);
-  const bool closed = std::fclose(File) == 0;
-  File = nullptr;
-  if (!error && !closed) error = TOsError::Last();
-  if (!error) error = ReplaceFile(TempPath, TargetPath);
-  if (error) {
-    Discard();
+  if (!File.Stream()) throw TEngineError("Cannot write " + TargetPath + ": nothing to commit");
+  if (const TOsError error = File.Commit(TargetPath)) {
+    File.Discard();
+    TempPath.clear();
     throw TEngineError("Cannot write " + TargetPath + ": " + error.Text());
   }
   TempPath.clear();

@@ -98,8 +98,8 @@ bool WriteWhole(const std::string& path, const std::string& text, unsigned mode,
   try {
     TSafeWriter writer(path);
     std::fwrite(text.data(), 1, text.size(), writer.Stream());
-    if (::fchmod(::fileno(writer.Stream()), mode) != 0)
-      return Fail(reason, "Could not write " + path + ": " + TOsError::Last().Text());
+    if (const TOsError error = writer.SetPermissions(mode))
+      return Fail(reason, "Could not write " + path + ": " + error.Text());
     writer.Commit();
   } catch (const TEngineError& e) {
     return Fail(reason, e.what());

@@ -2,7 +2,6 @@
 // A file or block device opened read-only, with positioned reads.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "FileStatus.h"
@@ -55,14 +54,5 @@ uint32_t FileSystemBlockSize(const std::string& path);
 
 // The system's text for an errno value.
 std::string SystemErrorText(int error);
-
-// Files written by the engine (TSafeWriter): a new file that must not exist yet, created with
-// the given permission bits (less the process's mask); null with the reason on failure.
-std::FILE* CreateNewFile(const std::string& path, uint32_t permissions, TOsError& error);
-// Flushes the stream and forces its data to the disk.
-TOsError SyncFile(std::FILE* stream);
-// Renames from over to, replacing it.
-TOsError ReplaceFile(const std::string& from, const std::string& to);
-TOsError RemoveFile(const std::string& path);
 
 }  // namespace tarvelo

@@ -100,36 +100,4 @@ size_t TReadOnlyFile::ReadAt(uint64_t offset, void* dest, size_t count) {
 bool TReadOnlyFile::QueryNtfsVolumeData(void*, size_t) { return false; }
 bool TReadOnlyFile::QueryNtfsFileRecord(uint64_t, void*, size_t) { return false; }
 
-std::FILE* CreateNewFile(const std::string& path, uint32_t permissions, TOsError& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                        static_cast<mode_t>(permissions));
-  if (fd < 0) {
-    error = TOsError::Last();
-    return nullptr;
-  }
-  std::FILE* stream = ::fdopen(fd, "wb");
-  if (!stream) {
-    error = TOsError::Last();
-    ::close(fd);
-    ::unlink(path.c_str());
-  }
-  return stream;
-}
-
-TOsError SyncFile(std::FILE* stream) {
-  // An earlier failed write leaves only the stream's error mark; errno may have moved on.
-  const auto failed = [] { return errno ? TOsError::Last() : TOsError(EIO); };
-  errno = 0;
-  if (std::fflush(stream) != 0 || std::ferror(stream)) return failed();
-  return ::fsync(::fileno(stream)) == 0 ? TOsError() : failed();
-}
-
-TOsError ReplaceFile(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0 ? TOsError() : TOsError::Last();
-}
-
-TOsError RemoveFile(const std::string& path) {
-  return ::unlink(path.c_str()) == 0 ? TOsError() : TOsError::Last();
-}
-
 }  // namespace tarvelo

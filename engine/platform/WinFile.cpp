@@ -1,11 +1,8 @@
-// Files and raw volumes read through Win32 handles, and the files the engine writes. A volume
+// Files and raw volumes read through Win32 handles. A volume
 // ("\\.\X:") is opened unbuffered, which takes reads of whole sectors at sector offsets into
 // sector-aligned memory only: other reads go through an aligned buffer of this thread.
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 #include <winioctl.h>
-#undef ReplaceFile  // the system's macro for ReplaceFileW, not ours
 
 #include <algorithm>
 #include <cerrno>
@@ -196,45 +193,6 @@ bool TReadOnlyFile::QueryNtfsFileRecord(uint64_t record, void* reply, size_t siz
   NTFS_FILE_RECORD_INPUT_BUFFER in{};
   in.FileReferenceNumber.QuadPart = static_cast<LONGLONG>(record);
   return IsOpen() && Unbuffered && Control(Handle, FSCTL_GET_NTFS_FILE_RECORD, &in, sizeof in, reply, size);
-}
-
-std::FILE* CreateNewFile(const std::string& path, uint32_t permissions, TOsError& error) {
-  const HANDLE handle = ::CreateFileW(ExtendedPath(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                      CREATE_NEW,
-                                      permissions & 0222 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY,
-                                      nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    error = TOsError::Last();
-    return nullptr;
-  }
-  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-  std::FILE* stream = fd >= 0 ? ::_fdopen(fd, "wb") : nullptr;
-  if (!stream) {
-    error = TOsError(ERROR_NOT_ENOUGH_MEMORY);
-    if (fd >= 0) ::_close(fd);
-    else ::CloseHandle(handle);
-    ::DeleteFileW(ExtendedPath(path).c_str());
-  }
-  return stream;
-}
-
-TOsError SyncFile(std::FILE* stream) {
-  errno = 0;
-  if (std::fflush(stream) != 0 || std::ferror(stream))
-    return TOsError(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
-  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
-  return ::FlushFileBuffers(handle) ? TOsError() : TOsError::Last();
-}
-
-TOsError ReplaceFile(const std::string& from, const std::string& to) {
-  return ::MoveFileExW(ExtendedPath(from).c_str(), ExtendedPath(to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-             ? TOsError()
-             : TOsError::Last();
-}
-
-TOsError RemoveFile(const std::string& path) {
-  return ::DeleteFileW(ExtendedPath(path).c_str()) ? TOsError() : TOsError::Last();
 }
 
 }  // namespace tarvelo

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # tarvelo-cli.exe under wine against the Linux build's tarvelo-cli on the same input.
-#   wine-cli-test.sh dumps|folder|drive|arguments|drives
+#   wine-cli-test.sh dumps|folder|drive|arguments|drives|writes
 # Environment: LINUX_CLI, WIN_CLI (the two programs), WINE_RUN and WINE_PREFIX (the runner and
 # its prefix), FIXTURES (the extracted NTFS fixture images and dumps), UNPACKED (the unpacked
 # shared dumps), SHARED_FIXTURES (../shared/fixtures). Exit status 77: skipped.
@@ -184,13 +184,70 @@ check_drives() {
   report "drives on Linux" $?
 }
 
+# The files the .exe writes: Ctrl+C (wine turns SIGINT into CTRL_C_EVENT) during an export
+# leaves the old target and no temporary file; a full disk (a small tmpfs, root only) says so.
+check_writes() {
+  local out="$work/out" big="$work/big.json" list
+  mkdir -p "$out"
+  # 300,000 files: the list takes long enough to write that Ctrl+C comes while it does.
+  { printf '[1,2,{"progname":"test","progver":"1","timestamp":0},[{"name":"/big"}'
+    seq -f ',{"name":"file%07g","asize":1}' 0 299999
+    printf ']]'; } >"$big"
+  local caught=1 tries
+  for tries in 1 2 3; do
+    echo "old list" >"$out/list.txt"
+    # Started as it is (wine-run.sh ends in exec), so that the signal reaches the program.
+    "$WINE_RUN" "$WINE_PREFIX" "$WIN_CLI" export "$(winpath "$big")" -o "$(winpath "$out/list.txt")" \
+      >/dev/null 2>>"$work/wine.err" &
+    local pid=$! temp=""
+    for _ in $(seq 1 5000); do
+      temp=$(find "$out" -name '.list.txt.*.tmp' -size +0 | head -1)
+      [ -n "$temp" ] || ! kill -0 "$pid" 2>/dev/null && break
+      sleep 0.002
+    done
+    [ -n "$temp" ] && kill -INT "$pid"
+    wait "$pid"
+    [ -n "$temp" ] || continue
+    [ "$(cat "$out/list.txt")" = "old list" ] && [ "$(ls -A "$out")" = list.txt ]
+    caught=$?
+    break
+  done
+  report "Ctrl+C during an export: the old file and no temporary one ($(ls -A "$out" | tr '\n' ' '))" $caught
+
+  if [ "$(id -u)" != 0 ]; then
+    echo "skipped the full disk: needs root"
+    return
+  fi
+  local full="$work/full"
+  mkdir -p "$full"
+  if ! mount -t tmpfs -o size=64k tmpfs "$full"; then
+    echo "skipped the full disk: cannot mount a tmpfs"
+    return
+  fi
+  cleanup=("umount -l '$full'" "${cleanup[@]}")  # before the folder is removed
+  # "Disk full." is wine's text for ERROR_DISK_FULL.
+  local args
+  for args in "export $(winpath "$FIXTURES/basic.mft") -o" "dump-mft $(winpath "$FIXTURES/basic.img") -o"; do
+    echo old >"$full/old"
+    # shellcheck disable=SC2086
+    "$WINE_RUN" "$WINE_PREFIX" "$WIN_CLI" $args "$(winpath "$full/old")" 2>&1 >/dev/null |
+      tr -d '\r' >"$work/full.err"
+    local status=${PIPESTATUS[0]}
+    [ "$status" = 1 ] && grep -q ': Disk full\.$' "$work/full.err" && [ "$(cat "$full/old")" = old ] &&
+      [ "$(ls -A "$full")" = old ]
+    status=$?
+    report "${args%% *} onto a full disk: $(cat "$work/full.err")" $status
+  done
+}
+
 case "${1:-}" in
   dumps) check_dumps ;;
   folder) check_folder ;;
   drive) check_drive ;;
   arguments) check_arguments ;;
   drives) check_drives ;;
-  *) echo "usage: $0 dumps|folder|drive|arguments|drives" >&2; exit 2 ;;
+  writes) check_writes ;;
+  *) echo "usage: $0 dumps|folder|drive|arguments|drives|writes" >&2; exit 2 ;;
 esac
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]
