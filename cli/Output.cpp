@@ -14,22 +14,59 @@
 
 namespace tarvelo::cli {
 
+namespace {
+
+void AppendHexByte(std::string& out, unsigned char byte) {
+  static const char digits[] = "0123456789abcdef";
+  out += "\\x";
+  out += digits[byte >> 4];
+  out += digits[byte & 15];
+}
+
+// U+0080 to U+009F, which some terminals take for controls (U+009B starts a sequence as ESC [).
+bool IsC1Control(std::string_view utf8, size_t i) {
+  return static_cast<unsigned char>(utf8[i]) == 0xC2 && i + 1 < utf8.size() &&
+         static_cast<unsigned char>(utf8[i + 1]) >= 0x80 && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
+}
+
+}  // namespace
+
 void AppendEscapedName(std::string& out, std::u16string_view name, char16_t separator) {
   thread_local std::string utf8;
   utf8.clear();
   AppendUtf8(utf8, name);
-  for (char c : utf8) {
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
     switch (c) {
       case '\\': out += separator == u'\\' ? "\\" : "\\\\"; break;
       case '\t': out += "\\t"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
-      default: out += c;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          AppendHexByte(out, c);
+        } else if (IsC1Control(utf8, i)) {
+          AppendHexByte(out, c);
+          AppendHexByte(out, static_cast<unsigned char>(utf8[++i]));
+        } else {
+          out += static_cast<char>(c);
+        }
     }
   }
 }
 
 namespace {
+
+// The exact digits, "," between thousands.
+std::string GroupedInteger(uint64_t value) {
+  const std::string digits = std::to_string(value);
+  std::string text;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
 
 // Digits with "," between thousands and `decimals` digits after the point, rounded half away
 // from zero.
@@ -75,6 +112,8 @@ void AppendEscapedPath(std::string& out, const TNTFS_FILES& engine, const TFileE
 std::string FormatSizeText(uint64_t bytes, TDisplayUnit unit) {
   const TSizeParts parts = SplitSize(bytes, unit);
   if (parts.PlainZero) return "0";
+  // Whole bytes from the integer itself: a double has no room for the last digits of 2^63 - 1.
+  if (parts.Decimals == 0) return (parts.Grouped ? GroupedInteger(bytes) : std::to_string(bytes)) + parts.Suffix;
   return GroupedNumber(parts.Value, parts.Decimals, parts.Grouped) + parts.Suffix;
 }
 
@@ -110,8 +149,8 @@ void WriteScan(std::FILE* out, const TNTFS_FILES& engine, const TOptions& option
       char head[96];
       std::snprintf(head, sizeof head, "%14s %12s %10s  %*s",
                     FormatSizeText(e->TotalSize, options.Units).c_str(),
-                    folder ? GroupedNumber(e->TotalFiles, 0, true).c_str() : "",
-                    folder ? GroupedNumber(e->TotalFolders, 0, true).c_str() : "",
+                    folder ? GroupedInteger(e->TotalFiles).c_str() : "",
+                    folder ? GroupedInteger(e->TotalFolders).c_str() : "",
                     2 * depth, "");
       line = head;
       if (depth == 0) AppendEscapedPath(line, engine, e);

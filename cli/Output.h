@@ -10,10 +10,12 @@
 namespace tarvelo::cli {
 
 // A name in UTF-8 with a backslash, a tab, a line feed and a carriage return written as \\, \t,
-// \n and \r; a backslash that is the path separator given stays single.
+// \n and \r, every other control byte (below 0x20, and 0x7F) as \x and two lower-case hex
+// digits, and the controls U+0080 to U+009F as their two bytes so (\xc2\x9b): no name reaches
+// a terminal as a control sequence, and the bytes can be had back. A backslash that is the
+// path separator given stays single.
 void AppendEscapedName(std::string& out, std::u16string_view name, char16_t separator = 0);
-// The full path with a backslash inside a name, a tab, a line feed and a carriage return
-// written as \\, \t, \n and \r; the separator itself stays as it is.
+// The full path, its names escaped as above; the separator itself stays as it is.
 void AppendEscapedPath(std::string& out, const TNTFS_FILES& engine, const TFileEntry* entry);
 // A byte count as text in the given unit, "," between thousands and "." before decimals.
 std::string FormatSizeText(uint64_t bytes, TDisplayUnit unit);

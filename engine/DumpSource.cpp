@@ -13,7 +13,7 @@ class TDumpSource final : public TMftSource {
  public:
   explicit TDumpSource(const std::string& path) {
     if (!File.Open(path))
-      throw TEngineError("Cannot open file \"" + path + "\". " + File.Error());
+      throw TEngineError("Cannot open file \"" + path + "\": " + File.Error());
   }
   uint64_t Size() const { return File.Size(); }
 

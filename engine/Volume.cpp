@@ -231,7 +231,7 @@ void TVolume::ReadFirstRecords(TMFT_RECORD& mftRecord, bool loadCaseTable) {
 
 void TVolume::CheckMftRuns(const std::vector<TDataRun>& runs, bool wholeMft) const {
   if (const std::string reason = ValidateMftRuns(runs, Data, wholeMft); !reason.empty())
-    throw TEngineError("the MFT's run list is corrupt: " + reason);
+    throw TEngineError("The MFT's run list is corrupt: " + reason);
 }
 
 void TVolume::LoadUpcase(const std::vector<uint8_t>& firstRecords, const TMFT_RECORD& mftRecord) {

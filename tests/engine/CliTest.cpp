@@ -141,7 +141,7 @@ TEST(Cli, SourcesThatAreNotFilesFailAtOnce) {
       {Quote(fifo) + " --source-kind volume", "Could not open volume " + pipe + ", Error: it is a named pipe"},
       {Quote(fifo) + " --source-kind folder", "Could not read the folder " + pipe + ": Not a directory"},
       {"/dev/zero", "/dev/zero is a character device, not a folder, a file or a block device"},
-      {"/dev/zero --source-kind dump", "it is a character device, not a file or a block device"},
+      {"/dev/zero --source-kind dump", "Cannot open file \"/dev/zero\": it is a character device, not a file or a block device"},
       {"/dev/urandom --source-kind volume", "Error: it is a character device"},
       {"/proc/self/status", "No MFT record could be read from /proc/self/status"},
   };
@@ -254,6 +254,75 @@ TEST(Cli, Details) {
   const TRun full = Cli("scan '" TARVELO_NTFS_FIXTURES_DIR "/basic.mft' --depth -1 --format tsv", "", " >/dev/full");
   EXPECT_EQ(full.Status, 1);
   EXPECT_EQ(full.Out, "tarvelo-cli: Cannot write the output: No space left on device\n");
+}
+
+
+// Names as a terminal or a script would get them: each control character escaped, in the text
+// output as in TSV, so that no name can send the terminal a control sequence.
+TEST(Cli, ControlCharactersInNamesAreEscaped) {
+  const auto folder = TempDir() / "control-names";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  struct TName {
+    std::string Name, Shown;
+  };
+  const TName names[] = {
+      {"esc\x1b[31mred", "esc\\x1b[31mred"},
+      {"bell\a", "bell\\x07"},
+      {"del\x7f", "del\\x7f"},
+      {"new\nline", "new\\nline"},
+      {"tab\there", "tab\\there"},
+      {"csi\xc2\x9b" "1m", "csi\\xc2\\x9b1m"},  // U+009B, the one-character form of ESC [
+      {"back\\slash", "back\\\\slash"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},  // UTF-8 as it is
+  };
+  for (const TName& n : names) WriteAll(folder / n.Name, "x");
+  for (const char* command : {"scan", "files"}) {
+    for (const char* format : {"text", "tsv"}) {
+      const std::string what = std::string(command) + " --format " + format;
+      const TRun run = Cli(std::string(command) + " " + Quote(folder) + " --format " + format);
+      ASSERT_EQ(run.Status, 0) << what << ": " << run.Out;
+      for (const TName& n : names) EXPECT_TRUE(Contains(run.Out, "/" + n.Shown + "\n") || Contains(run.Out, " " + n.Shown + "\n")) << what << ": " << n.Shown;
+      for (const char c : run.Out) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE((byte >= 0x20 && byte != 0x7F) || c == '\n' || (c == '\t' && std::string(format) == "tsv"))
+            << what << ": byte " << int(byte);
+      }
+      EXPECT_FALSE(Contains(run.Out, "\xc2\x9b")) << what;
+    }
+  }
+}
+
+TEST(Cli, ByteCountsArePrintedExactly) {
+  // The largest size a file can have: a double on the way would make its last digit 8.
+  const auto source = TempDir() / "largest.json";
+  WriteAll(source, R"([1,2,{"progname":"test","progver":"1","timestamp":0},[{"name":"/r"},)"
+                   R"({"name":"huge","asize":9223372036854775807}]])");
+  const TRun run = Cli("scan " + Quote(source) + " --units bytes");
+  ASSERT_EQ(run.Status, 0) << run.Out;
+  EXPECT_TRUE(Contains(run.Out, "9,223,372,036,854,775,807                            huge\n")) << run.Out;
+  const TRun tsv = Cli("files " + Quote(source) + " --format tsv");
+  EXPECT_EQ(tsv.Out.substr(0, 20), "9223372036854775807\t") << tsv.Out;
+}
+
+TEST(Cli, AnExportIntoTheScannedFolderListsOnlyWhatWasThere) {
+  const auto folder = TempDir() / "export-here";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "sub");
+  WriteAll(folder / "sub/file.txt", "x");
+  for (const char* format : {"lines", "ncdu"}) {
+    const auto target = folder / (std::string("list.") + format);
+    const TRun run = Cli("export " + Quote(folder) + " --format " + format + " -o " + Quote(target));
+    ASSERT_EQ(run.Status, 0) << run.Out;
+    const std::string list = ReadAll(target);
+    EXPECT_TRUE(Contains(list, "file.txt")) << format;
+    EXPECT_FALSE(Contains(list, ".tmp")) << format << ": " << list;
+  }
+  // The target is still checked before the scan: a bad one is the error, not the source.
+  const auto missing = folder / "no-such-folder" / "list.txt";
+  const TRun bad = Cli("export " + Quote(folder / "missing.MFT") + " --source-kind dump -o " + Quote(missing));
+  EXPECT_EQ(bad.Status, 1);
+  EXPECT_EQ(bad.Out, "tarvelo-cli: Cannot create " + missing.string() + ": No such file or directory\n");
 }
 
 }  // namespace

@@ -364,7 +364,7 @@ TEST(Volume, ImpossibleMftRunsAreRefusedAtOpen) {
     std::vector<std::pair<uint64_t, int64_t>> Runs;
     std::string Error;
   };
-  const std::string corrupt = "the MFT's run list is corrupt: ";
+  const std::string corrupt = "The MFT's run list is corrupt: ";
   const TCase cases[] = {
       {"a run beyond the end", {{uint64_t(1) << 40, 4}},
        corrupt + "run 1 (1099511627776 clusters from cluster 4) lies outside the volume of 4095 clusters"},
