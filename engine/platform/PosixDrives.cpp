@@ -1,10 +1,12 @@
 // The drives of a Linux system: the mount table, with the removable flag from /sys and the file
 // system type and label from the udev database.
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -36,6 +38,16 @@ bool IsRemovableDisk(const std::string& sysPath) {
   return ReadSmallFile(disk + "/removable").substr(0, 1) == "1";
 }
 
+// A mount point that is a file (a bind mount of one file over another) is no drive to scan.
+// Asked without syncing or triggering an automount, so that a dead network mount answers from
+// what is known; a mount point whose kind cannot be told stays in the list.
+bool IsFileMountPoint(const std::string& path) {
+  struct statx st {};
+  return ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
+                 STATX_TYPE, &st) == 0 &&
+         (st.stx_mask & STATX_TYPE) && !S_ISDIR(st.stx_mode);
+}
+
 }  // namespace
 
 TBlockDeviceInfo ProbeBlockDevice(const std::string& devicePath) {
@@ -52,6 +64,12 @@ TBlockDeviceInfo ProbeBlockDevice(const std::string& devicePath) {
   return info;
 }
 
-std::vector<TDrive> ReadDrives() { return BuildDriveList(ReadMountTable(), ProbeBlockDevice); }
+std::vector<TDrive> ReadDrives() {
+  std::vector<TMountPoint> mounts = ReadMountTable();
+  mounts.erase(std::remove_if(mounts.begin(), mounts.end(),
+                              [](const TMountPoint& m) { return IsFileMountPoint(m.MountPoint); }),
+               mounts.end());
+  return BuildDriveList(mounts, ProbeBlockDevice);
+}
 
 }  // namespace tarvelo

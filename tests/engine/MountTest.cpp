@@ -1,6 +1,8 @@
 // A fixture image mounted with ntfs-3g: the MFT scan through its mount point and the folder
 // scan of the same mount must agree. Needs root, /dev/fuse and ntfs-3g; skipped otherwise.
+// Bind mounts of a file and of a folder: only the folder is a drive (root only).
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,8 +13,10 @@
 #include "CaseTableGuard.h"
 #include "NtfsFixtures.h"
 #include "RecordBuilder.h"
+#include "TestShell.h"
 #include "TextConv.h"
 #include "Upcase.h"
+#include "platform/Drives.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -82,6 +86,32 @@ TEST(Mount, MftScanAndFolderScanOfAMountAgree) {
     EXPECT_EQ(fromFolders.at(path), size) << path;
   }
   EXPECT_GT(ordinary.size(), 3000u);
+}
+
+TEST(Mount, ABindMountedFileIsNoDrive) {
+  if (::geteuid() != 0) GTEST_SKIP() << "bind mounts need root";
+  const fs::path folder = TempDir() / "binds";
+  fs::create_directories(folder / "folder-source");
+  fs::create_directories(folder / "folder-mount");
+  WriteAll(folder / "file-source", "a");
+  WriteAll(folder / "file-mount", "b");
+  struct TCase {
+    const char* Source;
+    const char* Point;
+    bool Drive;
+  };
+  const TCase cases[] = {{"file-source", "file-mount", false}, {"folder-source", "folder-mount", true}};
+  for (const TCase& c : cases) {
+    const fs::path point = folder / c.Point;
+    if (::mount((folder / c.Source).c_str(), point.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      GTEST_SKIP() << "cannot bind-mount here";
+    bool listed = false;
+    for (const TDrive& d : ReadDrives()) listed = listed || d.Root == point.string();
+    const TRun cli = RunShell(std::string(TARVELO_CLI) + " drives");
+    ::umount2(point.c_str(), MNT_DETACH);
+    EXPECT_EQ(listed, c.Drive) << c.Point;
+    EXPECT_EQ(cli.Out.find(point.string() + "\t") != std::string::npos, c.Drive) << cli.Out;
+  }
 }
 
 }  // namespace
