@@ -1,12 +1,15 @@
 // Moving items to the trash: the user's trash made where there was none, the restore
 // information (names that are not UTF-8, their neighbours untouched), dangling links, a scan
-// root or a folder above it swapped since the scan (for good too), the trash at the top of
-// another file system, folders that became links, file systems without a trash.
+// root or a folder above it swapped since the scan (for good too), a folder swapped while items
+// are moved, the trash at the top of another file system, folders that became links, file
+// systems without a trash.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <atomic>
 #include <ctime>
 #include <functional>
+#include <thread>
 
 #include "DeleteItems.h"
 #include "FileActionsSupport.h"
@@ -173,6 +176,38 @@ TEST(SwappedSinceTheScan, ARootOrAFolderAboveItLeadsNeitherWayOfDeletingElsewher
       if (c.Scanned) EXPECT_EQ(ReadAll(tree.Path(c.Scanned)), "scanned");
       else EXPECT_FALSE(tree.Exists("up/root"));
     }
+}
+
+TEST(Trash, AFolderOnTheWaySwappedForALinkMeanwhileSendsNothingElseToTheTrash) {
+  // The folder flips between itself and a link to another while items are moved from it: what
+  // goes is always the item in the folder that was checked, never the file behind the link.
+  TTempTree tree;
+  tree.Folder("root/dir");
+  tree.Folder("victim");
+  const TScannedRoot root(tree.Path("root"));
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    while (!stop) {
+      ::rename(tree.Path("root/dir").c_str(), tree.Path("root/dir.real").c_str());
+      ::symlink(tree.Path("victim").c_str(), tree.Path("root/dir").c_str());
+      ::usleep(50);
+      ::unlink(tree.Path("root/dir").c_str());
+      ::rename(tree.Path("root/dir.real").c_str(), tree.Path("root/dir").c_str());
+      ::usleep(50);
+    }
+  });
+  int trashed = 0, victims = 0;
+  for (int i = 0; i < 400; ++i) {
+    WriteAll(tree.Path("victim/item"), "victim");
+    for (const char* at : {"root/dir/item", "root/dir.real/item"}) WriteAll(tree.Path(at), "scanned");
+    std::string reason;
+    trashed += MoveToTrash(root, tree.Path("root/dir/item"), reason) == TTrashOutcome::Trashed;
+    victims += !tree.Exists("victim/item");
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_GT(trashed, 0);
+  EXPECT_EQ(victims, 0);
 }
 
 TEST(Trash, OnAnotherFileSystemTheTrashAtItsTop) {
