@@ -25,8 +25,9 @@ void AppendHexByte(std::string& out, unsigned char byte) {
 
 // U+0080 to U+009F, which some terminals take for controls (U+009B starts a sequence as ESC [).
 bool IsC1Control(std::string_view utf8, size_t i) {
-  return static_cast<unsigned char>(utf8[i]) == 0xC2 && i + 1 < utf8.size() &&
-         static_cast<unsigned char>(utf8[i + 1]) >= 0x80 && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
+  if (static_cast<unsigned char>(utf8[i]) != 0xC2 || i + 1 == utf8.size()) return false;
+  const auto next = static_cast<unsigned char>(utf8[i + 1]);
+  return next >= 0x80 && next <= 0x9F;
 }
 
 }  // namespace
@@ -113,7 +114,8 @@ std::string FormatSizeText(uint64_t bytes, TDisplayUnit unit) {
   const TSizeParts parts = SplitSize(bytes, unit);
   if (parts.PlainZero) return "0";
   // Whole bytes from the integer itself: a double has no room for the last digits of 2^63 - 1.
-  if (parts.Decimals == 0) return (parts.Grouped ? GroupedInteger(bytes) : std::to_string(bytes)) + parts.Suffix;
+  if (parts.Decimals == 0)
+    return (parts.Grouped ? GroupedInteger(bytes) : std::to_string(bytes)) + parts.Suffix;
   return GroupedNumber(parts.Value, parts.Decimals, parts.Grouped) + parts.Suffix;
 }
 

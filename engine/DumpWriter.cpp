@@ -34,7 +34,8 @@ void DumpMftData(TNTFS_FILES& engine, std::FILE* out, const TDumpHooks& hooks) {
       volume->ReadExactly(at.Offset + done, buffer.data(), want, "the MFT");
       if (std::fwrite(buffer.data(), 1, want, out) != want) {
         const TOsError error = hooks.WriteError ? hooks.WriteError() : LastStreamError();
-        throw TEngineError("Could not write the MFT dump" + (error ? ": " + error.Text() : std::string()));
+        throw TEngineError("Could not write the MFT dump" +
+                           (error ? ": " + error.Text() : std::string()));
       }
       done += want;
       if (hooks.Progress) hooks.Progress(written + done, size);

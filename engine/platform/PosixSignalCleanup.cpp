@@ -26,9 +26,12 @@ struct TSlot {
 static_assert(std::atomic<uint32_t>::is_always_lock_free && std::atomic<char>::is_always_lock_free);
 
 TSlot Kept[SlotCount];
+// The files are this process's: a child forked off it and signalled before its exec leaves them.
+std::atomic<pid_t> Owner{0};
 
 void RemoveKeptFiles(int signal) {
   for (TSlot& slot : Kept) {
+    if (::getpid() != Owner.load(std::memory_order_relaxed)) break;
     const uint32_t before = slot.State.load(std::memory_order_acquire);
     if ((before & KindMask) != Live) continue;
     char path[PATH_MAX];
@@ -44,6 +47,7 @@ void RemoveKeptFiles(int signal) {
 }
 
 void InstallHandlers() {
+  Owner = ::getpid();
   struct sigaction action {};
   action.sa_handler = RemoveKeptFiles;
   sigemptyset(&action.sa_mask);
@@ -68,7 +72,8 @@ int KeepForSignalCleanup(const std::string& path) {
     if ((state & KindMask) != Free ||
         !slot.State.compare_exchange_strong(state, state + Filling, std::memory_order_acquire))
       continue;
-    for (size_t c = 0; c <= path.size(); ++c) slot.Path[c].store(path.c_str()[c], std::memory_order_relaxed);
+    for (size_t c = 0; c <= path.size(); ++c)
+      slot.Path[c].store(path.c_str()[c], std::memory_order_relaxed);
     slot.State.store((state & ~KindMask) + NextGeneration + Live, std::memory_order_release);
     return i;
   }

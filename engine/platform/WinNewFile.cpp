@@ -53,9 +53,9 @@ void Forget(HANDLE handle) {
 
 bool VolumeIsFull(const std::string& path) {
   const size_t slash = path.find_last_of("\\/");
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   ULARGE_INTEGER available{};
-  return ::GetDiskFreeSpaceExW(ExtendedPath(slash == std::string::npos ? "." : path.substr(0, slash + 1)).c_str(),
-                               &available, nullptr, nullptr) &&
+  return ::GetDiskFreeSpaceExW(ExtendedPath(folder).c_str(), &available, nullptr, nullptr) &&
          available.QuadPart < std::max<uint32_t>(FileSystemBlockSize(path), 512);
 }
 
@@ -98,7 +98,9 @@ TOsError TNewFile::WriteError() const {
 }
 
 // The file's only permission, read-only, was given at its creation.
-TOsError TNewFile::SetPermissions(uint32_t) { return File ? TOsError() : TOsError(ERROR_INVALID_HANDLE); }
+TOsError TNewFile::SetPermissions(uint32_t) {
+  return File ? TOsError() : TOsError(ERROR_INVALID_HANDLE);
+}
 
 TOsError TNewFile::Commit(const std::string& target) {
   if (!File) return TOsError(ERROR_INVALID_HANDLE);

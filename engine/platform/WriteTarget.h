@@ -9,7 +9,7 @@ namespace tarvelo {
 
 struct TWriteTarget {
   std::string Path;      // the path given, or the file its symbolic links end at
-  std::string Refusal;   // why it is not to be written, to follow "Will not write PATH: "; empty if it may
+  std::string Refusal;   // why not to write it, after "Will not write PATH: "; empty if it may be
   TOsError FolderError;  // the folder that is to hold the file takes no new file from this process
 };
 

@@ -282,7 +282,10 @@ TEST(Cli, ControlCharactersInNamesAreEscaped) {
       const std::string what = std::string(command) + " --format " + format;
       const TRun run = Cli(std::string(command) + " " + Quote(folder) + " --format " + format);
       ASSERT_EQ(run.Status, 0) << what << ": " << run.Out;
-      for (const TName& n : names) EXPECT_TRUE(Contains(run.Out, "/" + n.Shown + "\n") || Contains(run.Out, " " + n.Shown + "\n")) << what << ": " << n.Shown;
+      for (const TName& n : names) {
+        EXPECT_TRUE(Contains(run.Out, "/" + n.Shown + "\n") || Contains(run.Out, " " + n.Shown + "\n"))
+            << what << ": " << n.Shown;
+      }
       for (const char c : run.Out) {
         const auto byte = static_cast<unsigned char>(c);
         EXPECT_TRUE((byte >= 0x20 && byte != 0x7F) || c == '\n' || (c == '\t' && std::string(format) == "tsv"))
