@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -634,14 +635,14 @@ private slots:
     // The root of a folder right below "/": its location is "/" itself.
     std::string top = "/tarvelo-top-XXXXXX";
     if (::geteuid() != 0 || !::mkdtemp(top.data())) QSKIP("cannot make a folder right below / (needs root)");
+    const auto removeTop = qScopeGuard([&] {
+      std::error_code ignored;
+      std::filesystem::remove_all(top, ignored);
+    });
     MakeFile(QString::fromStdString(top), QStringLiteral("f.txt"), 10);
-    {
-      auto topWindow = Scanned(QString::fromStdString(top));
-      SelectRows(*topWindow, {{}});
-      QCOMPARE(values(*topWindow, {"Location"}), QStringList({"/"}));
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(top, ignored);
+    auto topWindow = Scanned(QString::fromStdString(top));
+    SelectRows(*topWindow, {{}});
+    QCOMPARE(values(*topWindow, {"Location"}), QStringList({"/"}));
   }
 
   void DeletingAfterTheRootWasSwapped_data() {
