@@ -510,7 +510,7 @@ bool LooksLikeNcduExport(const char* head, size_t size) {
 
 std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForNcdu(const std::string& path) {
   auto file = std::make_unique<TReadOnlyFile>();
-  if (!file->Open(path)) throw TEngineError("Cannot open file \"" + path + "\". " + file->Error());
+  if (!file->Open(path)) throw TEngineError("Cannot open file \"" + path + "\": " + file->Error());
   std::unique_ptr<TNTFS_FILES> engine(new TNTFS_FILES());
   engine->IsImport = true;
   engine->SourcePath = path;

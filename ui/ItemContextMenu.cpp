@@ -3,6 +3,7 @@
 #include "FileTable.h"
 #include "FormatSize.h"
 #include "PropertiesDialog.h"
+#include "SizeSum.h"
 #include "TextConv.h"
 
 #include <QElapsedTimer>
@@ -174,7 +175,7 @@ QString DeleteQuestion(const TSelectedItems& items, bool recycle) {
 
 QString DeleteContentsText(const TSelectedItems& items, const std::function<QString(uint64_t)>& sizeText) {
   uint64_t size = 0, files = 0;
-  for (const TSelectedItem& item : items) size += ItemSize(item), files += ItemFiles(item);
+  for (const TSelectedItem& item : items) size = AddSizes(size, ItemSize(item)), files += ItemFiles(item);
   return QStringLiteral("%1 in %2 %3").arg(sizeText(size), FormatCount(files),
                                            files == 1 ? QStringLiteral("file") : QStringLiteral("files"));
 }

@@ -35,7 +35,7 @@ void TfrmTarveloMain::SaveFileList1Click() {
   try {
     TSafeWriter out(PathBytes(path));
     if (!WriteFileList(*ScanEngine, out.Stream(), [this](int percent) { Scan.ProgressBar1->setValue(percent); }))
-      throw TEngineError("Cannot write " + PathBytes(path) + ": " + TOsError::Last().Text());
+      throw TEngineError("Cannot write " + PathBytes(path) + ": " + out.WriteError().Text());
     out.Commit();
   } catch (const std::exception& e) {
     Ask(Note(QMessageBox::Critical, QString::fromUtf8(e.what())));
