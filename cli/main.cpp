@@ -52,6 +52,8 @@ std::unique_ptr<TNTFS_FILES> RunScan(const TOptions& options) {
     WriteText(stderr, "tarvelo-cli: " + std::to_string(n) + (n == 1 ? " folder" : " folders") +
                           " could not be read\n");
   engine->ComputeTotals(false);
+  if (engine->TotalsSaturated)
+    WriteText(stderr, "tarvelo-cli: some folder totals exceed the largest countable size and show that size instead\n");
   return engine;
 }
 

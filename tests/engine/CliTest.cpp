@@ -306,6 +306,17 @@ TEST(Cli, ByteCountsArePrintedExactly) {
   EXPECT_TRUE(Contains(run.Out, "9,223,372,036,854,775,807                            huge\n")) << run.Out;
   const TRun tsv = Cli("files " + Quote(source) + " --format tsv");
   EXPECT_EQ(tsv.Out.substr(0, 20), "9223372036854775807\t") << tsv.Out;
+  EXPECT_FALSE(Contains(run.Out, "largest countable size")) << run.Out;
+
+  // Three of them: the root's total stops at the largest 64-bit count, and a warning says so.
+  const auto three = TempDir() / "three-largest.json";
+  WriteAll(three, R"([1,2,{"progname":"test","progver":"1","timestamp":0},[{"name":"/r"},)"
+                  R"({"name":"a","asize":9223372036854775807},{"name":"b","asize":9223372036854775807},)"
+                  R"({"name":"c","asize":9223372036854775807}]])");
+  const TRun saturated = Cli("scan " + Quote(three) + " --units bytes");
+  ASSERT_EQ(saturated.Status, 0) << saturated.Out;
+  EXPECT_TRUE(Contains(saturated.Out, "tarvelo-cli: some folder totals exceed the largest countable size")) << saturated.Out;
+  EXPECT_TRUE(Contains(saturated.Out, "18,446,744,073,709,551,615 ")) << saturated.Out;
 }
 
 TEST(Cli, AnExportIntoTheScannedFolderListsOnlyWhatWasThere) {
