@@ -15,6 +15,8 @@ constexpr uint8_t RecordHeaderFlags = 0x0F;  // the bits NTFS defines; the other
 constexpr uint8_t FlagResidentData = 0x40;
 // A folder whose contents could not be listed (a folder scan) or were not read (an import).
 constexpr uint8_t FlagUnreadable = 0x80;
+// A folder that a cancelled scan never reached: its contents are missing, not empty.
+constexpr uint8_t FlagNotScanned = 0x20;
 
 // Kept compact (80 bytes): tables of tens of millions of entries are normal. The name lives in
 // the table's name arena; run lists and attribute lists only exist on TMFT_RECORD.
