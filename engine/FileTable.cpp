@@ -22,6 +22,8 @@ void TNTFS_FILES::ClearTable() {
   Names.Clear();
   LookupCache = {};
   UnreadableFolders = 0;
+  UnreadableReasons.clear();
+  NotScannedFolders = 0;
   RecordsDecoded = 0;
   ScanEntryCount = 0;
   ScanDirectoryCount = 0;
@@ -214,6 +216,12 @@ void TNTFS_FILES::ComputeTotalsInTreeOrder() {
     p->TotalSize = AddSizes(p->TotalSize, e->TotalSize, saturated);
   }
   TotalsSaturated = saturated;
+}
+
+std::string TNTFS_FILES::EmptyResultError(const std::string& source) const {
+  if (IsFolderScan || IsImport || !Entries.empty()) return {};
+  return RecordsDecoded ? "No file or folder could be found in " + source
+                        : "No MFT record could be read from " + source;
 }
 
 std::u16string TNTFS_FILES::FullPath(const TFileEntry* entry) const {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "EngineError.h"
@@ -103,11 +104,20 @@ class TNTFS_FILES {
   bool Failed = false;
   std::string ErrorMessage;
   // Folder scans: folders below the root that could not be listed (they stay in the table,
-  // without contents). The root itself failing is an error of the scan.
+  // without contents, marked FlagUnreadable). The root itself failing is an error of the scan.
   uint64_t UnreadableFolders = 0;
+  // Why each of them could not be listed, in the system's words. They are few, so the reason
+  // is kept aside rather than in every entry.
+  std::unordered_map<const TFileEntry*, std::string> UnreadableReasons;
+  // Folder scans ended by Cancel: folders found but never listed (marked FlagNotScanned).
+  uint64_t NotScannedFolders = 0;
   // MFT scans: records that decoded as valid records in use. None means the source holds no
   // MFT at all (an empty table is then no result).
   uint64_t RecordsDecoded = 0;
+  // After a scan that did not fail: why its table is no result (an MFT source that gave no
+  // entry holds no volume), naming source, the path as the user gave it; empty when the table
+  // is a result, an empty folder or import included.
+  std::string EmptyResultError(const std::string& source) const;
   // Set by ComputeTotals (both forms): some folder's sums went past UINT64_MAX and are held
   // there instead of wrapping. Reports say so, since such a total is a lower bound.
   bool TotalsSaturated = false;

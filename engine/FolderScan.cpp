@@ -49,6 +49,10 @@ class TFolderWalk {
  private:
   void Enter(TFileEntry* folder, TFolderNode* node, double share);
   void Leave();
+  void MarkNotScanned(TFileEntry* folder) {
+    folder->Flags |= FlagNotScanned;
+    ++Files.NotScannedFolders;
+  }
   TFileEntry* AddItem(TFileEntry* folder, const TFolderListing& listing, const TListedItem& item);
   void Report() {
     if (Files.OnProgress) Files.OnProgress(static_cast<int>(100 * Progress), FilesSeen, FoldersSeen);
@@ -65,14 +69,18 @@ class TFolderWalk {
 };
 
 void TFolderWalk::Run(TFileEntry* folder, double share) {
-  if (Files.Cancelled) return;
+  if (Files.Cancelled) return MarkNotScanned(folder);
   Enter(folder, LookAhead.Root(), share);
   while (Depth > 0) {
     TFrame& top = Frames[Depth - 1];
-    if (top.Next < top.Subfolders.size() && !Files.Cancelled) {
-      const TSubfolder next = top.Subfolders[top.Next++];
-      Enter(next.Entry, next.Node, top.Share / top.Subfolders.size());
-      continue;
+    if (top.Next < top.Subfolders.size()) {
+      if (!Files.Cancelled) {
+        const TSubfolder next = top.Subfolders[top.Next++];
+        Enter(next.Entry, next.Node, top.Share / top.Subfolders.size());
+        continue;
+      }
+      // The folders a cancel leaves unlisted are gaps in the results, not empty folders.
+      while (top.Next < top.Subfolders.size()) MarkNotScanned(top.Subfolders[top.Next++].Entry);
     }
     if (top.Subfolders.empty()) {
       Progress += top.Share;
@@ -91,6 +99,7 @@ void TFolderWalk::Enter(TFileEntry* folder, TFolderNode* node, double share) {
       throw TEngineError("Could not read the folder " + node->Name + ": " + listing.Error.Text());
     ++Files.UnreadableFolders;
     folder->Flags |= FlagUnreadable;
+    Files.UnreadableReasons.emplace(folder, listing.Error.Text());
   }
   if (Depth == Frames.size()) Frames.emplace_back();
   TFrame& frame = Frames[Depth++];

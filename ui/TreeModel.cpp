@@ -89,6 +89,28 @@ double TTreeModel::Share(uint32_t node) const {
   return ShareOf(*TreeNodes.Entry(node), *TreeNodes.PercentBase(node));
 }
 
+TFolderMark TTreeModel::MarkOf(uint32_t node) const {
+  if (node >= TreeNodes.Count() || TreeNodes.IsFileGroup(node)) return TFolderMark::None;
+  const TFileEntry& e = *TreeNodes.Entry(node);
+  if (!e.IsFolder()) return TFolderMark::None;
+  if (e.Flags & FlagUnreadable) return TFolderMark::Unreadable;
+  if (e.Flags & FlagNotScanned) return TFolderMark::NotScanned;
+  return TFolderMark::None;
+}
+
+QString TTreeModel::MarkText(uint32_t node) const {
+  switch (MarkOf(node)) {
+    case TFolderMark::None: return {};
+    case TFolderMark::NotScanned: return QStringLiteral("not scanned");
+    case TFolderMark::Unreadable: break;
+  }
+  const QString text = QStringLiteral("could not be read");
+  if (!Engine) return text;
+  const auto reason = Engine->UnreadableReasons.find(TreeNodes.Entry(node));
+  if (reason == Engine->UnreadableReasons.end() || reason->second.empty()) return text;
+  return text + QStringLiteral(": ") + QString::fromLocal8Bit(reason->second);
+}
+
 QString TTreeModel::NameText(uint32_t node) const {
   const TFileEntry& e = *TreeNodes.Entry(node);
   const auto fullPath = [&] {
@@ -121,6 +143,10 @@ QString TTreeModel::CellText(uint32_t node, int column) const {
 QVariant TTreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return CellText(NodeOf(index), index.column());
+  if (role == Qt::ToolTipRole) {
+    const QString mark = MarkText(NodeOf(index));
+    return mark.isEmpty() ? QVariant() : QVariant(mark);
+  }
   return ColumnCellData(TreeColumns, index.column(), role);
 }
 

@@ -9,6 +9,11 @@
 
 namespace tarvelo {
 
+// What a folder's row says of contents that are missing rather than empty: none, never listed
+// because a cancel came first, or unreadable. The Folder column paints a glyph for a mark; its
+// text is the row's tooltip.
+enum class TFolderMark { None, NotScanned, Unreadable };
+
 class TTreeModel : public QAbstractItemModel {
   Q_OBJECT
 public:
@@ -38,6 +43,11 @@ public:
   // The share in percent that node takes of its parent's total (the root's of its own).
   double Share(uint32_t node) const;
   bool IsRoot(uint32_t node) const { return TreeNodes.Parent(node) == TTreeNodes::NoNode; }
+  // The mark of a folder's node (a file group's is none) and its text: "not scanned", "could
+  // not be read: " and the system's reason (without one when the source gave none, as an
+  // import's read errors); empty for none.
+  TFolderMark MarkOf(uint32_t node) const;
+  QString MarkText(uint32_t node) const;
 
   TSizeText SizeText;  // FormatSize in the chosen display unit
 
