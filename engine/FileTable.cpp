@@ -219,7 +219,7 @@ void TNTFS_FILES::ComputeTotalsInTreeOrder() {
 }
 
 std::string TNTFS_FILES::EmptyResultError(const std::string& source) const {
-  if (IsFolderScan || IsImport || !Entries.empty()) return {};
+  if (IsFolderScan || IsImport || Cancelled || !Entries.empty()) return {};
   return RecordsDecoded ? "No file or folder could be found in " + source
                         : "No MFT record could be read from " + source;
 }

@@ -116,7 +116,7 @@ class TNTFS_FILES {
   uint64_t RecordsDecoded = 0;
   // After a scan that did not fail: why its table is no result (an MFT source that gave no
   // entry holds no volume), naming source, the path as the user gave it; empty when the table
-  // is a result, an empty folder or import included.
+  // is a result, an empty folder or import included, and after a cancel.
   std::string EmptyResultError(const std::string& source) const;
   // Set by ComputeTotals (both forms): some folder's sums went past UINT64_MAX and are held
   // there instead of wrapping. Reports say so, since such a total is a lower bound.

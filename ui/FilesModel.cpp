@@ -25,8 +25,7 @@ TFileEntry* TFilesModel::Entry(const QModelIndex& index) const {
 }
 
 double TFilesModel::PercentOf(const TFileEntry* entry) const {
-  const uint64_t total = ReferenceTotal ? ReferenceTotal() : 0;
-  return total == 0 ? 0.0 : double(entry->TotalSize) / double(total) * 100.0;
+  return ShareOf(*entry, ReferenceTotal ? ReferenceTotal() : 0, FoundTotal);
 }
 
 QString TFilesModel::CellText(const TFileEntry* e, int column) const {

@@ -14,9 +14,11 @@ public:
   using QAbstractTableModel::QAbstractTableModel;
 
   // What the texts depend on beside the entries: the display unit, and the total that counts
-  // as 100 % (the scan root's).
+  // as 100 % (the scan root's), or FoundTotal, the sum of what the scan found below the root,
+  // where that is larger (a drive's root shows the volume's used space).
   std::function<QString(uint64_t bytes)> SizeText;
   std::function<uint64_t()> ReferenceTotal;
+  uint64_t FoundTotal = 0;
 
   // Replaces the rows in one reset; the entries belong to engine's table.
   void SetRows(const TNTFS_FILES* engine, TEntryList rows);
@@ -25,6 +27,7 @@ public:
   const TNTFS_FILES* Engine() const { return Source; }
   const TEntryList& Rows() const { return Files; }
 
+  // As the tree's shares: 0 for a deleted file.
   double PercentOf(const TFileEntry* entry) const;
   QString CellText(const TFileEntry* entry, int column) const;
 

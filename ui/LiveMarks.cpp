@@ -65,13 +65,13 @@ int CheckChildren(const TTreeNodes& nodes, uint32_t folder, const std::string& f
 }
 
 void TakeOutOfTotals(const std::vector<TFileEntry*>& marked) {
-  // Saturating: a drive's root holds the volume's used space, which sparse files can leave
-  // below the sum of the files (it is read again after the refresh).
+  // Saturating, so that no figure wraps whatever it held.
   auto less = [](auto& field, uint64_t amount) { field = field > amount ? field - amount : 0; };
   for (const TFileEntry* e : marked) {
     const bool folder = e->IsFolder();
     const uint64_t size = e->Size();
     for (TFileEntry* a = e->Parent; a; a = a->Parent) {
+      if (a->Deleted) continue;  // marked itself: it keeps what it held
       if (a == e->Parent) {
         if (folder) {
           less(a->DirectFolders, 1);
@@ -87,6 +87,25 @@ void TakeOutOfTotals(const std::vector<TFileEntry*>& marked) {
         less(a->TotalSize, size);
       }
     }
+  }
+}
+
+TDeletedFolderFigures::TDeletedFolderFigures(const TEntryList& entries) {
+  for (TFileEntry* e : entries)
+    if (e->Deleted && e->IsFolder())
+      Kept.push_back({e, e->TotalSize, e->DirectFilesSize(), e->DirectFiles, e->DirectFolders, e->TotalFiles,
+                      e->TotalFolders});
+}
+
+void TDeletedFolderFigures::Restore() const {
+  for (const TFigures& f : Kept) {
+    TFileEntry& e = *f.Folder;
+    e.TotalSize = f.TotalSize;
+    e.SetSize(f.DirectFilesSize);
+    e.DirectFiles = f.DirectFiles;
+    e.DirectFolders = f.DirectFolders;
+    e.TotalFiles = f.TotalFiles;
+    e.TotalFolders = f.TotalFolders;
   }
 }
 

@@ -18,10 +18,29 @@ inline constexpr uint32_t AttributeReparsePoint = 0x400;  // symbolic links here
 // its whole subtree marked: it is not walked again.
 void MarkSubtree(const TTreeNodes& nodes, uint32_t node, std::vector<TFileEntry*>& marked);
 
-// Takes entries that were marked since the totals were last right out of their ancestors'
-// totals: the figures ComputeTotals(true) would give, since marks always cover whole subtrees,
-// at the cost of the marked entries' depth instead of the whole table's.
+// A deleted subtree reads as it did when it was marked: its folders keep the figures they had
+// then (as its files keep their sizes), struck out; only the folders that remain lose them.
+
+// Takes entries that were marked since the totals were last right out of the totals of their
+// ancestors that remain: the figures ComputeTotals(true) would give them, since marks always
+// cover whole subtrees, at the cost of the marked entries' depth instead of the whole table's.
 void TakeOutOfTotals(const std::vector<TFileEntry*>& marked);
+
+// The figures of the deleted folders, kept across a recount of the whole table
+// (ComputeTotals(true) leaves a deleted folder only what is not deleted below it: nothing).
+class TDeletedFolderFigures {
+public:
+  explicit TDeletedFolderFigures(const TEntryList& entries);
+  void Restore() const;
+
+private:
+  struct TFigures {
+    TFileEntry* Folder;
+    uint64_t TotalSize, DirectFilesSize;
+    uint32_t DirectFiles, DirectFolders, TotalFiles, TotalFolders;
+  };
+  std::vector<TFigures> Kept;
+};
 
 // What an entry is for the existence check: a link (0x400), a folder or a file.
 TItemKind KindOf(const TFileEntry& entry);

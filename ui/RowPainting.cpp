@@ -61,9 +61,10 @@ QString AttributeLetters(uint32_t attributes) {
   return text;
 }
 
-double ShareOf(const TFileEntry& entry, const TFileEntry& base) {
-  if (entry.Deleted || base.TotalSize == 0) return 0;
-  return static_cast<double>(entry.TotalSize) / static_cast<double>(base.TotalSize) * 100.0;
+double ShareOf(const TFileEntry& entry, uint64_t parentTotal, uint64_t foundBelow) {
+  const uint64_t whole = std::max(parentTotal, foundBelow);
+  if (entry.Deleted || whole == 0) return 0;
+  return static_cast<double>(entry.TotalSize) / static_cast<double>(whole) * 100.0;
 }
 
 QColor ShareBarColour(int level) { return QColor::fromRgb(BarColours[((level % 6) + 6) % 6]); }

@@ -33,9 +33,11 @@ void DrawCellText(QPainter* painter, const QRect& rect, const QString& text, Qt:
 // The letters of the set bits in the order R (1), H (2), S (4), A (32), D (64), C (2048).
 QString AttributeLetters(uint32_t attributes);
 
-// The share of entry in percent of base's total: 0 when entry is deleted or base's total is 0.
-// May exceed 100 (sparse or compressed files, hard links counted per name).
-double ShareOf(const TFileEntry& entry, const TFileEntry& base);
+// The share of entry in percent of its parent: of the larger of the parent's shown total and
+// foundBelow, the sum of what the scan found below the parent. They differ where a drive's root
+// shows the volume's used space, which sparse files and hard links counted per name leave below
+// that sum; so no share exceeds 100 %. 0 when entry is deleted or both are 0.
+double ShareOf(const TFileEntry& entry, uint64_t parentTotal, uint64_t foundBelow);
 // The bar fill of a tree level: six shades of blue that repeat.
 QColor ShareBarColour(int level);
 // The bar in the cell rectangle: indented by a twelfth of the width per level (up to seven),

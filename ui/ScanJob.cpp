@@ -34,7 +34,11 @@ void RunScan(const TScanRequest& request, TScanResult& result, TBackgroundJob& j
     result.Engine = NewEngine(request);
     TNTFS_FILES& engine = *result.Engine;
     if (request.EngineCreated) request.EngineCreated(engine);
-    engine.OnProgress = [&job](int percent, uint64_t, uint64_t) { job.PostProgress(percent); };
+    // A progress callback that the hook installed (tests hold a scan in one) still hears every report.
+    engine.OnProgress = [&job, also = std::move(engine.OnProgress)](int percent, uint64_t count1, uint64_t count2) {
+      if (also) also(percent, count1, count2);
+      job.PostProgress(percent);
+    };
     job.SetCancelHook([&engine] { engine.Cancel(); });
 
     const auto start = std::chrono::steady_clock::now();
@@ -44,6 +48,8 @@ void RunScan(const TScanRequest& request, TScanResult& result, TBackgroundJob& j
     job.SetCancelHook({});
     engine.OnProgress = nullptr;
     if (engine.Failed) throw TEngineError(engine.ErrorMessage);
+    if (const std::string none = engine.EmptyResultError(PathBytes(request.Path)); !none.empty())
+      throw TEngineError(none);
     job.PostProgress(100);
 
     const auto results = std::chrono::steady_clock::now();

@@ -21,7 +21,9 @@ struct TScanRequest {
   bool SyncFirst = false;         // flush the mounted file system before its volume is read raw
   int SortColumn = 2;
   bool SortDescending = true;
-  std::function<void(TNTFS_FILES&)> EngineCreated;  // runs on the scan's thread (tests hold it)
+  // Runs on the scan's thread before the scan (tests hold it there, or in an OnProgress of
+  // their own, which keeps hearing the reports).
+  std::function<void(TNTFS_FILES&)> EngineCreated;
 };
 
 struct TScanResult {
@@ -35,7 +37,8 @@ struct TScanResult {
 };
 
 // The work of the scan job: reports its status texts and progress through job, stops early when
-// the job is cancelled (also before the engine exists), and leaves every error in the result.
+// the job is cancelled (also before the engine exists), and leaves every error in the result;
+// an MFT source that gives no table at all is an error too.
 void RunScan(const TScanRequest& request, TScanResult& result, TBackgroundJob& job);
 
 }  // namespace tarvelo

@@ -209,14 +209,20 @@ void TfrmTarveloMain::timRefreshTreeTimer() {
   if (!LiveResults()) return;
   TWorkTimer work(Live.RefreshNanoseconds);
   ++Live.Refreshes;
-  // What ComputeTotals(true) gives. A few marks are taken out of their ancestors' totals (the
-  // cost of their depth, where summing a table of millions each second would stall the window);
-  // when many were marked, one pass over the tree-ordered table costs less. A total held at the
+  // What ComputeTotals(true) gives the folders that remain; deleted ones keep what they held
+  // when they were marked. A few marks are taken out of their ancestors' totals (the cost of
+  // their depth, where summing a table of millions each second would stall the window); when
+  // many were marked, one pass over the tree-ordered table costs less. A total held at the
   // largest size says nothing of what is left after taking some out: only the pass can tell.
-  if (Live.Unsummed.size() * 8 < ScanEngine->Entries.size() && !ScanEngine->TotalsSaturated)
+  // The root holds the sum of what was found below it meanwhile, not a drive's used space.
+  if (RootEntry) RootEntry->TotalSize = TreeModel->RootFound();
+  if (Live.Unsummed.size() * 8 < ScanEngine->Entries.size() && !ScanEngine->TotalsSaturated) {
     TakeOutOfTotals(Live.Unsummed);
-  else
+  } else {
+    const TDeletedFolderFigures deleted(ScanEngine->Entries);
     ScanEngine->ComputeTotalsInTreeOrder();  // the table is in tree order since the scan
+    deleted.Restore();
+  }
   Live.Unsummed.clear();
   // Group records are copies outside the table: they take their folder's new figures, as the
   // tree's build made them.

@@ -19,6 +19,21 @@ namespace {
 
 const QString CaptionSuffix = QStringLiteral(" - Tarvelo");
 
+QString FoldersText(uint64_t count, const char* what) {
+  return FormatCount(count) + (count == 1 ? QStringLiteral(" folder ") : QStringLiteral(" folders ")) +
+         QLatin1String(what);
+}
+
+// The folders whose contents are missing from the results, and why: ", 3 folders could not be
+// read". Their rows carry the mark.
+QString GapsText(const TNTFS_FILES& engine) {
+  QString text;
+  if (engine.NotScannedFolders) text += QStringLiteral(", ") + FoldersText(engine.NotScannedFolders, "not scanned");
+  if (engine.UnreadableFolders)
+    text += QStringLiteral(", ") + FoldersText(engine.UnreadableFolders, "could not be read");
+  return text;
+}
+
 }  // namespace
 
 void TfrmTarveloMain::btnScanClick() { actScanExecute(Scan.btnScan); }
@@ -60,7 +75,8 @@ void TfrmTarveloMain::actScanExecute(QObject* sender) {
     }
   }
   if (drive) path = drive->MountPoint;
-  if (!folderItem || drive) caption = box->itemText(item);
+  if (drive) caption = box->itemText(item);
+  else if (!folderItem) caption = path;  // the file chosen, not the item's "<MFT file>"
 
   ReleaseResults();
   ResultsDriveItem = item;
@@ -86,8 +102,7 @@ void TfrmTarveloMain::actScanExecute(QObject* sender) {
       request.Kind = DetectSourceKind(PathBytes(path));
     } catch (const std::exception& e) {
       setWindowTitle(caption + CaptionSuffix);
-      Scan.lblStatus->setText(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
-      return;
+      return ScanFailed(QString::fromUtf8(e.what()));
     }
     mftMode = request.Kind == TSourceKind::Volume;
   }
@@ -141,7 +156,11 @@ void TfrmTarveloMain::ReleaseResults() {
 void TfrmTarveloMain::ScanFailed(const QString& message) {
   // Results shown in part would point into the engine that goes: nothing stays.
   ReleaseResults();
+  // Every failed scan says so in the status line, whose tooltip holds the whole text; a scan of
+  // a file that the user has just chosen (only such a scan has no root on this machine) also
+  // answers the choice with a message box.
   Scan.lblStatus->setText(QStringLiteral("Error: ") + message);
+  if (ScanRoot.isEmpty()) ShowCommandError(this, message);
   SetScanControls(false);
   UpdateSelectionSummary();
 }
@@ -167,6 +186,7 @@ void TfrmTarveloMain::ScanFinished(TScanResult& result, std::exception_ptr error
                      std::chrono::duration<double>(std::chrono::steady_clock::now() - handOver).count()};
   QString status = QStringLiteral("Scan complete in ") + FormatSeconds(result.ScanSeconds);
   if (result.StoppedEarly) status += QStringLiteral(" (canceled)");
+  if (ScanEngine) status += GapsText(*ScanEngine);
   if (ScanEngine && ScanEngine->TotalsSaturated)
     status += QStringLiteral("; some folder totals exceed the largest countable size and show that size instead");
   Scan.lblStatus->setText(status);
@@ -181,7 +201,12 @@ void TfrmTarveloMain::ScanFinished(TScanResult& result, std::exception_ptr error
 }
 
 void TfrmTarveloMain::ShowVolumeUsedSpace() {
-  if (!RootEntry || !DriveResults) return;
+  if (!RootEntry) return;
+  // Summed just now, the root's total is what was found below it: the base of the shares
+  // wherever the root shows less.
+  TreeModel->SetRootFound(RootEntry->TotalSize);
+  FilesModel->FoundTotal = RootEntry->TotalSize;
+  if (!DriveResults) return;
   // The root row shows the volume's used space, also what no scanned entry accounts for.
   const TDiskSpace space = Context.DiskSpace(ScanRoot);
   if (space.Total > 0) RootEntry->TotalSize = space.Total > space.Free ? space.Total - space.Free : 0;
@@ -200,10 +225,8 @@ void TfrmTarveloMain::SetScanControls(bool scanning) {
 
 void TfrmTarveloMain::LoadTree(TScanResult& result) {
   TreeModel->Install(std::move(result.Nodes), ScanEngine.get());
-  if (TreeModel->Nodes().Empty()) {
-    ShowCommandError(this, QStringLiteral("No MFT root found!"));
-    return;
-  }
+  // No root: a scan cancelled before it found one (without a cancel the scan fails instead).
+  if (TreeModel->Nodes().Empty()) return;
   // The header may have been clicked while the scan ran.
   const QHeaderView* header = vst->header();
   const bool descending = header->sortIndicatorOrder() == Qt::DescendingOrder;

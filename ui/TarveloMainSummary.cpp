@@ -3,8 +3,17 @@
 
 #include "DriveCombo.h"
 #include "FormatSize.h"
+#include "LocalPath.h"
 
 namespace tarvelo {
+
+namespace {
+
+// What the results still hold: a root removed from the disk keeps its figures in its row,
+// struck out, like everything else deleted, but holds nothing any more.
+uint64_t HeldBy(const TFileEntry& root) { return root.Deleted ? 0 : root.TotalSize; }
+
+}  // namespace
 
 void TfrmTarveloMain::UpdateSelectionSummary() {
   const QString na = QStringLiteral("n/a");
@@ -18,15 +27,17 @@ void TfrmTarveloMain::UpdateSelectionSummary() {
     ShowDriveSpace(drive->MountPoint);
     return;
   }
-  Scan.lblDrive->setText(folderItem ? QStringLiteral("<Dir>") : na);
-  Scan.lblDriveSerial->setText(folderItem ? ScanRoot : na);
+  // The file item names the file whose results are shown.
+  const bool fileResults = !folderItem && ScanEngine && ResultsReady;
+  Scan.lblDrive->setText(folderItem ? QStringLiteral("<Dir>") : fileResults ? QStringLiteral("<File>") : na);
+  Scan.lblDriveSerial->setText(folderItem ? ScanRoot : fileResults ? PathText(ScanEngine->SourcePath) : na);
   if (folderItem) {
     // A drive scanned as a folder keeps its drive figures.
     const std::optional<TDriveItem> scanned = DriveItemAt(Scan.cbDrive, DriveItemForPath(Scan.cbDrive, ScanRoot));
     if (scanned) return ShowDriveSpace(scanned->MountPoint);
   }
   Scan.lblTotalSpace->setText(na);
-  Scan.lblSpaceUsed->setText(RootEntry ? FormatSize(RootEntry->TotalSize) : na);
+  Scan.lblSpaceUsed->setText(RootEntry ? FormatSize(HeldBy(*RootEntry)) : na);
   Scan.lblSpaceUsedPerc->clear();
   Scan.lblSpaceFree->setText(na);
   Scan.lblSpaceFreePerc->clear();
@@ -38,7 +49,7 @@ void TfrmTarveloMain::ShowDriveSpace(const QString& mountPoint) {
   uint64_t free = space.Free;
   // With results, what they leave of the volume; scanned sizes can exceed it (sparse and
   // compressed files, hard links counted per name).
-  if (RootEntry) free = total > RootEntry->TotalSize ? total - RootEntry->TotalSize : 0;
+  if (RootEntry) free = total > HeldBy(*RootEntry) ? total - HeldBy(*RootEntry) : 0;
   if (total == 0) free = 0;
   free = std::min(free, total);
   Scan.lblTotalSpace->setText(FormatSize(total));

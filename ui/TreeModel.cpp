@@ -23,12 +23,14 @@ void TTreeModel::Install(TTreeNodes nodes, const TNTFS_FILES* engine) {
   beginResetModel();
   TreeNodes = std::move(nodes);
   Engine = engine;
+  FoundBelowRoot = TreeNodes.Empty() ? 0 : TreeNodes.Entry(0)->TotalSize;
   endResetModel();
 }
 
 void TTreeModel::Clear() {
   beginResetModel();
   TreeNodes.Clear();
+  FoundBelowRoot = 0;
   endResetModel();
 }
 
@@ -86,7 +88,10 @@ bool TTreeModel::hasChildren(const QModelIndex& parent) const { return rowCount(
 int TTreeModel::columnCount(const QModelIndex&) const { return TreeColumnCount; }
 
 double TTreeModel::Share(uint32_t node) const {
-  return ShareOf(*TreeNodes.Entry(node), *TreeNodes.PercentBase(node));
+  // The root's own share is of its shown total: 100 %.
+  const uint32_t parent = TreeNodes.Parent(node);
+  const bool belowRoot = parent != TTreeNodes::NoNode && IsRoot(parent);
+  return ShareOf(*TreeNodes.Entry(node), TreeNodes.PercentBase(node)->TotalSize, belowRoot ? FoundBelowRoot : 0);
 }
 
 TFolderMark TTreeModel::MarkOf(uint32_t node) const {

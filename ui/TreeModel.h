@@ -42,6 +42,11 @@ public:
   QString NameText(uint32_t node) const;
   // The share in percent that node takes of its parent's total (the root's of its own).
   double Share(uint32_t node) const;
+  // The sum of what the scan found below the root, which the root's children take their shares
+  // of where it exceeds what the root shows (a drive's used space). The root's total when the
+  // nodes are installed; the window keeps it current while it shows another figure there.
+  uint64_t RootFound() const { return FoundBelowRoot; }
+  void SetRootFound(uint64_t bytes) { FoundBelowRoot = bytes; }
   bool IsRoot(uint32_t node) const { return TreeNodes.Parent(node) == TTreeNodes::NoNode; }
   // The mark of a folder's node (a file group's is none) and its text: "not scanned", "could
   // not be read: " and the system's reason (without one when the source gave none, as an
@@ -63,6 +68,7 @@ public:
 private:
   TTreeNodes TreeNodes;
   const TNTFS_FILES* Engine = nullptr;
+  uint64_t FoundBelowRoot = 0;
 };
 
 }  // namespace tarvelo

@@ -350,6 +350,17 @@ TEST(FolderScan, CancelInTheFirstSubfolderLeavesTheOthersEmpty) {
   const std::string root = tree.Root.string();
   EXPECT_EQ(withContents, (std::set<std::string>{root, root + "/" + first, root + "/" + firstOfFirst}));
   EXPECT_EQ(engine->Entries.size(), 1u + 3 + 2 + 1);
+  // Those others are marked as never listed: gaps, not empty folders.
+  std::set<std::string> notScanned;
+  for (const auto& [path, entry] : ByPath(*engine))
+    if (entry->Flags & FlagNotScanned) notScanned.insert(ToUtf8(engine->FullPath(entry)));
+  std::set<std::string> expected;
+  for (const auto& [path, entry] : ByPath(*engine))
+    if (entry->IsFolder() && !withContents.count(ToUtf8(engine->FullPath(entry))))
+      expected.insert(ToUtf8(engine->FullPath(entry)));
+  EXPECT_EQ(expected.size(), 3u);
+  EXPECT_EQ(notScanned, expected);
+  EXPECT_EQ(engine->NotScannedFolders, 3u);
 }
 
 // Scans path as a user without rights to the folders made unreadable, one line per entry:
@@ -359,7 +370,11 @@ std::vector<std::string> ScanWithoutRights(const fs::path& path, bool& skipped) 
   auto lines = [&] {
     std::ostringstream out;
     const auto engine = ScanFolder(path.string());
-    out << "unreadable " << engine->UnreadableFolders << '\n';
+    out << "unreadable " << engine->UnreadableFolders;
+    for (const auto& [p, e] : ByPath(*engine))
+      if (const auto reason = engine->UnreadableReasons.find(e); reason != engine->UnreadableReasons.end())
+        out << ", " << p << ": " << reason->second;
+    out << '\n';
     for (const auto& [p, e] : ByPath(*engine))
       out << p << '\t' << (e->IsFolder() ? 'd' : 'f') << '\t' << e->Attributes << '\t' << e->Size()
           << '\t' << FormatIsoUtc(e->Modified) << '\n';
@@ -387,7 +402,7 @@ TEST(FolderScan, UnreadableFoldersAreEmptyAndTheScanGoesOn) {
   const std::string unknown = "\t0\t1601-01-01T00:00:00.000Z";
   // Neither locked nor list-only/sub (below a folder without the right to enter) is listed.
   const std::vector<std::string> expected = {
-      "unreadable 2",
+      "unreadable 2, list-only/sub: Permission denied, locked: Permission denied",
       "\td\t0\t0\t1601-01-01T00:00:00.000Z",
       "list-only\td\t17\t0",  // read-only: no write permission for the owner
       "list-only/item.txt\tf\t0" + unknown,

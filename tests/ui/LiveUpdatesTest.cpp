@@ -312,8 +312,57 @@ private slots:
     QVERIFY2(live.Ready(), WaitFailure);
     fs::remove_all(Fs(root));
     QVERIFY2(live.WaitRefreshed({"", "a", "a/x", "b"}), WaitFailure);
-    QCOMPARE(live.Window->RootEntry->TotalSize, uint64_t(0));
     QCOMPARE(live.MarkedEntries(), live.Window->ScanEngine->Entries.size());
+    // Its row keeps what it held, struck out like the rest; the results hold nothing any more.
+    QCOMPARE(live.Window->TreeModel->CellText(0, colSize), live.Window->FormatSize(60));
+    QCOMPARE(live.Window->Scan.lblSpaceUsed->text(), live.Window->FormatSize(0));
+  }
+
+  // A deleted folder reads as everything below it does: each row of the removed subtree keeps
+  // the figures it had, struck out with no share, while the folders that remain shrink. Both
+  // ways of a refresh: a few marks taken out one by one, or many summed in one pass.
+  void DeletedSubtreeReadsTheSameThroughout_data() {
+    QTest::addColumn<int>("bulk");  // untouched files beside it
+    QTest::newRow("few marks") << 200;
+    QTest::newRow("many marks") << 0;
+  }
+  void DeletedSubtreeReadsTheSameThroughout() {
+    QFETCH(int, bulk);
+    auto dir = Base({});
+    const QString root = dir->filePath("root");
+    MakeFiles(root, {{"keep/k", 10}, {"gone/a", 100}, {"gone/sub/b", 200}, {"gone/sub/c", 300},
+                     {"gone/sub/d", 400}, {"gone/sub/e", 500}, {"gone/sub/deeper/f", 600}});
+    for (int i = 0; i < bulk; ++i) MakeFile(root, QStringLiteral("bulk/%1").arg(i), 0);
+    TLiveWindow live(Fixture, root, {false});
+    QVERIFY2(live.Ready(), WaitFailure);
+    const TTreeModel& model = *live.Window->TreeModel;
+    const TTreeNodes& nodes = model.Nodes();
+    // The rows of the subtree (the file group of gone/sub among them) and their figures.
+    std::vector<uint32_t> removed{live.Node("gone")};
+    for (size_t i = 0; i < removed.size(); ++i)
+      for (uint32_t row = 0; row < nodes.ChildCount(removed[i]); ++row) removed.push_back(nodes.Child(removed[i], row));
+    QCOMPARE(removed.size(), size_t(10));
+    const auto figures = [&](uint32_t node) {
+      QStringList texts;
+      for (const int column : {colSize, colFiles, colFolders, colItems}) texts << model.CellText(node, column);
+      return texts;
+    };
+    std::vector<QStringList> before;
+    for (const uint32_t node : removed) before.push_back(figures(node));
+    QCOMPARE(before.front(), (QStringList{live.Window->FormatSize(2100), "6", "2", "8"}));
+
+    fs::remove_all(Fs(root + "/gone"));
+    QVERIFY2(live.WaitRefreshed({"gone", "gone/a", "gone/sub", "gone/sub/b", "gone/sub/deeper/f"}), WaitFailure);
+    for (size_t i = 0; i < removed.size(); ++i) {
+      const QString name = model.NameText(removed[i]);
+      QVERIFY2(nodes.Entry(removed[i])->Deleted, qPrintable(name));
+      QCOMPARE(figures(removed[i]), before[i]);
+      QCOMPARE(model.CellText(removed[i], colPercent), FormatPercent(0));
+    }
+    QCOMPARE(model.CellText(0, colSize), live.Window->FormatSize(10));
+    QCOMPARE(model.CellText(0, colItems), QString::number(2 + bulk + (bulk ? 1 : 0)));
+    QCOMPARE(model.CellText(live.Node("keep"), colPercent), FormatPercent(100));
+    QCOMPARE(live.Window->Live.Refreshes, uint64_t(1));
   }
 
   // A drive's root shows the volume's used space: after a refresh as the system reports it

@@ -4,6 +4,8 @@
 #include "TextConv.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSignalSpy>
@@ -38,7 +40,7 @@ private slots:
     QTest::addColumn<bool>("admin");
     QTest::addColumn<QString>("scanning");   // the status while the scan runs
     QTest::addColumn<QString>("scanRoot");
-    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("caption");    // of the window, before " - Tarvelo": a file scan names the file
     QTest::addColumn<qulonglong>("rootSize");
 
     const QString folder = Work.filePath(QStringLiteral("tree"));
@@ -75,16 +77,16 @@ private slots:
     QTest::newRow("drive listed") << driveCaption << QString() << false << listing << mount << driveCaption << 600ull;
     QTest::newRow("NTFS drive, no rights") << QStringLiteral("[%1] Win (NTFS, sdz2)").arg(mount) << QString()
                                           << false << listing << mount << QStringLiteral("[%1] Win (NTFS, sdz2)").arg(mount) << 600ull;
-    QTest::newRow("dump") << dumpItem << nist << false << listing << QString() << dumpItem
+    QTest::newRow("dump") << dumpItem << nist << false << listing << QString() << nist
                           << qulonglong(EngineRootTotal(TSourceKind::Dump, nist));
-    QTest::newRow("damaged dump") << dumpItem << xw << false << listing << QString() << dumpItem
+    QTest::newRow("damaged dump") << dumpItem << xw << false << listing << QString() << xw
                                   << qulonglong(EngineRootTotal(TSourceKind::Dump, xw));
-    QTest::newRow("NTFS image") << dumpItem << image << false << mft << QString() << dumpItem
+    QTest::newRow("NTFS image") << dumpItem << image << false << mft << QString() << image
                                 << qulonglong(EngineRootTotal(TSourceKind::Volume, image));
-    QTest::newRow("ncdu export") << dumpItem << ncdu << false << listing << QString() << dumpItem
+    QTest::newRow("ncdu export") << dumpItem << ncdu << false << listing << QString() << ncdu
                                  << 1234ull;
     QTest::newRow("totals past the largest size") << dumpItem << huge << false << listing << QString()
-                                                  << dumpItem << qulonglong(UINT64_MAX);
+                                                  << huge << qulonglong(UINT64_MAX);
   }
   void Sources() {
     QFETCH(QString, item);
@@ -120,6 +122,10 @@ private slots:
              rootSize == UINT64_MAX);
     QCOMPARE(window->ScanRoot, scanRoot);
     QCOMPARE(window->windowTitle(), caption + QStringLiteral(" - Tarvelo"));
+    if (item == QLatin1String("<MFT file>")) {  // the summary names it too
+      QCOMPARE(window->Scan.lblDrive->text(), QStringLiteral("<File>"));
+      QCOMPARE(window->Scan.lblDriveSerial->text(), source);
+    }
     QVERIFY(window->ResultsReady);
     QVERIFY(window->ScanEngine);
     QVERIFY(window->RootEntry);
@@ -262,8 +268,11 @@ private slots:
     QTest::mouseClick(window->Scan.btnCancel, Qt::LeftButton);
     release.release();
     QVERIFY(WaitForScan(*window));
-    QVERIFY(window->Scan.lblStatus->text().endsWith(QStringLiteral("(canceled)")));
-    QCOMPARE(window->TreeModel->rowCount(window->TreeModel->RootIndex()), 0);  // nothing listed
+    // Nothing listed: the root is the one folder not scanned.
+    QCOMPARE(window->Scan.lblStatus->text().section(QLatin1Char(' '), 4),
+             QStringLiteral("seconds (canceled), 1 folder not scanned"));
+    QCOMPARE(window->TreeModel->rowCount(window->TreeModel->RootIndex()), 0);
+    QCOMPARE(window->TreeModel->MarkOf(0), TFolderMark::NotScanned);
   }
 
   void CancelWhileResultsAreBuiltIsNoCancel() {
@@ -328,17 +337,26 @@ private slots:
     later.join();
   }
 
+  // Every failed scan says "Error: " and its reason in the status line; one of a file the user
+  // has just chosen also answers with a message box that gives the whole reason.
   void BadInputEndsInAClearMessage_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("source");
-    QTest::addColumn<QString>("status");   // how the status line starts
-    QTest::addColumn<QString>("message");  // a message box, if any
+    QTest::addColumn<QString>("status");  // how the status line starts
+    QTest::addColumn<bool>("box");        // a message box with the status line's reason
+    QTest::addColumn<QString>("message");  // another message box, if any
 
     const QString dumpItem = QStringLiteral("<MFT file>");
     const QString boot = Work.filePath(QStringLiteral("boot-then-garbage.img"));
     QVERIFY(WriteDamagedImage(boot));
     const QString zeros = Work.filePath(QStringLiteral("zeros.MFT"));
     MakeFile(Work.path(), QStringLiteral("zeros.MFT"), 64 * 1024);
+    const QString empty = Work.filePath(QStringLiteral("empty.MFT"));
+    MakeFile(Work.path(), QStringLiteral("empty.MFT"), 0);
+    const QString text = Work.filePath(QStringLiteral("notes.txt"));
+    std::ofstream(PathBytes(text)) << "no MFT in here\n";
+    const QString ncdu = Work.filePath(QStringLiteral("broken.json"));
+    std::ofstream(PathBytes(ncdu)) << R"([1,2,{},[{"name":"/x"},{"name":"a","asize":)";
     const QString fifo = Work.filePath(QStringLiteral("pipe"));
     QVERIFY(::mkfifo(PathBytes(fifo).c_str(), 0600) == 0);
     const QString cut = Work.filePath(QStringLiteral("cut.img"));
@@ -348,18 +366,24 @@ private slots:
       QVERIFY(image.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
       out.write(image.read(1000000));  // inside its MFT
     }
-    QTest::newRow("NTFS boot sector, then garbage") << dumpItem << boot << "Error: Could not decode first MFT record!" << "";
-    QTest::newRow("image cut short") << dumpItem << cut << "Error: Could not read " << "";
-    QTest::newRow("dump without root") << dumpItem << zeros << "Scan complete in " << "No MFT root found!";
-    QTest::newRow("FIFO") << dumpItem << fifo << "Error: " << "";
-    QTest::newRow("missing dump") << dumpItem << Work.filePath(QStringLiteral("gone.MFT")) << "Ready..." << "File not found";
+    const QString noRecord = QStringLiteral("Error: No MFT record could be read from ");
+    QTest::newRow("NTFS boot sector, then garbage") << dumpItem << boot << "Error: Could not decode first MFT record!" << true << "";
+    QTest::newRow("image cut short") << dumpItem << cut << "Error: Could not read " << true << "";
+    QTest::newRow("dump of zeros") << dumpItem << zeros << noRecord + zeros << true << "";
+    QTest::newRow("empty file") << dumpItem << empty << noRecord + empty << true << "";
+    QTest::newRow("no dump at all") << dumpItem << text << noRecord + text << true << "";
+    QTest::newRow("broken ncdu export") << dumpItem << ncdu << "Error: Invalid ncdu export at byte " << true << "";
+    QTest::newRow("FIFO") << dumpItem << fifo << "Error: " << true << "";
+    QTest::newRow("missing dump") << dumpItem << Work.filePath(QStringLiteral("gone.MFT")) << "Ready..." << false
+                                  << "File not found";
     QTest::newRow("vanished folder") << QStringLiteral("<Select Directory...>") << Work.filePath(QStringLiteral("vanished"))
-                                     << "Error: Could not read the folder " << "";
+                                     << "Error: Could not read the folder " << false << "";
   }
   void BadInputEndsInAClearMessage() {
     QFETCH(QString, item);
     QFETCH(QString, source);
     QFETCH(QString, status);
+    QFETCH(bool, box);
     QFETCH(QString, message);
     Fixture.Errors.clear();
     TStartupContext context = Fixture.Context();
@@ -369,8 +393,12 @@ private slots:
     ClickScan(*window, ItemIndex(*window, item));
     QVERIFY(WaitForScan(*window));
     QTest::qWait(1);  // messages are shown once the current event is done
-    QVERIFY2(window->Scan.lblStatus->text().startsWith(status), qPrintable(window->Scan.lblStatus->text()));
-    QCOMPARE(Fixture.Errors, message.isEmpty() ? QStringList() : QStringList{message});
+    const QString shown = window->Scan.lblStatus->text();
+    QVERIFY2(shown.startsWith(status), qPrintable(shown));
+    QStringList boxes;
+    if (box) boxes << shown.mid(int(std::strlen("Error: ")));
+    if (!message.isEmpty()) boxes << message;
+    QCOMPARE(Fixture.Errors, boxes);
     QVERIFY(!window->ResultsReady);
     QVERIFY(!window->RootEntry);
     QCOMPARE(window->TreeModel->rowCount(), 0);
@@ -381,6 +409,35 @@ private slots:
     QVERIFY(window->Scan.cbDrive->isEnabled());
     QVERIFY(window->Actions->actScan->isEnabled());
     QVERIFY(window->Search.panSearch->isEnabled());
+  }
+
+  // F5 after the scanned folder went away: an error in the status line, whose tooltip gives
+  // the whole text; no box (no file was chosen).
+  void RemovedRootAfterF5() {
+    const QString folder = Work.filePath(QStringLiteral("removed/root"));
+    MakeFile(folder, QStringLiteral("sub/f"), 3);
+    Fixture.Errors.clear();
+    TStartupContext context = Fixture.Context();
+    context.PickFolder = [folder](QWidget*, const QString&) { return folder; };
+    auto window = Fixture.Make(context);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    ClickScan(*window, FolderItemIndex(window->Scan.cbDrive));
+    QVERIFY(WaitForScan(*window));
+    QVERIFY(window->ResultsReady);
+    QVERIFY(QDir(folder).removeRecursively());
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QVERIFY(WaitForScan(*window));
+    QTest::qWait(1);
+    const QString expected = QStringLiteral("Error: Could not read the folder %1: No such file or directory").arg(folder);
+    TElidedLabel* status = window->Scan.lblStatus;
+    QCOMPARE(status->text(), expected);
+    QVERIFY(Fixture.Errors.isEmpty());
+    QVERIFY(!window->ResultsReady);
+    QVERIFY(status->IsElided());
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), status->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(status, &help);
+    QCOMPARE(QToolTip::text(), expected);
   }
 
   void FailureInTheHandOverLeavesNoHalfResults() {
