@@ -44,10 +44,7 @@ std::unique_ptr<TNTFS_FILES> RunScan(const TOptions& options) {
   if (engine->OnProgress) std::fprintf(stderr, "\r\033[K");
   if (engine->Failed) throw TEngineError("Error: " + engine->ErrorMessage);
   // An MFT source that gives no table at all is not an empty volume: it is no volume.
-  if (!engine->IsFolderScan && !engine->IsImport && engine->Entries.empty())
-    throw TEngineError(engine->RecordsDecoded
-                           ? "No file or folder could be found in " + options.Source
-                           : "No MFT record could be read from " + options.Source);
+  if (const std::string none = engine->EmptyResultError(options.Source); !none.empty()) throw TEngineError(none);
   if (const uint64_t n = engine->UnreadableFolders)
     WriteText(stderr, "tarvelo-cli: " + std::to_string(n) + (n == 1 ? " folder" : " folders") +
                           " could not be read\n");

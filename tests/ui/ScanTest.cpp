@@ -367,7 +367,8 @@ private slots:
       out.write(image.read(1000000));  // inside its MFT
     }
     const QString noRecord = QStringLiteral("Error: No MFT record could be read from ");
-    QTest::newRow("NTFS boot sector, then garbage") << dumpItem << boot << "Error: Could not decode first MFT record!" << true << "";
+    QTest::newRow("NTFS boot sector, then garbage")
+        << dumpItem << boot << "Error: Could not decode first MFT record!" << true << "";
     QTest::newRow("image cut short") << dumpItem << cut << "Error: Could not read " << true << "";
     QTest::newRow("dump of zeros") << dumpItem << zeros << noRecord + zeros << true << "";
     QTest::newRow("empty file") << dumpItem << empty << noRecord + empty << true << "";
@@ -376,8 +377,9 @@ private slots:
     QTest::newRow("FIFO") << dumpItem << fifo << "Error: " << true << "";
     QTest::newRow("missing dump") << dumpItem << Work.filePath(QStringLiteral("gone.MFT")) << "Ready..." << false
                                   << "File not found";
-    QTest::newRow("vanished folder") << QStringLiteral("<Select Directory...>") << Work.filePath(QStringLiteral("vanished"))
-                                     << "Error: Could not read the folder " << false << "";
+    QTest::newRow("vanished folder") << QStringLiteral("<Select Directory...>")
+                                     << Work.filePath(QStringLiteral("vanished")) << "Error: Could not read the folder "
+                                     << false << "";
   }
   void BadInputEndsInAClearMessage() {
     QFETCH(QString, item);
@@ -429,7 +431,8 @@ private slots:
     QTest::keyClick(window.get(), Qt::Key_F5);
     QVERIFY(WaitForScan(*window));
     QTest::qWait(1);
-    const QString expected = QStringLiteral("Error: Could not read the folder %1: No such file or directory").arg(folder);
+    const QString expected =
+        QStringLiteral("Error: Could not read the folder %1: No such file or directory").arg(folder);
     TElidedLabel* status = window->Scan.lblStatus;
     QCOMPARE(status->text(), expected);
     QVERIFY(Fixture.Errors.isEmpty());

@@ -144,7 +144,8 @@ private slots:
       QVERIFY(::link(PathBytes(folder + '/' + target).c_str(), PathBytes(folder + '/' + link).c_str()) == 0);
     }
     TStartupContext context = Fixture.Context();
-    if (drive) context.Drives = {{folder, "/dev/sdz1", tmpfs ? "tmpfs" : "ext4", "Data", TDriveKind::dkFixed, DriveValueEnumerate}};
+    if (drive)
+      context.Drives = {{folder, "/dev/sdz1", tmpfs ? "tmpfs" : "ext4", "Data", TDriveKind::dkFixed, DriveValueEnumerate}};
     if (tmpfs) context.DiskSpace = QueryDiskSpace;
     else context.DiskSpace = [used](const QString&) { return TDiskSpace{1 << 20, (1 << 20) - used}; };
     auto window = ScanFolder(folder, context);
@@ -224,11 +225,9 @@ private slots:
     QVERIFY(listed >= 2);
     QVERIFY(notScanned >= 4 + 2);  // the other top folders and the first one's other subfolders
     const QString status = window->Scan.lblStatus->text();
-    QVERIFY2(QRegularExpression(QStringLiteral("^Scan complete in [0-9.]+ seconds \\(canceled\\), %1 folders not scanned$")
-                                    .arg(notScanned))
-                 .match(status)
-                 .hasMatch(),
-             qPrintable(status));
+    const QRegularExpression expected(
+        QStringLiteral("^Scan complete in [0-9.]+ seconds \\(canceled\\), %1 folders not scanned$").arg(notScanned));
+    QVERIFY2(expected.match(status).hasMatch(), qPrintable(status));
   }
 
   // A folder another user keeps to himself (as the user nobody, when the test runs as root),
@@ -258,21 +257,21 @@ private slots:
     QCOMPARE(model.MarkOf(0), TFolderMark::None);
     QVERIFY(!model.IndexOf(openNode).data(Qt::ToolTipRole).isValid());
     const QString status = window->Scan.lblStatus->text();
-    QVERIFY2(QRegularExpression(QStringLiteral("^Scan complete in [0-9.]+ seconds, 1 folder could not be read$"))
-                 .match(status)
-                 .hasMatch(),
-             qPrintable(status));
+    const QRegularExpression expected(QStringLiteral("^Scan complete in [0-9.]+ seconds, 1 folder could not be read$"));
+    QVERIFY2(expected.match(status).hasMatch(), qPrintable(status));
 
     // An export says that a folder could not be read, not why.
     const QString json = Work.filePath(QStringLiteral("read-error.json"));
-    std::ofstream(PathBytes(json)) << R"([1,2,{},[{"name":"/srv"},[{"name":"gap","read_error":true}],{"name":"f","asize":3}]])";
+    std::ofstream(PathBytes(json))
+        << R"([1,2,{},[{"name":"/srv"},[{"name":"gap","read_error":true}],{"name":"f","asize":3}]])";
     TStartupContext fileContext = Fixture.Context();
     fileContext.OpenDumpFile = [json](QWidget*) { return json; };
     auto imported = Fixture.Make(fileContext);
     ClickScan(*imported, ItemIndex(*imported, QStringLiteral("<MFT file>")));
     QVERIFY(WaitForScan(*imported));
     const TTreeModel& importedModel = *imported->TreeModel;
-    const uint32_t gap = importedModel.NodeOf(ChildNamed(importedModel, importedModel.RootIndex(), QStringLiteral("gap")));
+    const uint32_t gap =
+        importedModel.NodeOf(ChildNamed(importedModel, importedModel.RootIndex(), QStringLiteral("gap")));
     QVERIFY(gap != TTreeNodes::NoNode);
     QCOMPARE(importedModel.MarkOf(gap), TFolderMark::Unreadable);
     QCOMPARE(importedModel.MarkText(gap), QStringLiteral("could not be read"));
