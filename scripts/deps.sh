@@ -5,7 +5,7 @@ set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
        qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev xz-utils adwaita-icon-theme
-       libglib2.0-dev)
+       libglib2.0-dev xdg-utils)
 # The Windows build: mingw-w64 (posix threads), GoogleTest's sources, wine to run the tests.
 windows=(g++-mingw-w64-x86-64-posix googletest wine64)
 test=("${build[@]}" clang-14 libclang-rt-14-dev xvfb xauth ntfs-3g ncdu gdu desktop-file-utils

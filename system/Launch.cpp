@@ -55,17 +55,26 @@ std::string LaunchDetached(const TLaunch& launch, TLaunchExit onExit) {
   for (const std::string& arg : launch.Argv) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
+  const auto started = std::chrono::steady_clock::now();
   const int error = ::posix_spawnp(&pid, argv[0], &settings.Actions, &settings.Attributes, argv.data(), environ);
   if (error != 0) return TOsError(error).Text();
 
   // The child is waited for on a thread of its own, which also reaps it.
-  std::thread([pid, onExit = std::move(onExit)] {
+  std::thread([pid, started, onExit = std::move(onExit)] {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0)
       if (errno != EINTR) return;
-    if (onExit) onExit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    TLaunchEnd end;
+    end.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    end.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    end.Ran = std::chrono::steady_clock::now() - started;
+    if (onExit) onExit(end);
   }).detach();
   return {};
+}
+
+bool IsStartFailure(const TLaunchEnd& end, std::chrono::steady_clock::duration judgedFor) {
+  return end.Signal == 0 && end.ExitStatus != 0 && end.Ran < judgedFor;
 }
 
 TLaunch OpenerLaunch(const std::string& path, const std::string& workingFolder) {

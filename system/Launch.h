@@ -3,6 +3,7 @@
 // folder. Arguments are bytes handed over as an argv list (a path from the table reaches the
 // same file, and no shell ever reads it), the working folder is set in the child, and the child
 // runs detached in a session of its own.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,9 +15,25 @@ struct TLaunch {
   std::string WorkingFolder;      // empty: this process's
 };
 
-// Called once, on a thread of its own, when a started program has ended: its exit status, or
-// 128 + the signal that ended it.
-using TLaunchExit = std::function<void(int status)>;
+// How a started program ended.
+struct TLaunchEnd {
+  int ExitStatus = 0;  // when it exited
+  int Signal = 0;      // the signal that ended it; 0 when it exited
+  std::chrono::steady_clock::duration Ran{};  // from its start to its end
+};
+
+// Called once, on a thread of its own, when a started program has ended.
+using TLaunchExit = std::function<void(const TLaunchEnd& end)>;
+
+// How long the end of an opener or terminal still tells about the start itself. xdg-open
+// without a desktop of its own runs the application it found and waits for it: what it reports
+// later (4 when the application is closed by a signal) is the application's end, not a failed
+// open.
+inline constexpr std::chrono::seconds StartJudgedFor{5};
+
+// Whether an end is a failure to report: a non-zero exit within judgedFor. An end by a signal
+// never is (the user or the session ended the program, or what it opened).
+bool IsStartFailure(const TLaunchEnd& end, std::chrono::steady_clock::duration judgedFor = StartJudgedFor);
 
 // Starts the program without waiting for it. Returns an empty string, or why it could not be
 // started (no such program, no such working folder, ...).

@@ -158,20 +158,47 @@ bool TfrmTarveloMain::ConfirmManyStarts(size_t count, const QString& tail) {
               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes}) == QMessageBox::Yes;
 }
 
+namespace {
+
+const std::string Opener = "xdg-open";
+
+// xdg-open's documented exit codes (and 5, which its script also gives) in words.
+QString OpenerFailure(int status, const QString& shown) {
+  switch (status) {
+    case 1: return QStringLiteral("Could not open \"%1\": xdg-open did not accept its command line.").arg(shown);
+    case 2: return QStringLiteral("\"%1\" does not exist.").arg(shown);
+    case 3: return QStringLiteral("No application is set to open \"%1\".").arg(shown);
+    case 4: return QStringLiteral("Could not open \"%1\": the application set to open it failed.").arg(shown);
+    case 5: return QStringLiteral("Could not open \"%1\": no permission to read it.").arg(shown);
+    default: return QStringLiteral("Could not open \"%1\": xdg-open ended with status %2.").arg(shown).arg(status);
+  }
+}
+
+}  // namespace
+
 void TfrmTarveloMain::StartForItem(const TLaunch& launch, const std::u16string& path) {
-  if (launch.Argv.empty())
-    throw std::runtime_error(QStringLiteral("\"%1\" is not a path on this machine.").arg(ShownText(path)).toStdString());
-  const QString program = QString::fromUtf8(launch.Argv[0].c_str());
   const QString shown = ShownText(path);
+  if (launch.Argv.empty())
+    throw std::runtime_error(QStringLiteral("\"%1\" is not a path on this machine.").arg(shown).toStdString());
+  const bool opener = launch.Argv[0] == Opener;
+  const QString program = QString::fromUtf8(launch.Argv[0].c_str());
+  if (opener && FindProgram(Opener).empty())
+    throw std::runtime_error(
+        QStringLiteral("Could not open \"%1\": xdg-open is not installed (it comes with the package xdg-utils).")
+            .arg(shown)
+            .toStdString());
   QPointer<TfrmTarveloMain> window(this);
-  const std::string error = LaunchDetached(launch, [window, program, shown](int status) {
-    if (status == 0) return;
-    // The program ended on its own thread: the message goes to the window's.
-    QMetaObject::invokeMethod(qApp, [window, program, shown, status] {
-      if (window)
-        ShowCommandError(window, QStringLiteral("%1 could not open \"%2\" (it ended with status %3).")
-                                     .arg(program, shown)
-                                     .arg(status));
+  // Only what the started program itself reports about the start: not what the application it
+  // handed over to does later.
+  const std::string error = LaunchDetached(launch, [window, program, shown, opener](const TLaunchEnd& end) {
+    if (!IsStartFailure(end)) return;
+    const QString message = opener ? OpenerFailure(end.ExitStatus, shown)
+                                   : QStringLiteral("%1 could not open a terminal in \"%2\" (it ended with status %3).")
+                                         .arg(program, shown)
+                                         .arg(end.ExitStatus);
+    // The program ended on a thread of its own: the message goes to the window's.
+    QMetaObject::invokeMethod(qApp, [window, message] {
+      if (window) ShowCommandError(window, message);
     });
   });
   if (!error.empty())
@@ -220,9 +247,11 @@ void TfrmTarveloMain::actCopyPathExecute() {
   if (!Actions->actCopyPath->isEnabled()) return;
   const TSelectedItems items = GetSelectedItems(false, false);
   if (items.empty()) return;
-  QString text;
-  for (const TSelectedItem& item : items) text += ShownText(item.Path) + QLatin1Char('\n');
-  QGuiApplication::clipboard()->setText(text);
+  // One path per line and nothing after the last: pasted into a terminal or a field, a path
+  // must not bring its own line break.
+  QStringList paths;
+  for (const TSelectedItem& item : items) paths << ShownText(item.Path);
+  QGuiApplication::clipboard()->setText(paths.join(QLatin1Char('\n')));
 }
 
 void TfrmTarveloMain::actDeleteRecycleExecute() { DeleteSelected(true); }

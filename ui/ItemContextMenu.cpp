@@ -94,7 +94,8 @@ void ReportProblems(const TDeleteRun& run, const TItemDialogs& dialogs) {
   QString text = failed ? (run.Recycle ? QStringLiteral("Some items could not be moved to the Trash:")
                                        : QStringLiteral("Some items could not be deleted:"))
                         : QStringLiteral("Some items were gone already:");
-  if (left) text = QStringLiteral("Cancelled: %1 of the items were left as they were.").arg(left) +
+  if (left) text = (left == 1 ? QStringLiteral("Cancelled: 1 of the items was left as it was.")
+                              : QStringLiteral("Cancelled: %1 of the items were left as they were.").arg(left)) +
                    (lines.isEmpty() ? QString() : QStringLiteral("\n\n") + text);
   const QStringList shown = lines.mid(0, ReportLines);
   if (!shown.isEmpty()) text += QLatin1Char('\n') + shown.join(QLatin1Char('\n'));

@@ -2,6 +2,7 @@
 
 #include "DateTimeFormat.h"
 #include "FileTable.h"
+#include "CountText.h"
 #include "FormatSize.h"
 #include "SizeSum.h"
 #include "TextConv.h"
@@ -96,8 +97,8 @@ TPropertiesDialog::TPropertiesDialog(const TSelectedItems& items, const TItemDia
   AddRow(QStringLiteral("Size"), SizeWithBytes(dialogs, size));
   AddRow(QStringLiteral("Size on disk"), onDiskKnown ? SizeWithBytes(dialogs, onDisk) : QStringLiteral("n/a"));
   if (!single || items[0].Entry->IsFolder())
-    AddRow(QStringLiteral("Contains"), QStringLiteral("%1 files, %2 folders")
-                                           .arg(FormatCount(files), FormatCount(single ? folders - 1 : folders)));
+    AddRow(QStringLiteral("Contains"), CountText(files, "file", "files") + QStringLiteral(", ") +
+                                           CountText(single ? folders - 1 : folders, "folder", "folders"));
   if (single) {
     const TSelectedItem& item = items[0];
     AddRow(QStringLiteral("Modified"), FormatModified(item.Entry->Modified));

@@ -3,6 +3,7 @@
 #include "TarveloMain.h"
 
 #include "BusyCursor.h"
+#include "CountText.h"
 #include "ErrorReporting.h"
 #include "FilesSort.h"
 #include "FormatSize.h"
@@ -122,8 +123,8 @@ void TfrmTarveloMain::FinishFileListBuild(TFileListResult result, int column, Qt
       SortFileList(result.Files, *ScanEngine, header->sortIndicatorSection(), header->sortIndicatorOrder());
     const size_t count = result.Files.size();
     FilesModel->SetRows(ScanEngine.get(), std::move(result.Files));
-    Search.lblTotFiles->setText(result.Stopped ? QString()
-                                               : QLatin1Char('(') + FormatCount(count) + QStringLiteral(" files)"));
+    Search.lblTotFiles->setText(
+        result.Stopped ? QString() : QLatin1Char('(') + CountText(count, "file", "files") + QLatin1Char(')'));
   } catch (...) {
     FilesModel->Clear();
     Search.lblTotFiles->clear();

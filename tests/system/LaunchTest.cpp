@@ -1,9 +1,10 @@
 // Starting programs: byte arguments reach the program unchanged and unread by any shell, the
-// working folder is set, the program runs in its own session, failures to start and non-zero
-// exits come back; the choice of terminal.
+// working folder is set, the program runs in its own session, failures to start, exits and
+// signals come back, and which ends count as a failed start; the choice of terminal.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 
@@ -25,21 +26,26 @@ class TPath {
   std::string Saved;
 };
 
-// Starts launch and waits for the program to end; its exit status, or -1 when it did not start.
-int LaunchAndWait(const TLaunch& launch, std::string& error) {
+// Starts launch and waits for the program to end; how it ended (an exit status of -1 when it
+// did not start).
+TLaunchEnd LaunchAndWaitForEnd(const TLaunch& launch, std::string& error) {
   std::mutex lock;
   std::condition_variable ended;
-  int status = -2;
-  error = LaunchDetached(launch, [&](int s) {
+  bool done = false;
+  TLaunchEnd end;
+  error = LaunchDetached(launch, [&](const TLaunchEnd& e) {
     std::lock_guard<std::mutex> guard(lock);
-    status = s;
+    end = e;
+    done = true;
     ended.notify_one();
   });
-  if (!error.empty()) return -1;
+  if (!error.empty()) return {-1, 0, {}};
   std::unique_lock<std::mutex> guard(lock);
-  ended.wait_for(guard, std::chrono::seconds(10), [&] { return status != -2; });
-  return status;
+  ended.wait_for(guard, std::chrono::seconds(10), [&] { return done; });
+  return end;
 }
+
+int LaunchAndWait(const TLaunch& launch, std::string& error) { return LaunchAndWaitForEnd(launch, error).ExitStatus; }
 
 }  // namespace
 
@@ -82,15 +88,43 @@ TEST(Launch, FailuresToStartAndExitStatusesComeBack) {
   // No xdg-open at all.
   EXPECT_EQ(LaunchAndWait(OpenerLaunch(tree.Root, tree.Root), error), -1);
   EXPECT_EQ(error, "No such file or directory");
-  // xdg-open's "the file does not exist" and "no program for it".
+  // xdg-open's "the action failed".
   WriteRecorder(bin + "/xdg-open", tree.Path("record"), 4);
   EXPECT_EQ(LaunchAndWait(OpenerLaunch(tree.Root, tree.Root), error), 4);
+  // Ended by a signal after it started.
+  WriteAll(bin + "/xdg-open", "#!/bin/sh\nkill -TERM $$\nsleep 5\n", 0755);
+  const TLaunchEnd killed = LaunchAndWaitForEnd(OpenerLaunch(tree.Root, tree.Root), error);
+  EXPECT_EQ(killed.Signal, SIGTERM);
+  EXPECT_EQ(killed.ExitStatus, 0);
+  EXPECT_FALSE(IsStartFailure(killed));
   // A working folder that is gone.
   EXPECT_EQ(LaunchAndWait(OpenerLaunch(tree.Root, tree.Path("missing")), error), -1);
   EXPECT_EQ(error, "No such file or directory");
   // Paths that are not on this machine never reach a program.
   EXPECT_TRUE(OpenerLaunch("C:\\Users\\x.txt", "C:\\Users").Argv.empty());
   EXPECT_EQ(LaunchDetached(OpenerLaunch("C:\\Users\\x.txt", "")), "no program to start");
+}
+
+TEST(Launch, OnlyAnEarlyNonZeroExitIsAFailedStart) {
+  using namespace std::chrono_literals;
+  struct TCase {
+    TLaunchEnd End;
+    bool Failure;
+  };
+  const TCase cases[] = {
+      {{0, 0, 100ms}, false},
+      {{3, 0, 100ms}, true},             // xdg-open found no application
+      {{4, 0, 4900ms}, true},            // the opener failed while starting
+      {{4, 0, 5s}, false},               // the application it waited for ended later
+      {{4, 0, 10min}, false},
+      {{0, SIGTERM, 100ms}, false},      // ended by a signal: the user or the session did it
+      {{0, SIGKILL, 10min}, false},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(IsStartFailure(c.End), c.Failure)
+        << c.End.ExitStatus << " " << c.End.Signal << " "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(c.End.Ran).count();
+  EXPECT_TRUE(IsStartFailure({4, 0, 10min}, 11min));
 }
 
 TEST(Launch, TerminalChoiceFollowsTheSettingThenTheEnvironmentThenTheUsualOnes) {

@@ -276,7 +276,7 @@ private slots:
     QTRY_COMPARE(Fixture.Errors, QStringList{"The disk went away"});
     window->FileListStopCheckHook = {};
     window->Search.edFileSearch->setText("n11999");  // the filter still works afterwards
-    QTRY_COMPARE(window->Search.lblTotFiles->text(), QStringLiteral("(1 files)"));
+    QTRY_COMPARE(window->Search.lblTotFiles->text(), QStringLiteral("(1 file)"));
   }
 
   void AScanStopsABuildAndBuildsAgainAtItsEnd() {

@@ -256,19 +256,52 @@ private slots:
     second->Actions->actCommandPromptHere->trigger();
     QCOMPARE(ReadRecord(record), (std::vector<std::string>{Bytes(root)}));
     ::unlink(record.c_str());
+  }
 
-    // xdg-open's failure comes back as a message; an xdg-open that cannot be started fails at
-    // once (only the test's own programs on the way, whatever the machine has installed).
-    WriteRecorder(Bytes(bin) + "/xdg-open", record, 2);
-    SelectRows(*second, {{"[", "six"}});
-    second->Actions->actOpen->trigger();
-    QTRY_COMPARE(Fixture.Errors.size(), 1);
-    QVERIFY2(Fixture.Errors[0].contains("ended with status 2"), qPrintable(Fixture.Errors[0]));
-    const TPathSetting onlyOurs(QFile::encodeName(bin));
-    QFile(bin + "/xdg-open").setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    second->Actions->actOpen->trigger();
-    QTRY_COMPARE(Fixture.Errors.size(), 2);
-    QVERIFY2(Fixture.Errors[1].startsWith("Could not start xdg-open"), qPrintable(Fixture.Errors[1]));
+  // What xdg-open's own end says, in words; what it does not say about the start is not told.
+  // Only the test's own programs are on the way, whatever the machine has installed.
+  void OpenerResults_data() {
+    QTest::addColumn<QByteArray>("opener");  // the stub's script after its start mark; empty: none
+    QTest::addColumn<QString>("message");    // %1: the file; empty: no message
+    QTest::newRow("0, opened") << QByteArray("exit 0") << QString();
+    QTest::newRow("1, syntax") << QByteArray("exit 1")
+                               << QStringLiteral("Could not open \"%1\": xdg-open did not accept its command line.");
+    QTest::newRow("2, no such file") << QByteArray("exit 2") << QStringLiteral("\"%1\" does not exist.");
+    QTest::newRow("3, no application") << QByteArray("exit 3")
+                                       << QStringLiteral("No application is set to open \"%1\".");
+    QTest::newRow("4, failed") << QByteArray("exit 4")
+                               << QStringLiteral("Could not open \"%1\": the application set to open it failed.");
+    QTest::newRow("a signal after the start") << QByteArray("kill -TERM $$; /bin/sleep 5") << QString();
+    QTest::newRow("not installed") << QByteArray()
+                                   << QStringLiteral("Could not open \"%1\": xdg-open is not installed (it comes with "
+                                                     "the package xdg-utils).");
+  }
+  void OpenerResults() {
+    QFETCH(QByteArray, opener);
+    QFETCH(QString, message);
+    const QString root = Work.filePath(QStringLiteral("opened"));
+    MakeFile(root, QStringLiteral("report.txt"), 10);
+    QTemporaryDir bin;
+    const QString started = bin.filePath(QStringLiteral("started"));
+    if (!opener.isEmpty()) {
+      QFile stub(bin.filePath(QStringLiteral("xdg-open")));
+      QVERIFY(stub.open(QIODevice::WriteOnly));
+      stub.write("#!/bin/sh\n: > '" + QFile::encodeName(started) + "'\n" + opener + "\n");
+      stub.setPermissions(stub.permissions() | QFileDevice::ExeOwner);
+    }
+    const TPathSetting onlyOurs(QFile::encodeName(bin.path()));
+    auto window = Scanned(root);
+    QVERIFY(window->ResultsReady);
+    SelectRows(*window, {{"report.txt"}});
+    window->Actions->actOpen->trigger();
+    const QString file = root + QStringLiteral("/report.txt");
+    if (message.isEmpty()) {
+      QTRY_VERIFY(QFile::exists(started));
+      QTest::qWait(500);  // its end has come back by now
+      QCOMPARE(Fixture.Errors, QStringList());
+    } else {
+      QTRY_COMPARE(Fixture.Errors, QStringList{message.arg(file)});
+    }
   }
 
   void DeleteConfirmations() {
@@ -473,7 +506,7 @@ private slots:
     QVERIFY(!report.Confirmed && report.Outcomes.empty());
     QVERIFY(Fixture.Messages.last().Text.contains("is not a path on this machine"));
     a.actCopyPath->trigger();
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("C:\\\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("C:\\"));
   }
 
   void ContextMenu() {
@@ -514,7 +547,7 @@ private slots:
     QCOMPARE(copies.count(), 1);
     QCOMPARE(ExtraCommandId, 12345001);
     const QString b = root + "/B/";
-    QCOMPARE(QGuiApplication::clipboard()->text(), b + "b1\n" + b + "b2\n" + b + "b3\n" + b + "b4\n");
+    QCOMPARE(QGuiApplication::clipboard()->text(), b + "b1\n" + b + "b2\n" + b + "b3\n" + b + "b4");
 
     // Outside the selection: it replaces it. Empty space: no menu at all.
     QCOMPARE(window->GetSelectedItems(false, false).size(), size_t(4));
@@ -536,7 +569,15 @@ private slots:
     QApplication::sendEvent(view, &key);
     QCOMPARE(seen.size(), 8);
 
-    // Enter, Ctrl+C and Del in the focused view reach the actions.
+    // Enter, Ctrl+C and Del in the focused view reach the actions (Enter reaches a stub
+    // opener, not the machine's).
+    const QString bin = Work.filePath(QStringLiteral("menu-bin"));  // outlives the stub's start
+    QVERIFY(QDir().mkpath(bin));
+    QFile opener(bin + QStringLiteral("/xdg-open"));
+    QVERIFY(opener.open(QIODevice::WriteOnly) && opener.write("#!/bin/sh\n") > 0);
+    opener.close();
+    opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+    const TPathSetting onlyOurs(QFile::encodeName(bin));
     QSignalSpy opens(window->Actions->actOpen, &QAction::triggered);
     QSignalSpy deletes(window->Actions->actDeleteRecycle, &QAction::triggered);
     QVERIFY(Focus(*window, view));
@@ -547,7 +588,7 @@ private slots:
     QCOMPARE(opens.count(), 1);
     QCOMPARE(copies.count(), 2);
     QCOMPARE(deletes.count(), 1);
-    QCOMPARE(QGuiApplication::clipboard()->text(), root + "/top.txt\n");
+    QCOMPARE(QGuiApplication::clipboard()->text(), root + "/top.txt");
   }
 
   void TheFileViewsRows() {
@@ -615,6 +656,8 @@ private slots:
     SelectRows(*window, {{"A", "a1"}, {"A", "a2"}});
     QCOMPARE(values(*window, {"Name", "Size", "Location", "Contains"}),
              QStringList({"2 items", "4.9 KB (5,000 bytes)", root + "/A", "2 files, 0 folders"}));
+    SelectRows(*window, {{"C"}});
+    QCOMPARE(values(*window, {"Contains"}), QStringList({"1 file, 1 folder"}));
     SelectRows(*window, {{}});  // a scan's root is in the folder above it
     QCOMPARE(values(*window, {"Name", "Location"}), QStringList({root, Work.path()}));
 
