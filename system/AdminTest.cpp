@@ -7,10 +7,13 @@
 namespace tarvelo {
 
 QString AdminTestDevice(const std::vector<TDriveItem>& drives) {
+  // A disk's device tells about the rights; an image file that its owner mounted does not.
   for (const TDriveItem& d : drives)
-    if (d.DriveItemValue == DriveValueMft) return d.Device;
+    if (d.DriveItemValue == DriveValueMft && d.Device.startsWith(QLatin1String("/dev/"))) return d.Device;
   for (const TDriveItem& d : drives)
     if (d.Kind == TDriveKind::dkFixed && d.Device.startsWith(QLatin1String("/dev/"))) return d.Device;
+  for (const TDriveItem& d : drives)
+    if (d.DriveItemValue == DriveValueMft) return d.Device;
   return {};
 }
 

@@ -13,8 +13,8 @@ bool IsRunningAsAdmin(const TCmdLine& cmd, bool trustRelaunchSwitch,
                       const std::vector<TDriveItem>& drives);
 bool IsRunningAsAdmin(const TCmdLine& cmd, bool trustRelaunchSwitch);
 
-// The device whose opening decides: the first drive that could be read through its MFT,
-// else the first fixed drive; empty when there is none.
+// The device whose opening decides: the first disk that could be read through its MFT, else
+// the first fixed disk, else the first image read through its MFT; empty when there is none.
 QString AdminTestDevice(const std::vector<TDriveItem>& drives);
 
 }  // namespace tarvelo

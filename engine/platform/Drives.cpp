@@ -38,9 +38,15 @@ bool IsRemoteFileSystem(std::string_view type) {
                       "fuse.glusterfs", "fuse.davfs2"});
 }
 
+// ntfs-3g mounts an image file as plain "fuse" with the image's absolute path as source.
+bool IsFuseImage(std::string_view type, std::string_view source) {
+  return type == "fuse" && StartsWith(source, "/") && !StartsWith(source, "/dev/");
+}
+
 TDriveKind KindOf(std::string_view type, std::string_view source, const TBlockDeviceInfo& info) {
   if (type == "tmpfs" || type == "ramfs") return TDriveKind::dkRamDisk;
   if (IsRemoteFileSystem(type)) return TDriveKind::dkRemote;
+  if (info.ImageFile) return TDriveKind::dkFixed;
   if (StartsWith(source, "/dev/")) {
     if (StartsWith(source, "/dev/sr")) return TDriveKind::dkCDROM;
     return info.Removable ? TDriveKind::dkRemovable : TDriveKind::dkFixed;
@@ -53,12 +59,13 @@ std::string FileSystemName(const std::string& type, const TBlockDeviceInfo& info
   if (type == "ntfs" || type == "ntfs3") return "NTFS";
   // ntfs-3g mounts as "fuseblk", as do a few other FUSE drivers; udev tells them apart.
   if (type == "fuseblk") return info.FsType.empty() || info.FsType == "ntfs" ? "NTFS" : info.FsType;
+  if (info.ImageFile && info.FsType == "ntfs") return "NTFS";
   return type;
 }
 
 TDrive MakeMountDrive(const TMountPoint& m, const TBlockDeviceProbe& probe) {
-  const bool block = StartsWith(m.Source, "/dev/");
-  const TBlockDeviceInfo info = block && probe ? probe(m.Source) : TBlockDeviceInfo();
+  const bool probed = StartsWith(m.Source, "/dev/") || IsFuseImage(m.FsType, m.Source);
+  const TBlockDeviceInfo info = probed && probe ? probe(m.Source) : TBlockDeviceInfo();
   TDrive drive;
   drive.Root = m.MountPoint;
   drive.Device = m.Source;

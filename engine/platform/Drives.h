@@ -33,21 +33,26 @@ struct TDrive {
 const char* DriveKindName(TDriveKind kind);
 std::string DriveKindDisplayName(TDriveKind kind);
 
-// What the mount table does not tell about a block device (Linux).
+// What the mount table does not tell about a block device, or about the image file that a
+// FUSE driver mounted (Linux).
 struct TBlockDeviceInfo {
   bool Removable = false;
-  std::string FsType;  // as udev detected it ("ntfs", "exfat"); empty when unknown
+  std::string FsType;  // as udev detected it ("ntfs", "exfat"), or "ntfs" for an NTFS image; empty when unknown
   std::string Label;
+  bool ImageFile = false;  // the source is a regular file (ntfs-3g x.img MNT)
 };
 using TBlockDeviceProbe = std::function<TBlockDeviceInfo(const std::string& devicePath)>;
 
 // One item per mount point (the topmost mount wins), sorted by mount point. Value 1 exactly
 // for a fixed NTFS volume mounted from its root folder (a bind mount of a sub-folder is an
-// alias, like a SUBST drive, and gets 0).
+// alias, like a SUBST drive, and gets 0). An NTFS image file mounted through FUSE (type
+// "fuse", the image as source) is a fixed NTFS drive whose device is the image: it is read
+// through its MFT like a disk.
 std::vector<TDrive> BuildDriveList(const std::vector<TMountPoint>& mounts,
                                    const TBlockDeviceProbe& probe);
 // Empty facts when the path is no block device or nothing can be read: whether its disk is
-// removable (/sys/block/<disk>/removable), the file system type and label udev detected.
+// removable (/sys/block/<disk>/removable), the file system type and label udev detected. For a
+// regular file: ImageFile, and FsType "ntfs" when it starts with an NTFS boot sector.
 TBlockDeviceInfo ProbeBlockDevice(const std::string& devicePath);
 // The "\x20"-style escapes of the udev database, as in its ID_FS_LABEL_ENC entries.
 std::string DecodeUdevText(std::string_view text);

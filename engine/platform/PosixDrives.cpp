@@ -5,8 +5,10 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -48,12 +50,29 @@ bool IsFileMountPoint(const std::string& path) {
          (st.stx_mask & STATX_TYPE) && !S_ISDIR(st.stx_mode);
 }
 
+// Whether the file starts with an NTFS boot sector (its OEM name at byte 3).
+bool StartsAsNtfs(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  char head[11] = {};
+  const bool ntfs =
+      ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head) && std::memcmp(head + 3, "NTFS    ", 8) == 0;
+  ::close(fd);
+  return ntfs;
+}
+
 }  // namespace
 
 TBlockDeviceInfo ProbeBlockDevice(const std::string& devicePath) {
   TBlockDeviceInfo info;
   struct stat st {};
-  if (::stat(devicePath.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return info;
+  if (::stat(devicePath.c_str(), &st) != 0) return info;
+  if (S_ISREG(st.st_mode)) {
+    info.ImageFile = true;
+    if (StartsAsNtfs(devicePath)) info.FsType = "ntfs";
+    return info;
+  }
+  if (!S_ISBLK(st.st_mode)) return info;
   const std::string id = std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
   info.Removable = IsRemovableDisk(CanonicalPath("/sys/dev/block/" + id));
   std::istringstream lines(ReadSmallFile("/run/udev/data/b" + id));

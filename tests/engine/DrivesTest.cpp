@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "NtfsFixtures.h"
 #include "platform/Drives.h"
 
 using namespace tarvelo;
@@ -110,6 +111,31 @@ TEST(Drives, FuseblkWithoutUdevFactsCountsAsNtfs) {
   EXPECT_TRUE(BuildDriveList(ParseMountTable(""), FakeProbe).empty());
 }
 
+// ntfs-3g mounts an image file as "fuse" with the image as source: an NTFS image is a fixed
+// NTFS drive read through its MFT; any other image, or a FUSE file system of another kind, is not.
+TEST(Drives, ImagesMountedThroughFuse) {
+  const auto drives = BuildDriveList(
+      ParseMountTable("60 28 0:44 / /mnt/img rw - fuse /home/ann/disk.img rw,user_id=1000\n"
+                      "61 28 0:45 / /mnt/other rw - fuse /home/ann/other.img rw,user_id=1000\n"
+                      "62 28 0:46 / /mnt/ssh rw - fuse.sshfs /srv rw\n"),
+      [](const std::string& source) {
+        if (source == "/home/ann/disk.img") return TBlockDeviceInfo{false, "ntfs", "", true};
+        if (source == "/home/ann/other.img") return TBlockDeviceInfo{false, "", "", true};
+        ADD_FAILURE() << "probed " << source;
+        return TBlockDeviceInfo();
+      });
+  ASSERT_EQ(drives.size(), 3u);
+  EXPECT_EQ(drives[0].Root, "/mnt/img");
+  EXPECT_EQ(drives[0].Device, "/home/ann/disk.img");
+  EXPECT_EQ(drives[0].FileSystem, "NTFS");
+  EXPECT_EQ(drives[0].Kind, TDriveKind::dkFixed);
+  EXPECT_EQ(drives[0].DriveItemValue, DriveValueMft);
+  EXPECT_EQ(drives[1].FileSystem, "fuse");
+  EXPECT_EQ(drives[1].DriveItemValue, DriveValueEnumerate);
+  EXPECT_EQ(drives[2].FileSystem, "fuse.sshfs");
+  EXPECT_EQ(drives[2].DriveItemValue, DriveValueEnumerate);
+}
+
 TEST(Drives, UdevEscapes) {
   EXPECT_EQ(DecodeUdevText("My\\x20Disk\\x2fA"), "My Disk/A");
   EXPECT_EQ(DecodeUdevText("Plain\\xZZ\\x4"), "Plain\\xZZ\\x4");
@@ -162,6 +188,13 @@ TEST(Drives, ThisSystemsDrives) {
   bool haveRoot = false;
   for (const TDrive& d : drives) haveRoot = haveRoot || d.Root == "/";
   EXPECT_TRUE(haveRoot);
-  EXPECT_TRUE(ProbeBlockDevice("/etc/hostname").FsType.empty());
+  // A regular file is an image: NTFS when it starts with an NTFS boot sector.
+  const TBlockDeviceInfo text = ProbeBlockDevice("/etc/hostname");
+  EXPECT_TRUE(text.ImageFile);
+  EXPECT_TRUE(text.FsType.empty());
+  const TBlockDeviceInfo image = ProbeBlockDevice(test::NtfsImages + "basic.img");
+  EXPECT_TRUE(image.ImageFile);
+  EXPECT_EQ(image.FsType, "ntfs");
+  EXPECT_FALSE(ProbeBlockDevice("/etc").ImageFile);
 #endif
 }

@@ -28,11 +28,10 @@ namespace {
 // image is named after its mount point.
 class TMount {
  public:
-  explicit TMount(const std::string& fixture) : Point(TempDir() / "mnt") {
+  explicit TMount(const std::string& fixture) : Point(TempDir() / "mnt"), Image((TempDir() / "mounted.img").string()) {
     fs::create_directories(Point);
-    const std::string image = (TempDir() / "mounted.img").string();
-    fs::copy_file(fixture, image, fs::copy_options::overwrite_existing);
-    const std::string command = "ntfs-3g -o ro '" + image + "' '" + Point.string() + "' 2>/dev/null";
+    fs::copy_file(fixture, Image, fs::copy_options::overwrite_existing);
+    const std::string command = "ntfs-3g -o ro '" + Image + "' '" + Point.string() + "' 2>/dev/null";
     Mounted = std::system(command.c_str()) == 0;
   }
   ~TMount() {
@@ -40,6 +39,7 @@ class TMount {
   }
   bool Mounted = false;
   fs::path Point;
+  std::string Image;
 };
 
 bool CanMount() {
@@ -86,6 +86,33 @@ TEST(Mount, MftScanAndFolderScanOfAMountAgree) {
     EXPECT_EQ(fromFolders.at(path), size) << path;
   }
   EXPECT_GT(ordinary.size(), 3000u);
+}
+
+// ntfs-3g x.img MNT: a drive of type "fuse" whose source is the image. It is an NTFS drive,
+// read through its MFT from the image.
+TEST(Mount, AnImageMountedByNtfs3gIsAnNtfsDriveReadThroughItsMft) {
+  const TCaseTableGuard caseTable;
+  if (!CanMount()) GTEST_SKIP() << "needs root, /dev/fuse and ntfs-3g";
+  const TMount mount(NtfsImages + "basic.img");
+  ASSERT_TRUE(mount.Mounted);
+  const std::string point = fs::canonical(mount.Point).string();
+  const std::vector<TDrive> drives = ReadDrives();
+  const auto drive = std::find_if(drives.begin(), drives.end(), [&](const TDrive& d) { return d.Root == point; });
+  ASSERT_NE(drive, drives.end());
+  EXPECT_EQ(drive->FileSystem, "NTFS");
+  EXPECT_EQ(drive->Kind, TDriveKind::dkFixed);
+  EXPECT_EQ(drive->DriveItemValue, DriveValueMft);
+  EXPECT_EQ(drive->Device, fs::canonical(mount.Image).string());
+
+  auto volume = TNTFS_FILES::CreateForDrive(drive->Root);
+  volume->Scan();
+  ASSERT_FALSE(volume->Failed) << volume->ErrorMessage;
+  EXPECT_FALSE(volume->IsFolderScan);
+  // NTFS's own files, which no listing of the mount shows, come from the MFT.
+  const auto mft = std::find_if(volume->Entries.begin(), volume->Entries.end(), [](const TFileEntry* e) {
+    return e->RecordNumber == 0 && e->NameView() == u"$MFT";
+  });
+  EXPECT_NE(mft, volume->Entries.end());
 }
 
 TEST(Mount, ABindMountedFileIsNoDrive) {

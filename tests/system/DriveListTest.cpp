@@ -1,5 +1,6 @@
 #include "DriveList.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace tarvelo;
@@ -22,4 +23,24 @@ TEST(DriveList, CaptionsFromTheEngineDrives) {
     EXPECT_EQ(item.Caption().toStdString(), expected[i]);
     EXPECT_EQ(item.DriveItemValue, drives[i].DriveItemValue);
   }
+}
+
+TEST(DriveList, WhyAnNtfsDriveIsReadByListing) {
+  const TDriveItem win{"/mnt/win", "/dev/sdb2", "NTFS", "Windows", TDriveKind::dkFixed, DriveValueMft};
+  const TDriveItem stick{"/media/stick", "/dev/sdc1", "NTFS", "STICK", TDriveKind::dkRemovable, DriveValueEnumerate};
+  const QString tail = QStringLiteral(" (Restart as Administrator reads its MFT)");
+  struct Case {
+    TDriveItem Drive;
+    int Error;
+    QString Note;
+  };
+  const Case cases[] = {
+      {win, EACCES, "; read by listing folders: no permission to read /dev/sdb2" + tail},
+      {win, EPERM, "; read by listing folders: no permission to read /dev/sdb2" + tail},
+      {win, ENOENT, "; read by listing folders: /dev/sdb2 could not be opened: No such file or directory" + tail},
+      {win, 0, "; read by listing folders: no administrator rights" + tail},
+      {stick, EACCES, ""},  // never read through its MFT: nothing to explain
+  };
+  for (const Case& c : cases) EXPECT_EQ(ListingNote(c.Drive, c.Error), c.Note) << c.Error;
+  EXPECT_EQ(ListingNote(std::optional<TDriveItem>()), QString());
 }

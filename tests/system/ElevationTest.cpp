@@ -32,6 +32,11 @@ TEST(Elevation, TestDevicePrefersAnMftDrive) {
   EXPECT_EQ(AdminTestDevice({root, net, win}), "/dev/sdb2");
   EXPECT_EQ(AdminTestDevice({net, root}), "/dev/nvme0n1p2");
   EXPECT_EQ(AdminTestDevice({net}), "");
+  // An image file its owner mounted says nothing about the rights to the disks; alone, its
+  // own reading is the test.
+  const TDriveItem image{"/mnt/img", "/home/ann/disk.img", "NTFS", "Local Disk", TDriveKind::dkFixed, 1};
+  EXPECT_EQ(AdminTestDevice({image, root}), "/dev/nvme0n1p2");
+  EXPECT_EQ(AdminTestDevice({image, net}), "/home/ann/disk.img");
 }
 
 TEST(Elevation, RelaunchIsAnArgvListWithDisplayVariables) {
