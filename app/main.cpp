@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   context.CmdLine = cmd;
   context.IniFileName = iniFileName;
   context.Drives = ListLogicalDrives();
+  context.ReadDrives = ListLogicalDrives;
   // Ending without the relaunch would leave the user with nothing at all.
   if (decision == TStartUp::OpenWindowWithoutRights)
     context.StartupNote = QStringLiteral("pkexec is missing: no administrator rights");

@@ -49,8 +49,19 @@ bool RestartElevated(const TCmdLine& cmd, const QString& path) {
   return launch && QProcess::startDetached(launch->Program, launch->Arguments);
 }
 
-bool StartNewInstance(const TCmdLine& cmd) {
-  return !cmd.ProgramPath().isEmpty() && QProcess::startDetached(cmd.ProgramPath(), {});
+bool StartNewInstance(const TCmdLine& cmd, const QPoint& framePosition) {
+  const QString cascade =
+      QStringLiteral("--%1=%2,%3").arg(CascadeSwitch).arg(framePosition.x()).arg(framePosition.y());
+  return !cmd.ProgramPath().isEmpty() && QProcess::startDetached(cmd.ProgramPath(), {cascade});
+}
+
+QPoint CascadePosition(const QPoint& from, const QSize& size, const QRect& area) {
+  constexpr int Step = 32;
+  const QRect stepped(from + QPoint(Step, Step), size);
+  const bool pushedOff = !area.contains(stepped) && area.contains(QRect(from, size));
+  if (!pushedOff && area.contains(stepped.topLeft())) return stepped.topLeft();
+  if ((area.topLeft() - from).manhattanLength() >= Step) return area.topLeft();
+  return stepped.topLeft();
 }
 
 }  // namespace tarvelo

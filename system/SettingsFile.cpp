@@ -33,7 +33,7 @@ bool ReadRunAsAdminSetting(const QString& iniFileName) {
   TIniStore store;
   if (!store.LoadFromFile(iniFileName) && QFileInfo::exists(iniFileName)) return false;
   return store.ReadString(SettingsSection, QStringLiteral("actRunAsAdmin_Checked"),
-                          QStringLiteral("TRUE")) == QLatin1String("TRUE");
+                          QStringLiteral("FALSE")) == QLatin1String("TRUE");
 }
 
 }  // namespace tarvelo

@@ -15,9 +15,10 @@ QString GetIniFileName();
 // <configHome>/Tarvelo, created with its missing parents.
 QString GetSettingsFolder(const QString& configHome);
 
-// The stored "Always Run as Administrator" choice as start-up reads it: a missing file or
-// key counts as on; otherwise only the exact text TRUE does (so a hand-written YES turns the
-// option on in the window but does not make start-up relaunch).
+// The stored "Always Run as Administrator" choice as start-up reads it: only the exact text
+// TRUE counts as on (so a hand-written YES turns the option on in the window but does not make
+// start-up relaunch). A missing file or key counts as off: a desktop program that asks for a
+// password at every start before the user ever chose so is not what Linux users expect.
 bool ReadRunAsAdminSetting(const QString& iniFileName);
 
 }  // namespace tarvelo

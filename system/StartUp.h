@@ -15,7 +15,7 @@ enum class TStartUp {
 };
 
 // Elevation is wanted when the stored "Always Run as Administrator" choice is on (exactly
-// TRUE, or no file or key) or the switch --admin is given with the value 1.
+// TRUE; no file or key is off) or the switch --admin is given with the value 1.
 TStartUp DecideStartUp(const TCmdLine& cmd, const QString& iniFileName,
                        const std::function<bool(bool)>& isRunningAsAdmin,
                        const std::function<bool(const QString& path)>& restartElevated);

@@ -58,11 +58,14 @@ void AddTextColumn(QVBoxLayout* column, TAboutPage& p, const QString& webSite) {
 }
 
 void AddOtherSoftware(QVBoxLayout* column, TAboutPage& p, const QString& webSite) {
+  p.OtherSoftware = new QWidget;
+  p.OtherSoftware->setObjectName(QStringLiteral("OtherSoftware"));
+  auto* section = new QVBoxLayout(p.OtherSoftware);
+  section->setContentsMargins(0, 8, 0, 0);
   auto* line = new QFrame;
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
-  column->addSpacing(8);
-  column->addWidget(line);
+  section->addWidget(line);
   auto* row = new QHBoxLayout;
   p.OtherSoftwareImage = new TLinkLabel;
   p.OtherSoftwareImage->setFixedSize(48, 48);
@@ -78,7 +81,8 @@ void AddOtherSoftware(QVBoxLayout* column, TAboutPage& p, const QString& webSite
   texts->addStretch(1);
   row->addWidget(p.OtherSoftwareImage);
   row->addLayout(texts, 1);
-  column->addLayout(row);
+  section->addLayout(row);
+  column->addWidget(p.OtherSoftware);
 }
 
 }  // namespace
@@ -110,7 +114,14 @@ TAboutPage BuildAboutPage(QWidget* tsAbout, const QString& webSite) {
   AddOtherSoftware(column, p, webSite);
   column->addStretch(1);
   row->addLayout(column, 1);
+  ShowWebLinks(p, !webSite.isEmpty(), true);
   return p;
+}
+
+void ShowWebLinks(TAboutPage& page, bool webSite, bool donation) {
+  page.Label8->setVisible(webSite);
+  page.OtherSoftware->setVisible(webSite);
+  page.Label21->setVisible(donation);
 }
 
 }  // namespace tarvelo

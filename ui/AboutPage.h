@@ -13,11 +13,16 @@ struct TAboutPage {
   QLabel* Label4;
   TLinkLabel* Label8;
   QLabel* Label21;
+  QWidget* OtherSoftware;  // the section below the separator line, the line included
   TLinkLabel* OtherSoftwareImage;
   QList<TLinkLabel*> OtherSoftwareLinks;  // the maker's web pages, picture included
 };
 
-// Lays the page out inside tsAbout, scrolling when the window is small.
+// Lays the page out inside tsAbout, scrolling when the window is small. Without a web site
+// the page names none: its link and the other-software section stay hidden.
 TAboutPage BuildAboutPage(QWidget* tsAbout, const QString& webSite);
+// Shows the links that lead somewhere: the web site's, and the paragraph about the donate
+// button only when there is a donation page.
+void ShowWebLinks(TAboutPage& page, bool webSite, bool donation);
 
 }  // namespace tarvelo

@@ -1,6 +1,7 @@
 #include "DriveCombo.h"
 
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace tarvelo {
 
@@ -38,6 +39,28 @@ void BuildDriveBox(QComboBox* cbDrive, const std::vector<TDriveItem>& drives) {
   cbDrive->addItem(QStringLiteral("<Select Directory...>"), DriveValueFolder);
   cbDrive->addItem(QStringLiteral("<MFT file>"), DriveValueEnumerate);
   cbDrive->setCurrentIndex(selected);
+}
+
+std::vector<int> RefillDriveBox(QComboBox* cbDrive, const std::vector<TDriveItem>& drives) {
+  // An entry is its drive's mount point, or the text of one of the two entries after the drives.
+  auto identity = [cbDrive](int i) {
+    const std::optional<TDriveItem> drive = DriveItemAt(cbDrive, i);
+    return drive ? QStringLiteral("drive:") + drive->MountPoint : QStringLiteral("entry:") + cbDrive->itemText(i);
+  };
+  std::vector<QString> before;
+  for (int i = 0; i < cbDrive->count(); ++i) before.push_back(identity(i));
+  const int chosen = cbDrive->currentIndex();
+  BuildDriveBox(cbDrive, drives);
+  std::vector<int> moved(before.size(), -1);
+  for (int i = 0; i < cbDrive->count(); ++i) {
+    const auto old = std::find(before.begin(), before.end(), identity(i));
+    if (old != before.end()) moved[size_t(old - before.begin())] = i;
+  }
+  if (chosen >= 0 && size_t(chosen) < moved.size() && moved[size_t(chosen)] >= 0) {
+    const QSignalBlocker quiet(cbDrive);
+    cbDrive->setCurrentIndex(moved[size_t(chosen)]);
+  }
+  return moved;
 }
 
 int DriveItemValue(const QComboBox* cbDrive, int index) {

@@ -20,8 +20,10 @@ constexpr std::array<TActionDef, 16> Defs{{
     {"actDisplayMB", "Display MB values", "Options", "", true, 1, false, true},
     {"actDisplayGB", "Display GB values", "Options", "", true, 1, false, true},
     {"actDisplayDynamic", "Display Dynamic values", "Options", "", true, 1, true, true},
-    {"actWindowsContextMenu", "File manager context menu", "Options", "", true, 0, true, true},
-    {"actRunAsAdmin", "Always Run as Administrator", "Options", "", true, 0, true, true},
+    // Off until the user turns them on: no password prompt at every start, no files written
+    // into the user's data folder unasked.
+    {"actWindowsContextMenu", "File manager context menu", "Options", "", true, 0, false, true},
+    {"actRunAsAdmin", "Always Run as Administrator", "Options", "", true, 0, false, true},
     {"actRestartAsAdmin", "Restart as Administrator", "", "", false, 0, false, true},
 }};
 

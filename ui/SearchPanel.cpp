@@ -29,6 +29,8 @@ TSearchPanel BuildSearchPanel(QWidget* parent) {
   p.Label15 = Named(new QLabel(QStringLiteral("File Search Filter:")), "Label15", 89);
   p.edFileSearch = Named(new QLineEdit, "edFileSearch", 140);
   p.edFileSearch->setFixedSize(140, 21);
+  p.edFileSearch->setAccessibleName(QStringLiteral("Search"));
+  p.Label15->setBuddy(p.edFileSearch);
   p.btnClear = Named(new QPushButton(QStringLiteral("Clear")), "btnClear", 41);
   p.btnClear->setFixedSize(41, 21);
   p.rbMatchFilename = Named(new QRadioButton(QStringLiteral("Match file name only")), "rbMatchFilename", 119);

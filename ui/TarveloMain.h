@@ -41,6 +41,7 @@ struct TStartupContext {
   TCmdLine CmdLine;
   QString IniFileName;
   std::vector<TDriveItem> Drives;
+  std::function<std::vector<TDriveItem>()> ReadDrives;  // set: the drive box follows the mount table
   // The administrator test (argument: whether the relaunch switch is trusted).
   std::function<bool(bool)> IsRunningAsAdmin;
   QString StartupNote;  // shown in the status line, e.g. why no elevated relaunch happened
@@ -175,6 +176,7 @@ private:
   QWidget* BuildTopPanel();
   QWidget* BuildPages();
   void ConnectHandlers();
+  void FollowMountTable();
   void ConnectCommand(QAction* action, void (TfrmTarveloMain::*handler)());
 
   void cbDriveSelect();

@@ -1,6 +1,7 @@
 // The handlers of the window's controls, menus and actions.
 #include "TarveloMain.h"
 
+#include "DriveCombo.h"
 #include "ErrorReporting.h"
 #include "ExplorerIntegration.h"
 #include "FormatSize.h"
@@ -39,12 +40,43 @@ void TfrmTarveloMain::ConnectHandlers() {
   connect(About.Label8, &TLinkLabel::clicked, this, &TfrmTarveloMain::lblWebSiteClick);
   for (TLinkLabel* link : About.OtherSoftwareLinks)
     connect(link, &TLinkLabel::clicked, this, &TfrmTarveloMain::lblWebSiteClick);
+  // Links only where an address was set, when building or in the settings file: none leads to
+  // a page that does not exist.
+  const bool webSite = !MakerWebSite().isEmpty(), donation = !DonationWebSite().isEmpty();
+  Product.lblWebSite->setVisible(webSite);
+  Product.btnDonate->setVisible(donation);
+  ShowWebLinks(About, webSite, donation);
+  FollowMountTable();
   connect(Warning.cbDontShowWarning, &QCheckBox::clicked, this, &TfrmTarveloMain::cbDontShowWarningClick);
   connect(SizeMoveTimer, &QTimer::timeout, this, &TfrmTarveloMain::WMExitSizeMove);
   QList<QAction*> shortcuts = Actions->All();
   shortcuts << Menu.NewInstance1 << Menu.DumpMFTFile1 << Menu.Exit1;
   new TSearchShortcutFilter(Search.edFileSearch, shortcuts);
   ConnectFileView();
+}
+
+void TfrmTarveloMain::FollowMountTable() {
+  if (!Context.ReadDrives) return;
+  auto* watcher = new TMountTableWatcher(this);
+  // One mount can change the table several times: the box is built again once it has settled.
+  auto* settled = new QTimer(this);
+  settled->setSingleShot(true);
+  settled->setInterval(200);
+  connect(watcher, &TMountTableWatcher::Changed, settled, qOverload<>(&QTimer::start));
+  connect(settled, &QTimer::timeout, this, [this] {
+    std::vector<TDriveItem> drives = Context.ReadDrives();
+    if (drives == Context.Drives) return;
+    Context.Drives = std::move(drives);
+    const int chosen = Scan.cbDrive->currentIndex();
+    const QString chosenText = Scan.cbDrive->currentText();
+    const std::vector<int> moved = RefillDriveBox(Scan.cbDrive, Context.Drives);
+    if (ResultsDriveItem >= 0 && size_t(ResultsDriveItem) < moved.size())
+      ResultsDriveItem = moved[size_t(ResultsDriveItem)];
+    // The summary shows the chosen drive: it changes only when that drive went.
+    if (chosen < 0 || size_t(chosen) >= moved.size() || moved[size_t(chosen)] < 0 ||
+        Scan.cbDrive->currentText() != chosenText)
+      UpdateSelectionSummary();
+  });
 }
 
 void TfrmTarveloMain::UpdateScanProgress(int percent, uint64_t, uint64_t) {
@@ -92,7 +124,7 @@ void TfrmTarveloMain::actRestartAsAdminExecute() {
 }
 
 void TfrmTarveloMain::NewInstance1Click() {
-  if (!StartNewInstance(Context.CmdLine)) throw std::runtime_error("Could not start a new instance of Tarvelo.");
+  if (!StartNewInstance(Context.CmdLine, pos())) throw std::runtime_error("Could not start a new instance of Tarvelo.");
 }
 
 void TfrmTarveloMain::Exit1Click() { close(); }

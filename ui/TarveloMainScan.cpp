@@ -189,6 +189,7 @@ void TfrmTarveloMain::ScanFinished(TScanResult& result, std::exception_ptr error
   if (ScanEngine) status += GapsText(*ScanEngine);
   if (ScanEngine && ScanEngine->TotalsSaturated)
     status += QStringLiteral("; some folder totals exceed the largest countable size and show that size instead");
+  if (ScanEngine && ScanEngine->IsFolderScan) status += ListingNote(DriveItemAt(Scan.cbDrive, ResultsDriveItem));
   Scan.lblStatus->setText(status);
   if (PageControl1->currentWidget() == tsFiles) BuildFileList();
   setWindowTitle(caption + CaptionSuffix);

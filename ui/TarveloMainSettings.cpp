@@ -2,12 +2,31 @@
 #include "TarveloMain.h"
 
 #include "FormStorage.h"
+#include "Relaunch.h"
 #include "SettingsFile.h"
 #include "WindowPlacement.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace tarvelo {
+
+namespace {
+
+// A window opened from another instance's (cascade: "X,Y", that window's frame position) would
+// restore the same stored place and hide it: it goes beside it instead.
+void CascadeFrom(QWidget* window, const QString& cascade) {
+  const QStringList xy = cascade.split(QLatin1Char(','));
+  bool okX = false, okY = false;
+  const QPoint from(xy.value(0).toInt(&okX), xy.value(1).toInt(&okY));
+  if (xy.size() != 2 || !okX || !okY || window->isMaximized()) return;
+  const QScreen* screen = QGuiApplication::screenAt(from);
+  if (!screen) screen = window->screen();
+  if (screen) window->move(CascadePosition(from, window->frameGeometry().size(), screen->availableGeometry()));
+}
+
+}  // namespace
 
 QList<QObject*> TfrmTarveloMain::StoredProperties() const {
   const TMainActions& a = *Actions;
@@ -17,9 +36,14 @@ QList<QObject*> TfrmTarveloMain::StoredProperties() const {
 }
 
 void TfrmTarveloMain::RestoreSettings() {
+  const QString cascade = Context.CmdLine.GetCmdSwitch(CascadeSwitch);
   // A layout version below ours would mean a file from an incompatible window: skip it.
-  if (appStoreINI.ReadInteger(SettingsSection, QStringLiteral("FormVersion"), 0) < 0) return;
+  if (appStoreINI.ReadInteger(SettingsSection, QStringLiteral("FormVersion"), 0) < 0) {
+    if (!cascade.isEmpty()) CascadeFrom(this, cascade);
+    return;
+  }
   ApplyWindowPlacement(this, ReadWindowPlacement(appStoreINI, logicalDpiY()));
+  if (!cascade.isEmpty()) CascadeFrom(this, cascade);
   RestoreCheckedStates(appStoreINI, StoredProperties());
   PlacementRestored = true;
   fstoreRestorePlacement();

@@ -32,7 +32,7 @@ TEST(SettingsFile, LocationBesideTheProgramUnlessInASystemProgramFolder) {
 TEST(SettingsFile, StartUpReadsRunAsAdminOnlyAsExactTrue) {
   QTemporaryDir dir;
   const QString file = dir.filePath("tarvelo.ini");
-  EXPECT_TRUE(ReadRunAsAdminSetting(file)) << "no file counts as on";
+  EXPECT_FALSE(ReadRunAsAdminSetting(file)) << "no file counts as off";
   struct Case {
     const char* Text;
     bool Expected;
@@ -43,8 +43,8 @@ TEST(SettingsFile, StartUpReadsRunAsAdminOnlyAsExactTrue) {
       {"[frmTarveloMain]\nactRunAsAdmin_Checked=YES\n", false},
       {"[frmTarveloMain]\nactRunAsAdmin_Checked=FALSE\n", false},
       {"[frmTarveloMain]\nactRunAsAdmin_Checked=\n", false},
-      {"[frmTarveloMain]\nFormVersion=0\n", true},  // no key counts as on
-      {"[other]\nactRunAsAdmin_Checked=FALSE\n", true},
+      {"[frmTarveloMain]\nFormVersion=0\n", false},  // no key counts as off
+      {"[other]\nactRunAsAdmin_Checked=TRUE\n", false},
   };
   for (const Case& c : cases) {
     QFile out(file);

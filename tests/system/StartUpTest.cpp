@@ -43,8 +43,9 @@ TEST(StartUp, WhenToRelaunch) {
     TStartUp Expected;
   };
   const Case cases[] = {
-      {nullptr, {}, false, TStartUp::Relaunched},  // no file: the option counts as on
-      {nullptr, {}, true, TStartUp::OpenWindow},
+      {nullptr, {}, false, TStartUp::OpenWindow},  // no file: the option counts as off
+      {nullptr, {"--admin"}, true, TStartUp::OpenWindow},
+      {"[frmTarveloMain]\nactRunAsAdmin_Checked=TRUE\n", {}, false, TStartUp::Relaunched},
       {"[frmTarveloMain]\nactRunAsAdmin_Checked=True\n", {}, false, TStartUp::OpenWindow},
       {"[frmTarveloMain]\nactRunAsAdmin_Checked=YES\n", {}, false, TStartUp::OpenWindow},
       {off, {}, false, TStartUp::OpenWindow},
@@ -59,7 +60,7 @@ TEST(StartUp, WhenToRelaunch) {
 }
 
 TEST(StartUp, RelaunchGetsTheFirstPositionalAndAMissingPkexecKeepsTheProgramRunning) {
-  const Outcome relaunched = Start(nullptr, {"--zoom", "/home/ann/My Files"}, false, true);
+  const Outcome relaunched = Start(nullptr, {"--admin", "--zoom", "/home/ann/My Files"}, false, true);
   EXPECT_EQ(relaunched.RelaunchPaths, QStringList{"/home/ann/My Files"});
-  EXPECT_EQ(Start(nullptr, {}, false, false).Decision, TStartUp::OpenWindowWithoutRights);
+  EXPECT_EQ(Start(nullptr, {"--admin"}, false, false).Decision, TStartUp::OpenWindowWithoutRights);
 }

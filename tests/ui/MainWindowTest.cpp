@@ -1,16 +1,23 @@
 // The window frame: actions, menus, views, panels and the window-level behaviour.
 #include "DriveCombo.h"
 #include "MaxFilesBox.h"
+#include "ProductInfo.h"
+#include "Relaunch.h"
+#include "StartUp.h"
 #include "TestHome.h"
 #include "ViewSetup.h"
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QScopeGuard>
 #include <QToolTip>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace tarvelo;
 
@@ -41,8 +48,8 @@ private slots:
     QTest::newRow("actDisplayMB") << "Display MB values" << "Options" << none << true << false << true;
     QTest::newRow("actDisplayGB") << "Display GB values" << "Options" << none << true << false << true;
     QTest::newRow("actDisplayDynamic") << "Display Dynamic values" << "Options" << none << true << true << true;
-    QTest::newRow("actWindowsContextMenu") << "File manager context menu" << "Options" << none << true << true << true;
-    QTest::newRow("actRunAsAdmin") << "Always Run as Administrator" << "Options" << none << true << true << true;
+    QTest::newRow("actWindowsContextMenu") << "File manager context menu" << "Options" << none << true << false << true;
+    QTest::newRow("actRunAsAdmin") << "Always Run as Administrator" << "Options" << none << true << false << true;
     QTest::newRow("actRestartAsAdmin") << "Restart as Administrator" << "" << none << false << false << true;
     QTest::newRow("NewInstance1") << "New Instance" << "" << L{QKeySequence("Ctrl+N")} << false << false << true;
     QTest::newRow("DumpMFTFile1") << "Dump MFT File" << "" << none << false << false << true;
@@ -75,8 +82,10 @@ private slots:
     QCOMPARE(window->FormatSize(1536), QStringLiteral("1.5 KB"));
     a.actDisplayKB->trigger();  // choosing the checked one keeps it checked
     QVERIFY(a.actDisplayKB->isChecked());
-    a.actRunAsAdmin->trigger();  // an ungrouped option switches off
-    QVERIFY(!a.actRunAsAdmin->isChecked());
+    a.actWindowsContextMenu->trigger();  // an ungrouped option switches on and off again
+    QVERIFY(a.actWindowsContextMenu->isChecked());
+    a.actWindowsContextMenu->trigger();
+    QVERIFY(!a.actWindowsContextMenu->isChecked());
     a.actDisplayKB->setChecked(false);  // as a settings file can: no unit checked means bytes
     QCOMPARE(window->FormatSize(1536), QStringLiteral("1,536"));
   }
@@ -236,7 +245,9 @@ private slots:
     };
     {
       auto window = Fixture.Make();
-      window->show();  // the first show writes them, with the option on by default
+      window->show();  // off by default: the first show writes nothing
+      QVERIFY(!QFile::exists(launcher));
+      window->Actions->actWindowsContextMenu->trigger();  // on
       QVERIFY(readLauncher().contains("Exec=\"/opt/tarvelo/tarvelo\" %f"));
       QVERIFY(QFile::exists(data.filePath("nautilus/scripts/Tarvelo")));
       window->Actions->actWindowsContextMenu->trigger();  // off
@@ -338,8 +349,9 @@ private slots:
     // turning it off does nothing else.
     qputenv("PATH", emptyPath.path().toLocal8Bit());
     window->Actions->actRunAsAdmin->trigger();
-    QVERIFY(!window->Actions->actRunAsAdmin->isChecked());
+    QVERIFY(window->Actions->actRunAsAdmin->isChecked());
     window->Actions->actRunAsAdmin->trigger();
+    QVERIFY(!window->Actions->actRunAsAdmin->isChecked());
     qputenv("PATH", path);
     QTRY_COMPARE(Fixture.Errors.size(), 2);
     QVERIFY(window->isVisible());
@@ -376,6 +388,176 @@ private slots:
     QVERIFY(status->IsElided());
     QCOMPARE(status->text(), error);
     QCOMPARE(tipAfterHover(), error);
+  }
+
+  // A first start on a fresh account: no password prompt, no files in the user's data folder;
+  // both stay what the user turns on.
+  void FirstStartAsksForNoRightsAndWritesNothing() {
+    QTemporaryDir home;
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME"), savedPath = qgetenv("PATH");
+    const auto restore = qScopeGuard([&] {
+      qputenv("XDG_DATA_HOME", savedData);
+      qputenv("PATH", savedPath);
+    });
+    const QString data = home.filePath(QStringLiteral("data"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    // A pkexec that only notes that it was asked.
+    const QString asked = home.filePath(QStringLiteral("pkexec-asked"));
+    QDir().mkpath(home.filePath(QStringLiteral("bin")));
+    QFile stub(home.filePath(QStringLiteral("bin/pkexec")));
+    QVERIFY(stub.open(QIODevice::WriteOnly));
+    stub.write("#!/bin/sh\n: > '" + QFile::encodeName(asked) + "'\n");
+    stub.close();
+    stub.setPermissions(stub.permissions() | QFileDevice::ExeOwner);
+    qputenv("PATH", QFile::encodeName(home.filePath(QStringLiteral("bin"))) + ":/usr/bin:/bin");
+
+    TWindowFixture fresh;
+    Fixture.Admin = false;
+    const TCmdLine cmd(QStringList{QStringLiteral("/opt/tarvelo/tarvelo")});
+    auto start = [&] {
+      return DecideStartUp(cmd, fresh.IniFileName(), [](bool) { return false; },
+                           [&](const QString& path) { return RestartElevated(cmd, path); });
+    };
+    QCOMPARE(start(), TStartUp::OpenWindow);
+    {
+      auto window = fresh.Make();
+      window->show();
+      QVERIFY(!window->Actions->actRunAsAdmin->isChecked());
+      QVERIFY(!window->Actions->actWindowsContextMenu->isChecked());
+      QVERIFY(window->Warning.panWarning->isVisible());  // the way to the rights stays
+      window->close();
+    }
+    QCOMPARE(start(), TStartUp::OpenWindow);  // the file it wrote keeps it so
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(asked));
+    QVERIFY(QDir(data).isEmpty() || !QDir(data).exists());
+  }
+
+  // New Instance hands the window's place to the new process, whose window opens a step
+  // right of and below it (back to the corner when that would leave the screen).
+  void NewInstanceOpensBesideThisWindow() {
+    QTemporaryDir folder;
+    const QString record = folder.filePath(QStringLiteral("record"));
+    QFile program(folder.filePath(QStringLiteral("tarvelo")));  // notes its arguments
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\nprintf '%s|' \"$@\" > '" + QFile::encodeName(record) + ".part'\n"
+                  "mv '" + QFile::encodeName(record) + ".part' '" + QFile::encodeName(record) + "'\n");
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    TStartupContext context = Fixture.Context();
+    context.CmdLine = TCmdLine(QStringList{program.fileName()});
+    auto window = Fixture.Make(context);
+    window->show();
+    window->move(10, 20);
+    QTRY_COMPARE(window->pos(), QPoint(10, 20));
+    window->Menu.NewInstance1->trigger();
+    QTRY_VERIFY(QFile::exists(record));
+    QFile got(record);
+    QVERIFY(got.open(QIODevice::ReadOnly));
+    const QString cascade = QStringLiteral("--cascade-from=10,20");
+    QCOMPARE(QString::fromUtf8(got.readAll()), cascade + QLatin1Char('|'));  // nothing else
+
+    // The new window takes its place by the cascade rule, whatever its size on this screen.
+    const QRect area = window->screen()->availableGeometry();
+    for (const QPoint from : {QPoint(10, 20), area.bottomRight() - QPoint(10, 10)}) {
+      auto second = Fixture.Make(QStringList{QStringLiteral("--cascade-from=%1,%2").arg(from.x()).arg(from.y())});
+      second->show();
+      QCOMPARE(second->pos(), CascadePosition(from, second->frameGeometry().size(), area));
+      QVERIFY(second->pos() != from);
+    }
+  }
+
+  void DriveBoxFollowsTheMountTable() {
+    if (::geteuid() != 0) QSKIP("mounting a tmpfs needs root");
+    TStartupContext context = Fixture.Context();
+    context.Drives = ListLogicalDrives();
+    context.ReadDrives = ListLogicalDrives;
+    auto window = Fixture.Make(context);
+    window->show();
+    QComboBox* box = window->Scan.cbDrive;
+    QTemporaryDir folder;
+    const QString point = folder.filePath(QStringLiteral("later"));
+    QVERIFY(QDir().mkpath(point));
+    const QByteArray pointBytes = QFile::encodeName(point);
+    auto mounted = qScopeGuard([&] { ::umount2(pointBytes.constData(), MNT_DETACH); });
+    auto chosen = [&] {
+      const std::optional<TDriveItem> drive = DriveItemAt(box, box->currentIndex());
+      return drive ? drive->MountPoint : box->currentText();
+    };
+
+    // Mounted after the start: offered, the chosen entry stays chosen; gone again after
+    // the unmount.
+    const QString before = chosen();
+    QCOMPARE(DriveItemForPath(box, point), -1);
+    QCOMPARE(::mount("tmpfs", pointBytes.constData(), "tmpfs", 0, "size=1m"), 0);
+    QTRY_VERIFY(DriveItemForPath(box, point) >= 0);
+    QCOMPARE(chosen(), before);
+    QCOMPARE(DriveItemAt(box, DriveItemForPath(box, point))->FileSystem, QStringLiteral("tmpfs"));
+    QCOMPARE(::umount(pointBytes.constData()), 0);
+    QTRY_COMPARE(DriveItemForPath(box, point), -1);
+    QCOMPARE(chosen(), before);
+
+    // "<MFT file>" stays chosen too; a chosen drive that goes leaves the first drive chosen.
+    box->setCurrentIndex(box->findText(QStringLiteral("<MFT file>")));
+    QCOMPARE(::mount("tmpfs", pointBytes.constData(), "tmpfs", 0, "size=1m"), 0);
+    QTRY_VERIFY(DriveItemForPath(box, point) >= 0);
+    QCOMPARE(box->currentText(), QStringLiteral("<MFT file>"));
+    box->setCurrentIndex(DriveItemForPath(box, point));
+    QCOMPARE(::umount(pointBytes.constData()), 0);
+    QTRY_COMPARE(DriveItemForPath(box, point), -1);
+    QCOMPARE(box->currentIndex(), 0);
+    QCOMPARE(window->Scan.lblDrive->text(), QLatin1Char('[') + DriveItemAt(box, 0)->MountPoint + QLatin1Char(']'));
+  }
+
+  // An NTFS drive read by listing because its device could not be read: the status says so.
+  void ListedNtfsDriveSaysWhy() {
+    QTemporaryDir folder;
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("mnt/sub"))));
+    const QString device = folder.filePath(QStringLiteral("no-such-device"));
+    TStartupContext context = Fixture.Context();
+    context.Drives = {{folder.filePath(QStringLiteral("mnt")), device, QStringLiteral("NTFS"),
+                       QStringLiteral("Windows"), TDriveKind::dkFixed, DriveValueMft}};
+    Fixture.Admin = false;
+    auto window = Fixture.Make(context);
+    window->show();
+    emit window->Scan.cbDrive->activated(0);
+    QTRY_VERIFY(window->ResultsReady && !window->ScanJob->Running());
+    const QString status = window->Scan.lblStatus->text();
+    QVERIFY2(status.startsWith(QStringLiteral("Scan complete in ")), qPrintable(status));
+    QVERIFY2(status.endsWith(QStringLiteral("; read by listing folders: %1 could not be opened: No such file or "
+                                            "directory (Restart as Administrator reads its MFT)")
+                                 .arg(device)),
+             qPrintable(status));
+  }
+
+  // The web links lead only to an address that was set, when building or in the settings.
+  void WebLinksOnlyWithAnAddress() {
+    TWindowFixture f;
+    {
+      auto window = f.Make();
+      window->show();
+      QCOMPARE(window->Product.lblWebSite->isVisible(), !DefaultMakerWebSite.isEmpty());
+      QCOMPARE(window->About.Label8->isVisibleTo(window->tsAbout), !DefaultMakerWebSite.isEmpty());
+      QCOMPARE(window->About.OtherSoftware->isVisibleTo(window->tsAbout), !DefaultMakerWebSite.isEmpty());
+      QCOMPARE(window->Product.btnDonate->isVisible(), !DefaultDonationWebSite.isEmpty());
+      QCOMPARE(window->About.Label21->isVisibleTo(window->tsAbout), !DefaultDonationWebSite.isEmpty());
+    }
+    f.WriteIni("[frmTarveloMain]\nMakerWebSite=https://example.org/tarvelo\nDonationWebSite=\n");
+    auto window = f.Make();
+    window->show();
+    QVERIFY(window->Product.lblWebSite->isVisible());
+    QCOMPARE(window->Product.lblWebSite->text(), QStringLiteral("example.org"));
+    QVERIFY(window->About.Label8->isVisibleTo(window->tsAbout));
+    QVERIFY(window->About.OtherSoftware->isVisibleTo(window->tsAbout));
+    QVERIFY(!window->Product.btnDonate->isVisible());
+    QVERIFY(!window->About.Label21->isVisibleTo(window->tsAbout));
+  }
+
+  void SearchBoxHasAnAccessibleName() {
+    auto window = Fixture.Make();
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(window->Search.edFileSearch);
+    QVERIFY(box);
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Search"));
   }
 };
 

@@ -36,7 +36,7 @@ private slots:
       auto window = f.Make();
       window->show();
       window->Actions->actDisplayKB->trigger();
-      window->Actions->actWindowsContextMenu->setChecked(false);
+      window->Actions->actWindowsContextMenu->setChecked(true);
       window->Search.rbMatchFilename->setChecked(true);
       window->Warning.cbDontShowWarning->setChecked(true);
       window->vst->header()->resizeSection(0, 222);
@@ -68,7 +68,7 @@ private slots:
     again->show();
     QVERIFY(again->Actions->actDisplayKB->isChecked());
     QVERIFY(!again->Actions->actDisplayDynamic->isChecked());
-    QVERIFY(!again->Actions->actWindowsContextMenu->isChecked());
+    QVERIFY(again->Actions->actWindowsContextMenu->isChecked());
     QVERIFY(again->Search.rbMatchFilename->isChecked());
     QVERIFY(again->Warning.cbDontShowWarning->isChecked());
     QVERIFY(!again->Warning.lblWarning->isVisible());
@@ -85,7 +85,8 @@ private slots:
     auto window = f.Make();
     window->show();
     QVERIFY(window->Actions->actDisplayDynamic->isChecked());
-    QVERIFY(window->Actions->actRunAsAdmin->isChecked());
+    QVERIFY(!window->Actions->actRunAsAdmin->isChecked());
+    QVERIFY(!window->Actions->actWindowsContextMenu->isChecked());
     QCOMPARE(window->vst->header()->sectionSize(0), 330);
     QCOMPARE(MaxFilesValue(window->Search.cbMaxFiles), 1000);
     QCOMPARE(window->PageControl1->currentIndex(), 0);
