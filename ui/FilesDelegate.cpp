@@ -2,6 +2,10 @@
 
 #include "ColumnTable.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QToolTip>
+
 namespace tarvelo {
 
 namespace {
@@ -16,6 +20,8 @@ QSize TFilesDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelI
 }
 
 void TFilesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  painter->save();
+  painter->setClipRect(option.rect, Qt::IntersectClip);
   DrawItemBackground(painter, option, index);
   const auto* model = qobject_cast<const TFilesModel*>(index.model());
   if (const TFileEntry* e = model ? model->Entry(index) : nullptr) {
@@ -24,6 +30,22 @@ void TFilesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->restore();
   }
   DrawGridLine(painter, option);
+  painter->restore();
+}
+
+bool TFilesDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) {
+  if (event->type() != QEvent::ToolTip || index.column() != FileNameColumn)
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+  const QString path = index.data().toString();
+  const QRect r = CellTextRect(option.rect).adjusted(PictureIndent, 0, 0, 0);
+  if (path.isEmpty() || option.fontMetrics.horizontalAdvance(path) <= r.width()) {
+    QToolTip::hideText();
+    event->ignore();
+    return false;
+  }
+  QToolTip::showText(event->globalPos(), path, view->viewport(), option.rect);
+  return true;
 }
 
 void TFilesDelegate::vstFilesDrawNode(QPainter* painter, const QStyleOptionViewItem& option,

@@ -9,6 +9,7 @@
 #include "AdminTest.h"
 #include "SettingsFile.h"
 #include "TreeDelegate.h"
+#include "TreeView.h"
 #include "ViewSetup.h"
 
 #include <QMenuBar>
@@ -129,13 +130,17 @@ QWidget* TfrmTarveloMain::BuildPages() {
   PageControl1->addTab(tsFiles, QStringLiteral("File View"));
   PageControl1->addTab(tsAbout, QStringLiteral("About"));
 
-  vst = new QTreeView(tsTree);
+  vst = new TTreeView(tsTree);
   vst->setObjectName(QStringLiteral("vst"));
   pImages = FolderImages();
   TreeModel = new TTreeModel(vst);
   TreeModel->SizeText = [this](uint64_t bytes) { return FormatSize(bytes); };
   vst->setModel(TreeModel);
-  vst->setItemDelegate(new TTreeDelegate(pImages, *FileAssociations, vst));
+  auto* treeDelegate = new TTreeDelegate(pImages, *FileAssociations, vst);
+  treeDelegate->FullPathOf = [this](uint32_t node) {
+    return ScanEngine ? QString::fromStdU16String(ScanEngine->FullPath(TreeModel->Nodes().Entry(node))) : QString();
+  };
+  vst->setItemDelegate(treeDelegate);
   ConfigureView(vst, TreeColumns);
   auto* treePage = new QVBoxLayout(tsTree);
   treePage->setContentsMargins(0, 0, 0, 0);

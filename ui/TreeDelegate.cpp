@@ -2,6 +2,12 @@
 
 #include "ColumnTable.h"
 #include "FileAssociationDetails.h"
+#include "TreeView.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 
 namespace tarvelo {
 
@@ -21,15 +27,61 @@ QSize TTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIn
 }
 
 void TTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  painter->save();
+  painter->setClipRect(option.rect, Qt::IntersectClip);
   DrawItemBackground(painter, option, index);
   const auto* model = qobject_cast<const TTreeModel*>(index.model());
   const uint32_t node = model ? model->NodeOf(index) : TTreeNodes::NoNode;
   if (model && node < model->Nodes().Count()) {
+    QStyleOptionViewItem content = option;
+    if (index.column() == colFolder) content.rect = DrawIndentation(painter, option, model->Nodes().Level(node));
     painter->save();
-    vstDrawNode(painter, option, *model, node, index.column());
+    vstDrawNode(painter, content, *model, node, index.column());
     painter->restore();
   }
   DrawGridLine(painter, option);
+  painter->restore();
+}
+
+QRect TTreeDelegate::DrawIndentation(QPainter* painter, const QStyleOptionViewItem& option, int level) const {
+  const TTreeRowPlace place = TreeRowPlace(option.rect, level, TreeContentKeep(option.fontMetrics));
+  if (option.state & QStyle::State_Children) {
+    QStyleOptionViewItem arrow = option;
+    arrow.rect = place.Arrow;
+    arrow.state = QStyle::State_Item | QStyle::State_Children |
+                  (option.state & (QStyle::State_Open | QStyle::State_Enabled | QStyle::State_Active |
+                                   QStyle::State_Selected));
+    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_IndicatorBranch, &arrow, painter, option.widget);
+  }
+  return place.Content;
+}
+
+bool TTreeDelegate::NameIsCut(const QStyleOptionViewItem& option, const TTreeModel& model, uint32_t node) const {
+  const TTreeNodes& nodes = model.Nodes();
+  QRect r = CellTextRect(TreeRowPlace(option.rect, nodes.Level(node), TreeContentKeep(option.fontMetrics)).Content);
+  if (!nodes.IsFileGroup(node)) r.setLeft(r.left() + PictureIndent);
+  return option.fontMetrics.horizontalAdvance(model.NameText(node)) > r.width();
+}
+
+bool TTreeDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) {
+  const auto* model = qobject_cast<const TTreeModel*>(index.model());
+  const uint32_t node = model ? model->NodeOf(index) : TTreeNodes::NoNode;
+  if (event->type() != QEvent::ToolTip || !model || node >= model->Nodes().Count())
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+  QStringList lines;
+  if (index.column() == colFolder && NameIsCut(option, *model, node))
+    lines.append(FullPathOf && !model->Nodes().IsFileGroup(node) ? FullPathOf(node) : model->NameText(node));
+  const QString own = index.data(Qt::ToolTipRole).toString();
+  if (!own.isEmpty()) lines.append(own);
+  if (lines.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+    return false;
+  }
+  QToolTip::showText(event->globalPos(), lines.join(QLatin1Char('\n')), view->viewport(), option.rect);
+  return true;
 }
 
 void TTreeDelegate::vstDrawNode(QPainter* painter, const QStyleOptionViewItem& option, const TTreeModel& model,
