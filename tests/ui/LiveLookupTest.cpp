@@ -225,32 +225,54 @@ private slots:
     QVERIFY(IsSweptFolder(nodes, lookup.FindNodeByPath(nodes, u"/data", u"/data/big/inner")));
   }
 
-  // Taking the marked entries out of the totals gives what summing the whole table again gives,
-  // over several refreshes with marks inside earlier marks.
+  // The refresh's two ways agree, over several refreshes with marks inside earlier marks:
+  // taking the marked entries out of the totals gives what summing the whole table again gives
+  // the folders that remain, and both leave deleted folders the figures they had when marked.
   void TakeOutOfTotalsEqualsComputeTotals() {
-    TTreeTable table(u"/data");
-    std::mt19937 random(7);
-    std::vector<TFileEntry*> folders{table.Root()};
-    for (int i = 0; i < 300; ++i) {
-      TFileEntry* parent = folders[random() % folders.size()];
-      if (random() % 3 == 0) folders.push_back(table.Folder(parent, u"d" + std::u16string(1, char16_t(u'a' + i % 26)) + char16_t(i)));
-      else table.File(parent, u"f" + std::u16string(1, char16_t(i)), random() % 1000, 1 + random() % 50);
-    }
-    const TTreeNodes nodes = table.Nodes();
-    auto totals = [&] {
-      std::vector<std::array<uint64_t, 6>> t;
-      for (const TFileEntry* e : table.Engine->Entries)
-        t.push_back({e->DirectFiles, e->DirectFolders, e->DirectFilesSize(), e->TotalFiles, e->TotalFolders, e->TotalSize});
-      return t;
-    };
+    struct TRandomTable {
+      TTreeTable Table{u"/data"};
+      TTreeNodes Nodes;
+      TRandomTable() {
+        std::mt19937 random(7);
+        std::vector<TFileEntry*> folders{Table.Root()};
+        for (int i = 0; i < 300; ++i) {
+          TFileEntry* parent = folders[random() % folders.size()];
+          if (random() % 3 == 0)
+            folders.push_back(Table.Folder(parent, u"d" + std::u16string(1, char16_t(u'a' + i % 26)) + char16_t(i)));
+          else Table.File(parent, u"f" + std::u16string(1, char16_t(i)), random() % 1000, 1 + random() % 50);
+        }
+        Nodes = Table.Nodes();
+      }
+      std::vector<std::array<uint64_t, 6>> Totals() const {
+        std::vector<std::array<uint64_t, 6>> t;
+        for (const TFileEntry* e : Table.Engine->Entries)
+          t.push_back({e->DirectFiles, e->DirectFolders, e->DirectFilesSize(), e->TotalFiles, e->TotalFolders, e->TotalSize});
+        return t;
+      }
+    } incremental, summed;
+    std::mt19937 random(11);
+    const auto before = summed.Totals();
     for (int round = 0; round < 6; ++round) {
-      std::vector<TFileEntry*> marked;
-      for (int k = 0; k < 5; ++k) MarkSubtree(nodes, 1 + random() % (nodes.Count() - 1), marked);
+      std::vector<TFileEntry*> marked, alsoMarked;
+      for (int k = 0; k < 5; ++k) {
+        const uint32_t node = 1 + random() % (incremental.Nodes.Count() - 1);
+        MarkSubtree(incremental.Nodes, node, marked);
+        MarkSubtree(summed.Nodes, node, alsoMarked);
+      }
       TakeOutOfTotals(marked);
-      const auto incremental = totals();
-      table.Engine->ComputeTotals(true);
-      QVERIFY2(incremental == totals(), qPrintable(QString("round %1").arg(round)));
+      const TDeletedFolderFigures deleted(summed.Table.Engine->Entries);
+      summed.Table.Engine->ComputeTotals(true);
+      deleted.Restore();
+      QVERIFY2(incremental.Totals() == summed.Totals(), qPrintable(QString("round %1").arg(round)));
     }
+    // What remains shrank; deleted folders still show what they held (not 0).
+    const auto after = summed.Totals();
+    const TEntryList& entries = summed.Table.Engine->Entries;
+    bool keptFigures = false;
+    for (size_t i = 0; i < entries.size(); ++i)
+      keptFigures |= entries[i]->Deleted && entries[i]->IsFolder() && after[i][5] > 0;
+    QVERIFY(keptFigures);
+    QVERIFY(after.front()[5] < before.front()[5]);
   }
 
   // A burst of deletions gives one refresh 250 ms after the last; a steady stream one a second;
