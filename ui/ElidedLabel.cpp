@@ -3,6 +3,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <algorithm>
 
 namespace tarvelo {
 
@@ -11,6 +12,13 @@ TElidedLabel::TElidedLabel(const QString& text, Qt::TextElideMode mode, QWidget*
 
 bool TElidedLabel::IsElided() const {
   return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+}
+
+QSize TElidedLabel::minimumSizeHint() const {
+  const QSize whole = QLabel::minimumSizeHint();
+  const int few = fontMetrics().horizontalAdvance(QStringLiteral("[/\u2026]")) + contentsMargins().left() +
+                  contentsMargins().right();
+  return {std::min(whole.width(), few), whole.height()};
 }
 
 void TElidedLabel::paintEvent(QPaintEvent* event) {

@@ -59,12 +59,13 @@ void TFilesDelegate::vstFilesDrawNode(QPainter* painter, const QStyleOptionViewI
     DrawFileIcon(painter, Icons, QString::fromUtf16(e.Name, e.NameLength), r.left(), r.top() + 1,
                  e.Attributes & AttrHidden);
     r.setLeft(r.left() + PictureIndent);  // with or without an icon
-    ApplyTextStyle(painter, NameTextStyle(e, option.palette));
+    ApplyTextStyle(painter, NameTextStyle(e, option));
     DrawCellText(painter, r, model.CellText(&e, column), Qt::AlignLeft);
     return;
   }
-  if (column == FilePercentColumn) DrawShareBar(painter, option.rect, 0, ShareBarColour(0), model.PercentOf(&e));
-  ApplyTextStyle(painter, FigureTextStyle(e, option.palette));
+  if (column == FilePercentColumn) DrawShareBar(painter, option.rect, 0, ShareBarColour(0, option.palette.color(QPalette::Base)),
+                 model.PercentOf(&e));
+  ApplyTextStyle(painter, FigureTextStyle(e, option));
   const Qt::Alignment align = column < int(FileColumns.size()) ? FileColumns[column].Alignment : Qt::AlignLeft;
   DrawCellText(painter, r, model.CellText(&e, column), align & Qt::AlignHorizontal_Mask);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A panel whose background runs from one colour at the top to another at the bottom, with
-// an optional raised inner bevel. Labels on it are transparent, so the gradient shows.
+// an optional raised inner bevel. Labels on it are transparent, so the gradient shows. On a
+// dark palette, whose text is light, it runs from a lighter shade of the palette's window
+// colour to that colour instead, so that the text stays readable.
 #include <QColor>
 #include <QWidget>
 

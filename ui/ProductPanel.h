@@ -1,5 +1,7 @@
 #pragma once
-// Panel2, the product panel at the top right: logo, name, maker, web link, donate button.
+// Panel2, the product panel at the top right: logo, name, maker, web link, donate button. Where
+// the window is narrow it gives way to the scan panel: first the donate button's caption goes,
+// then the texts, then the whole panel.
 #include "GradientPanel.h"
 #include "LinkLabel.h"
 
@@ -10,6 +12,7 @@ namespace tarvelo {
 struct TProductPanel {
   TGradientPanel* Panel2;
   QLabel* Image1;
+  QWidget* Texts;  // holds lblTarvelo, Label3 and lblWebSite
   QLabel* lblTarvelo;
   QLabel* Label3;
   TLinkLabel* lblWebSite;
@@ -17,5 +20,9 @@ struct TProductPanel {
 };
 
 TProductPanel BuildProductPanel(QWidget* parent, const QString& webSite);
+// Shows as much of the panel as fits in width and returns the width it then takes (0: hidden).
+int FitProductPanel(const TProductPanel& p, int width);
+// The width of its smallest form: the logo, and the donate button without its caption.
+int SmallestProductPanel(const TProductPanel& p);
 
 }  // namespace tarvelo

@@ -1,6 +1,7 @@
 #include "RowPainting.h"
 
 #include "FileAssociationDetails.h"
+#include "TextContrast.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -67,11 +68,14 @@ double ShareOf(const TFileEntry& entry, uint64_t parentTotal, uint64_t foundBelo
   return static_cast<double>(entry.TotalSize) / static_cast<double>(whole) * 100.0;
 }
 
-QColor ShareBarColour(int level) { return QColor::fromRgb(BarColours[((level % 6) + 6) % 6]); }
+QColor ShareBarColour(int level, const QColor& base) {
+  const QColor bar = QColor::fromRgb(BarColours[((level % 6) + 6) % 6]);
+  return base.lightnessF() < 0.5 ? Blend(bar, base, 0.5) : bar;
+}
 
-void DrawShareBar(QPainter* painter, const QRect& cell, int level, double percent) {
+void DrawShareBar(QPainter* painter, const QRect& cell, int level, double percent, const QColor& base) {
   const int indent = std::min(level + 1, 7) * (cell.width() / 12);
-  DrawShareBar(painter, cell, indent, ShareBarColour(level), percent);
+  DrawShareBar(painter, cell, indent, ShareBarColour(level, base), percent);
 }
 
 void DrawShareBar(QPainter* painter, const QRect& cell, int indent, QColor colour, double percent) {
@@ -98,18 +102,26 @@ QSize RowSizeHint(const QStyleOptionViewItem& option, int width) {
   return QSize(width, std::max(RowHeight, option.fontMetrics.height() + 4));
 }
 
-TItemTextStyle FigureTextStyle(const TFileEntry& entry, const QPalette& palette) {
-  if (entry.Deleted) return {QColor::fromRgb(DeletedTextColour), true};
-  return {palette.color(QPalette::Text), false};
+QColor CellBackground(const QStyleOptionViewItem& option) {
+  return option.palette.color(option.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Base);
 }
 
-TItemTextStyle NameTextStyle(const TFileEntry& entry, const QPalette& palette) {
-  if (entry.Deleted) return {QColor::fromRgb(DeletedTextColour), true};
+TItemTextStyle FigureTextStyle(const TFileEntry& entry, const QStyleOptionViewItem& option) {
+  const QColor background = CellBackground(option);
+  if (entry.Deleted) return {ReadableOn(QColor::fromRgb(DeletedTextColour), background), true};
+  return {ReadableOn(option.palette.color(QPalette::Text), background), false};
+}
+
+TItemTextStyle NameTextStyle(const TFileEntry& entry, const QStyleOptionViewItem& option) {
+  if (entry.Deleted) return FigureTextStyle(entry, option);
+  const QPalette& palette = option.palette;
   // The view's own Highlight is the grey of selected rows: compressed items take the
   // application's highlight colour.
-  if (entry.Attributes & AttrHidden) return {palette.color(QPalette::Disabled, QPalette::Text), false};
-  if (entry.Attributes & AttrCompressed) return {QApplication::palette().color(QPalette::Active, QPalette::Highlight), false};
-  return {palette.color(QPalette::Text), false};
+  const QColor colour = entry.Attributes & AttrHidden ? palette.color(QPalette::Disabled, QPalette::Text)
+                        : entry.Attributes & AttrCompressed
+                            ? QApplication::palette().color(QPalette::Active, QPalette::Highlight)
+                            : palette.color(QPalette::Text);
+  return {ReadableOn(colour, CellBackground(option)), false};
 }
 
 void ApplyTextStyle(QPainter* painter, const TItemTextStyle& style) {

@@ -38,11 +38,12 @@ QString AttributeLetters(uint32_t attributes);
 // shows the volume's used space, which sparse files and hard links counted per name leave below
 // that sum; so no share exceeds 100 %. 0 when entry is deleted or both are 0.
 double ShareOf(const TFileEntry& entry, uint64_t parentTotal, uint64_t foundBelow);
-// The bar fill of a tree level: six shades of blue that repeat.
-QColor ShareBarColour(int level);
+// The bar fill of a tree level: six shades of blue that repeat; on a dark base they are shaded
+// half way towards it, so that the palette's light text over them stays readable.
+QColor ShareBarColour(int level, const QColor& base = Qt::white);
 // The bar in the cell rectangle: indented by a twelfth of the width per level (up to seven),
 // filled for the share of the rest (a share above 100 % fills it and no more) and outlined.
-void DrawShareBar(QPainter* painter, const QRect& cell, int level, double percent);
+void DrawShareBar(QPainter* painter, const QRect& cell, int level, double percent, const QColor& base = Qt::white);
 // The same from cell.left() + indent, in the given colour (the file list's bar has no indent).
 void DrawShareBar(QPainter* painter, const QRect& cell, int indent, QColor fill, double percent);
 
@@ -54,11 +55,14 @@ struct TItemTextStyle {
   QColor Colour;
   bool StrikeOut = false;
 };
+// What a cell's text is drawn on: the selection's colour in a selected row, else the base.
+QColor CellBackground(const QStyleOptionViewItem& option);
 // Figures: the normal text colour; a deleted item red and struck out.
-TItemTextStyle FigureTextStyle(const TFileEntry& entry, const QPalette& palette);
+TItemTextStyle FigureTextStyle(const TFileEntry& entry, const QStyleOptionViewItem& option);
 // Names: compressed items in the application's highlight colour, hidden ones in the disabled
 // text colour (hidden wins); deleted ones red and struck out.
-TItemTextStyle NameTextStyle(const TFileEntry& entry, const QPalette& palette);
+TItemTextStyle NameTextStyle(const TFileEntry& entry, const QStyleOptionViewItem& option);
+// Both shaded where needed to stand out from the cell's background (TextContrast.h).
 void ApplyTextStyle(QPainter* painter, const TItemTextStyle& style);
 
 // A 16x16 picture at (x, y), in the grey disabled look when disabled.

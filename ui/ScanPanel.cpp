@@ -3,13 +3,55 @@
 #include "ElidedLabel.h"
 #include "PanelLayout.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
+
 namespace tarvelo {
+
+namespace {
+
+constexpr int ScanPartWidth = 310;  // the source box, Scan, status line and progress bar
+constexpr int SummaryRowPitch = 18;
+
+// The summary of the selected drive beside the scan part: captions, figures right-aligned in
+// the column of the widest, and the name and shares after them, which take the spare width.
+void LayOutSummary(TScanPanel& p, QHBoxLayout* row) {
+  auto* grid = new QGridLayout;
+  grid->setContentsMargins(0, 4, 6, 0);
+  grid->setHorizontalSpacing(9);
+  grid->setVerticalSpacing(0);
+  // Room for the usual figures, so that the columns do not move with every selection; longer
+  // ones widen their column.
+  const QFontMetrics bold = p.lblTotalSpace->fontMetrics();
+  for (QLabel* l : {p.lblTotalSpace, p.lblSpaceUsed, p.lblSpaceFree})
+    l->setMinimumWidth(bold.horizontalAdvance(QStringLiteral("8,888.8 GB")));
+  for (QLabel* l : {p.lblSpaceUsedPerc, p.lblSpaceFreePerc})
+    l->setMinimumWidth(bold.horizontalAdvance(QStringLiteral("(88.88%)")));
+  QLabel* rows[4][3] = {{p.Label6, p.lblDrive, p.lblDriveSerial},
+                        {p.Label5, p.lblTotalSpace, nullptr},
+                        {p.Label7, p.lblSpaceUsed, p.lblSpaceUsedPerc},
+                        {p.Label9, p.lblSpaceFree, p.lblSpaceFreePerc}};
+  for (int r = 0; r < 4; ++r) {
+    grid->setRowMinimumHeight(r, SummaryRowPitch);
+    for (int c = 0; c < 3; ++c)
+      if (QLabel* l = rows[r][c]) grid->addWidget(l, r, c, Qt::AlignTop);
+  }
+  grid->setColumnStretch(2, 1);
+  grid->setRowStretch(4, 1);
+  row->addLayout(grid, 1);
+}
+
+}  // namespace
 
 TScanPanel BuildScanPanel(QWidget* parent) {
   TScanPanel p{};
   p.Panel1 = new TGradientPanel(Qt::white, QColor::fromRgb(WindowColour), true, parent);
   p.Panel1->setObjectName(QStringLiteral("Panel1"));
-  QWidget* w = p.Panel1;
+  // The scan part keeps its places; the summary beside it is laid out.
+  auto* scanPart = new QWidget(p.Panel1);
+  scanPart->setObjectName(QStringLiteral("ScanPart"));
+  scanPart->setFixedWidth(ScanPartWidth);
+  QWidget* w = scanPart;
 
   p.Label2 = PlaceLabel(w, "Label2", QStringLiteral("Select:"), 6, 10);
   p.cbDrive = Place(new QComboBox(w), "cbDrive", 45, 7, 196, 22);
@@ -24,24 +66,35 @@ TScanPanel BuildScanPanel(QWidget* parent) {
   p.ProgressBar1->setTextVisible(false);
   p.ProgressBar1->setValue(0);
 
-  p.Bevel3 = Place(new QFrame(w), "Bevel3", 310, 0, 7, 75);
+  p.Bevel3 = new QFrame(p.Panel1);
+  p.Bevel3->setObjectName(QStringLiteral("Bevel3"));
+  p.Bevel3->setFixedWidth(7);
   p.Bevel3->setFrameShape(QFrame::VLine);
   p.Bevel3->setFrameShadow(QFrame::Sunken);
 
+  QWidget* s = p.Panel1;
   const QString na = QStringLiteral("n/a");
-  p.Label6 = PlaceLabel(w, "Label6", QStringLiteral("Selection:"), 317, 4);
-  // Mount points are longer than drive letters: the middle gives way.
+  p.Label6 = PlaceLabel(s, "Label6", QStringLiteral("Selection:"), 0, 0);
+  // Mount points and paths can be longer than the room: their middle gives way.
   p.lblDrive = static_cast<TElidedLabel*>(
-      PlaceLabel(new TElidedLabel(na, Qt::ElideMiddle, w), "lblDrive", 432, 4, 56, true, true));
-  p.lblDriveSerial = PlaceLabel(w, "lblDriveSerial", na, 497, 4, 250, false, true);
-  p.Label5 = PlaceLabel(w, "Label5", QStringLiteral("Total Space:"), 317, 22);
-  p.lblTotalSpace = PlaceLabel(w, "lblTotalSpace", na, 382, 22, 106, true, true);
-  p.Label7 = PlaceLabel(w, "Label7", QStringLiteral("Space Used:"), 317, 40);
-  p.lblSpaceUsed = PlaceLabel(w, "lblSpaceUsed", na, 382, 40, 106, true, true);
-  p.lblSpaceUsedPerc = PlaceLabel(w, "lblSpaceUsedPerc", na, 497, 40, 81, false, true);
-  p.Label9 = PlaceLabel(w, "Label9", QStringLiteral("Space Free:"), 317, 58);
-  p.lblSpaceFree = PlaceLabel(w, "lblSpaceFree", na, 382, 58, 106, true, true);
-  p.lblSpaceFreePerc = PlaceLabel(w, "lblSpaceFreePerc", na, 497, 58, 81, false, true);
+      PlaceLabel(new TElidedLabel(na, Qt::ElideMiddle, s), "lblDrive", 0, 0, -1, true, true));
+  p.lblDriveSerial = static_cast<TElidedLabel*>(
+      PlaceLabel(new TElidedLabel(na, Qt::ElideMiddle, s), "lblDriveSerial", 0, 0, -1, false, true));
+  p.Label5 = PlaceLabel(s, "Label5", QStringLiteral("Total Space:"), 0, 0);
+  p.lblTotalSpace = PlaceLabel(s, "lblTotalSpace", na, 0, 0, -1, true, true);
+  p.Label7 = PlaceLabel(s, "Label7", QStringLiteral("Space Used:"), 0, 0);
+  p.lblSpaceUsed = PlaceLabel(s, "lblSpaceUsed", na, 0, 0, -1, true, true);
+  p.lblSpaceUsedPerc = PlaceLabel(s, "lblSpaceUsedPerc", na, 0, 0, -1, false, true);
+  p.Label9 = PlaceLabel(s, "Label9", QStringLiteral("Space Free:"), 0, 0);
+  p.lblSpaceFree = PlaceLabel(s, "lblSpaceFree", na, 0, 0, -1, true, true);
+  p.lblSpaceFreePerc = PlaceLabel(s, "lblSpaceFreePerc", na, 0, 0, -1, false, true);
+
+  auto* row = new QHBoxLayout(p.Panel1);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(scanPart);
+  row->addWidget(p.Bevel3);
+  LayOutSummary(p, row);
   return p;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Panel1, the scan panel: source box, Scan/Cancel, status line, progress bar, and the
-// summary of the selected drive.
+// Panel1, the scan panel: source box, Scan/Cancel, status line, progress bar at their places,
+// and beside them the summary of the selected drive, laid out to the width the panel gets.
 #include "ElidedLabel.h"
 #include "GradientPanel.h"
 
@@ -23,7 +23,7 @@ struct TScanPanel {
   QFrame* Bevel3;
   QLabel* Label6;
   TElidedLabel* lblDrive;
-  QLabel* lblDriveSerial;
+  TElidedLabel* lblDriveSerial;
   QLabel* Label5;
   QLabel* lblTotalSpace;
   QLabel* Label7;

@@ -10,7 +10,10 @@
 #include "SettingsFile.h"
 #include "TreeDelegate.h"
 #include "TreeView.h"
+#include "TextContrast.h"
+#include "TopPanel.h"
 #include "ViewSetup.h"
+#include "WindowFit.h"
 
 #include <QMenuBar>
 #include <QScreen>
@@ -21,7 +24,9 @@ namespace tarvelo {
 namespace {
 
 constexpr QSize DesignClientSize(991, 596);
-constexpr QSize MinimumWindowSize(865, 250);
+// The narrowest window is what its controls need (the search panel's, about 720 pixels); the
+// top panels give way down to that.
+constexpr int MinimumWindowHeight = 250;
 
 }  // namespace
 
@@ -75,9 +80,12 @@ void TfrmTarveloMain::BuildLayout() {
   QFont font(QStringList{QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
   font.setPixelSize(11);
   setFont(font);
-  QPalette background = palette();
-  background.setColor(QPalette::Window, QColor::fromRgb(WindowColour));
-  setPalette(background);
+  // The window's light blue, unless the desktop's palette is a dark one.
+  if (!IsDarkPalette(palette())) {
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor::fromRgb(WindowColour));
+    setPalette(background);
+  }
 
   Actions = new TMainActions(this);
   addActions(Actions->All());
@@ -102,21 +110,18 @@ void TfrmTarveloMain::BuildLayout() {
   SizeMoveTimer->setSingleShot(true);
   SizeMoveTimer->setInterval(150);
 
-  setMinimumSize(MinimumWindowSize);
+  setMinimumSize(minimumSizeHint().width(), MinimumWindowHeight);
   resize(DesignClientSize + QSize(0, menuBar()->sizeHint().height()));
 }
 
 QWidget* TfrmTarveloMain::BuildTopPanel() {
-  panTop = new QWidget;
+  Scan = BuildScanPanel(nullptr);
+  Product = BuildProductPanel(nullptr, MakerWebSite());
+  panTop = new TTopPanel(
+      Scan.Panel1, Product.Panel2, [this](int width) { return FitProductPanel(Product, width); },
+      [this] { return SmallestProductPanel(Product); });
   panTop->setObjectName(QStringLiteral("panTop"));
   panTop->setFixedHeight(77);
-  auto* row = new QHBoxLayout(panTop);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
-  Scan = BuildScanPanel(panTop);
-  Product = BuildProductPanel(panTop, MakerWebSite());
-  row->addWidget(Scan.Panel1, 1);
-  row->addWidget(Product.Panel2);
   return panTop;
 }
 
@@ -174,7 +179,11 @@ QString TfrmTarveloMain::DonationWebSite() const {
 void TfrmTarveloMain::showEvent(QShowEvent* event) {
   if (!FirstShown) {
     FirstShown = true;
-    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    if (const QScreen* s = screen()) {
+      const QRect free = s->availableGeometry();
+      resize(FittedWindowSize(size(), free).expandedTo(minimumSizeHint()));
+      move(free.center() - rect().center());
+    }
     RestoreSettings();
     FormShow();
   }

@@ -96,8 +96,9 @@ void TTreeDelegate::vstDrawNode(QPainter* painter, const QStyleOptionViewItem& o
     DrawFolderCell(painter, option, model, node, r);
     return;
   }
-  if (column == colPercent) DrawShareBar(painter, option.rect, model.Nodes().Level(node), model.Share(node));
-  ApplyTextStyle(painter, FigureTextStyle(e, option.palette));
+  if (column == colPercent) DrawShareBar(painter, option.rect, model.Nodes().Level(node), model.Share(node),
+                 option.palette.color(QPalette::Base));
+  ApplyTextStyle(painter, FigureTextStyle(e, option));
   const Qt::Alignment align = column < int(TreeColumns.size()) ? TreeColumns[column].Alignment : Qt::AlignLeft;
   DrawCellText(painter, r, model.CellText(node, column), align & Qt::AlignHorizontal_Mask);
 }
@@ -122,7 +123,7 @@ void TTreeDelegate::DrawFolderCell(QPainter* painter, const QStyleOptionViewItem
   }
   // Only names below the root take the colours of hidden and compressed items.
   const bool plain = group || !e.Parent;
-  ApplyTextStyle(painter, plain ? FigureTextStyle(e, option.palette) : NameTextStyle(e, option.palette));
+  ApplyTextStyle(painter, plain ? FigureTextStyle(e, option) : NameTextStyle(e, option));
   DrawCellText(painter, r, model.NameText(node), Qt::AlignLeft);
 }
 

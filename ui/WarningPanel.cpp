@@ -1,6 +1,7 @@
 #include "WarningPanel.h"
 
 #include "Pictures.h"
+#include "TextContrast.h"
 
 #include <QHBoxLayout>
 
@@ -20,10 +21,14 @@ TWarningPanel BuildWarningPanel(QWidget* parent, QAction* actRestartAsAdmin) {
   p.panWarning = new QWidget(parent);
   p.panWarning->setObjectName(QStringLiteral("panWarning"));
   p.panWarning->setAutoFillBackground(true);
+  // White, or the base of a dark palette.
   QPalette white = p.panWarning->palette();
-  white.setColor(QPalette::Window, Qt::white);
+  if (!IsDarkPalette(white)) white.setColor(QPalette::Window, Qt::white);
+  else white.setColor(QPalette::Window, white.color(QPalette::Base));
   p.panWarning->setPalette(white);
-  p.panWarning->setFixedHeight(32);
+  // 32 pixels high, or as high as the text needs where the window is narrow.
+  p.panWarning->setMinimumHeight(32);
+  p.panWarning->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
   p.btnRestart = new QPushButton(actRestartAsAdmin->text(), p.panWarning);
   p.btnRestart->setObjectName(QStringLiteral("btnRestart"));

@@ -62,9 +62,9 @@ class DeepTreeTest : public QObject {
     TStartupContext context = Fixture.Context();
     context.PickFolder = [base](QWidget*, const QString&) { return base; };
     Window = Fixture.Make(context);
-    Window->resize(size);
     Window->show();
     QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    Window->resize(size);  // larger than the test's screen, which the first show fits
     ClickScan(*Window, FolderItemIndex(Window->Scan.cbDrive));
     QVERIFY(WaitForScan(*Window));
     QTreeView* vst = Window->vst;

@@ -161,7 +161,9 @@ private slots:
     QCOMPARE(window->windowTitle(), QStringLiteral("Tarvelo v2.01"));
     QCOMPARE(window->Product.lblTarvelo->text(), QStringLiteral("Tarvelo v2.01"));
     QCOMPARE(window->About.lblTarvelo2->text(), QStringLiteral("Tarvelo v2.01"));
-    QCOMPARE(window->minimumSize(), QSize(865, 250));
+    // As narrow as its controls allow, which is less than an 800 pixel screen.
+    QCOMPARE(window->minimumHeight(), 250);
+    QVERIFY(window->minimumSizeHint().width() <= 800);
     QCOMPARE(window->PageControl1->currentWidget(), window->tsTree);
     QCOMPARE(window->Scan.lblStatus->text(), QStringLiteral("Ready..."));
     QVERIFY(window->Scan.btnCancel->isHidden());
@@ -172,7 +174,7 @@ private slots:
     QVERIFY(!window->timRefreshTree->isActive() && !window->timFilter->isActive());
     QCOMPARE(window->pImages.size(), 3);
     window->resize(400, 100);  // smaller than allowed
-    QVERIFY(window->width() >= 865 && window->height() >= 250);
+    QVERIFY(window->width() >= window->minimumSizeHint().width() && window->height() >= 250);
   }
 
   void MaxFilesEntriesUseThousandsSeparators() {

@@ -88,9 +88,9 @@ class ScreenshotTest : public QObject {
 
   std::unique_ptr<TfrmTarveloMain> Shown(TStartupContext context) {
     auto window = Fixture.Make(std::move(context));
-    window->resize(ShotSize);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) qWarning("window not exposed");
+    window->resize(ShotSize);  // larger than the test's screen, which the first show fits
     window->PageControl1->setCurrentWidget(window->tsTree);
     return window;
   }

@@ -2,10 +2,13 @@
 #include "MaxFilesBox.h"
 #include "SettingsFile.h"
 #include "TestHome.h"
+#include "WindowFit.h"
 #include "WindowFixture.h"
 
 #include <QHeaderView>
+#include <QMenuBar>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 using namespace tarvelo;
@@ -17,6 +20,20 @@ QStringList KeysOf(const QString& ini) {
   for (const QString& line : ini.split('\n'))
     if (line.contains('=')) keys << line.section('=', 0, 0);
   return keys;
+}
+
+// The Folder column's width for a stored one: wider when the window leaves more.
+int FolderWidth(const TfrmTarveloMain& window, int stored) {
+  const QHeaderView* header = window.vst->header();
+  int others = 0;
+  for (int i = 1; i < header->count(); ++i) others += header->sectionSize(i);
+  return std::max(stored, window.vst->viewport()->width() - others);
+}
+
+// The design size, made smaller where the screen is.
+QSize DesignSize(const TfrmTarveloMain& window) {
+  return FittedWindowSize(QSize(991, 596) + QSize(0, window.menuBar()->sizeHint().height()),
+                          window.screen()->availableGeometry());
 }
 
 QString ValueOf(const QString& ini, const QString& key) {
@@ -72,7 +89,7 @@ private slots:
     QVERIFY(again->Search.rbMatchFilename->isChecked());
     QVERIFY(again->Warning.cbDontShowWarning->isChecked());
     QVERIFY(!again->Warning.lblWarning->isVisible());
-    QCOMPARE(again->vst->header()->sectionSize(0), 222);
+    QCOMPARE(again->vst->header()->sectionSize(0), FolderWidth(*again, 222));
     QCOMPARE(again->vst->header()->visualIndex(5), 0);
     QCOMPARE(again->vst->header()->visualIndex(0), 1);
     QCOMPARE(again->vstFiles->header()->sectionSize(4), 33);
@@ -87,10 +104,10 @@ private slots:
     QVERIFY(window->Actions->actDisplayDynamic->isChecked());
     QVERIFY(!window->Actions->actRunAsAdmin->isChecked());
     QVERIFY(!window->Actions->actWindowsContextMenu->isChecked());
-    QCOMPARE(window->vst->header()->sectionSize(0), 330);
+    QCOMPARE(window->vst->header()->sectionSize(0), FolderWidth(*window, 330));
     QCOMPARE(MaxFilesValue(window->Search.cbMaxFiles), 1000);
     QCOMPARE(window->PageControl1->currentIndex(), 0);
-    QCOMPARE(window->size(), QSize(991, 596) + QSize(0, window->menuBar()->sizeHint().height()));
+    QCOMPARE(window->size(), DesignSize(*window));
   }
 
   void HandWrittenValues() {
@@ -115,7 +132,8 @@ private slots:
       QVERIFY(window->Search.rbMatchFilename->isChecked());
       QVERIFY(!window->Search.rbMatchPath->isChecked());
       QVERIFY(!window->Actions->actDisplayGB->isChecked());  // not a boolean: unchanged
-      QCOMPARE(window->vst->header()->sectionSize(0), 0);    // empty number reads as 0
+      // An empty number reads as 0; the column then takes the width the others leave.
+      QCOMPARE(window->vst->header()->sectionSize(0), FolderWidth(*window, 0));
       QCOMPARE(window->vst->header()->sectionSize(1), 110);  // not a number: left as it was
       QCOMPARE(window->vst->header()->sectionSize(2), 150);  // and the next ones still apply
       QCOMPARE(MaxFilesValue(window->Search.cbMaxFiles), 1000);
@@ -175,7 +193,7 @@ private slots:
     {
       auto window = f.Make();
       window->show();
-      QCOMPARE(window->width(), 991);  // left not below right: ignored
+      QCOMPARE(window->width(), DesignSize(*window).width());  // left not below right: ignored
     }
   }
 
