@@ -39,6 +39,12 @@ void TFileAssociationDetails::LoadNewIcons() {
   }
 }
 
+const QIcon& TFileAssociationDetails::LinkIcon() {
+  if (Link.isNull())
+    Link = QIcon::fromTheme(QStringLiteral("inode-symlink"), QApplication::style()->standardIcon(QStyle::SP_FileLinkIcon));
+  return Link;
+}
+
 int TFileAssociationDetails::IconIndexFor(const QString& fileName) {
   const QString extension = ExtensionOf(fileName);
   if (extension.isEmpty()) return -1;

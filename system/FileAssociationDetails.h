@@ -20,6 +20,8 @@ public:
 
   const QStringList& Extensions() const { return ExtensionList; }
   const QList<QIcon>& Icons() const { return IconList; }
+  // The icon of symbolic links: the theme's, else the style's; fetched once.
+  const QIcon& LinkIcon();
 
   // The text from the last "." on, when that dot follows the last path separator; upper case.
   static QString ExtensionOf(const QString& fileName);
@@ -28,6 +30,7 @@ public:
 private:
   QStringList ExtensionList;
   QList<QIcon> IconList;
+  QIcon Link;
 };
 
 }  // namespace tarvelo

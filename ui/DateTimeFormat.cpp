@@ -1,5 +1,7 @@
 #include "DateTimeFormat.h"
 
+#include "DateTime.h"
+
 #include <QRegularExpression>
 #include <cmath>
 #include <stdexcept>
@@ -54,7 +56,10 @@ double UtcToLocal(double utcDays) {
   return QtToDateTime(local);
 }
 
+bool IsKnownTime(double utcDays) { return utcDays > DateTime1601 && utcDays != 0; }
+
 QString FormatModified(double utcDays, const QLocale& locale) {
+  if (!IsKnownTime(utcDays)) return {};
   try {
     const QDateTime local = DateTimeToQt(UtcToLocal(utcDays), Qt::LocalTime);
     return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') +

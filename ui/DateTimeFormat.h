@@ -15,8 +15,12 @@ double QtToDateTime(const QDateTime& value);
 // that cannot be converted.
 double UtcToLocal(double utcDays);
 
+// Whether a time of the table is known: sources that have none give 1601-01-01 (a record's
+// zero, an import without the time) or leave the 0 of a new entry.
+bool IsKnownTime(double utcDays);
+
 // The user's short date, a blank, and the user's long time (without a zone name); empty
-// when the value cannot be converted.
+// for an unknown time and when the value cannot be converted.
 QString FormatModified(double utcDays, const QLocale& locale = QLocale());
 
 }  // namespace tarvelo

@@ -18,11 +18,18 @@ QPixmap Picture(const QString& name, int size) {
   return pixmap;
 }
 
-QList<QIcon> FolderImages() {
+namespace {
+
+QList<QIcon> Images(std::initializer_list<const char*> names) {
   QList<QIcon> images;
-  for (const char* name : {"folder", "folder-system", "scan-root"})
-    images.append(QIcon(QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(name))));
+  for (const char* name : names) images.append(QIcon(QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(name))));
   return images;
 }
+
+}  // namespace
+
+QList<QIcon> FolderImages() { return Images({"folder", "folder-system", "scan-root"}); }
+
+QList<QIcon> FolderMarkImages() { return Images({"mark-not-scanned", "mark-unreadable"}); }
 
 }  // namespace tarvelo

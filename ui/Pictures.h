@@ -10,5 +10,7 @@ namespace tarvelo {
 QPixmap Picture(const QString& name, int size);
 // The tree's small pictures: 0 a folder, 1 a system folder, 2 the scan root.
 QList<QIcon> FolderImages();
+// The badges of folders whose contents are missing: 0 not scanned, 1 could not be read.
+QList<QIcon> FolderMarkImages();
 
 }  // namespace tarvelo

@@ -30,7 +30,8 @@ QRect CellTextRect(const QRect& content);
 // One line, vertically centred, clipped at rect without an ellipsis.
 void DrawCellText(QPainter* painter, const QRect& rect, const QString& text, Qt::Alignment horizontal);
 
-// The letters of the set bits in the order R (1), H (2), S (4), A (32), D (64), C (2048).
+// The letters of the set bits in the order R (1), H (2), S (4), A (32), D (64), C (2048), and
+// after them L (1024) for a reparse point: a symbolic link or a junction.
 QString AttributeLetters(uint32_t attributes);
 
 // The share of entry in percent of its parent: of the larger of the parent's shown total and
@@ -68,8 +69,10 @@ void ApplyTextStyle(QPainter* painter, const TItemTextStyle& style);
 // A 16x16 picture at (x, y), in the grey disabled look when disabled.
 void DrawPicture(QPainter* painter, const QIcon& icon, int x, int y, bool disabled);
 // The type icon of a file name at (x, y), fetched through the icon cache; nothing for a name
-// without extension.
-void DrawFileIcon(QPainter* painter, TFileAssociationDetails& icons, const QString& name, int x, int y,
-                  bool disabled);
+// without extension. A symbolic link (attributes with the reparse point bit) gets the link icon.
+void DrawFileIcon(QPainter* painter, TFileAssociationDetails& icons, const QString& name, uint32_t attributes,
+                  int x, int y, bool disabled);
+// A badge over the lower right of the 16x16 picture at (x, y).
+void DrawBadge(QPainter* painter, const QIcon& badge, int x, int y);
 
 }  // namespace tarvelo

@@ -2,6 +2,7 @@
 
 #include "ColumnTable.h"
 #include "FileAssociationDetails.h"
+#include "Pictures.h"
 #include "TreeView.h"
 
 #include <QAbstractItemView>
@@ -19,7 +20,7 @@ constexpr int ImageFolder = 0, ImageSystemFolder = 1, ImageScanRoot = 2;
 }  // namespace
 
 TTreeDelegate::TTreeDelegate(const QList<QIcon>& images, TFileAssociationDetails& icons, QObject* parent)
-    : QStyledItemDelegate(parent), Images(images), Icons(icons) {}
+    : QStyledItemDelegate(parent), Images(images), Marks(FolderMarkImages()), Icons(icons) {}
 
 QSize TTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const int width = index.column() < int(TreeColumns.size()) ? TreeColumns[index.column()].Width : 0;
@@ -116,8 +117,11 @@ void TTreeDelegate::DrawFolderCell(QPainter* painter, const QStyleOptionViewItem
     } else if (e.IsFolder()) {
       DrawPicture(painter, Images.value(e.Attributes & AttrSystem ? ImageSystemFolder : ImageFolder), r.left(),
                   pictureTop, hidden);
+      // Contents that are missing, not empty: a cancel came first, or the folder could not be read.
+      if (const TFolderMark mark = model.MarkOf(node); mark != TFolderMark::None)
+        DrawBadge(painter, Marks.value(mark == TFolderMark::NotScanned ? 0 : 1), r.left(), pictureTop);
     } else {
-      DrawFileIcon(painter, Icons, model.NameText(node), r.left(), pictureTop, hidden);
+      DrawFileIcon(painter, Icons, model.NameText(node), e.Attributes, r.left(), pictureTop, hidden);
     }
     r.setLeft(r.left() + PictureIndent);
   }

@@ -1,8 +1,8 @@
 #pragma once
 // Paints the cells of the tree view (vstDrawNode): the Folder column's indentation, expand
 // arrow, picture and name, the share bar, the figures, with the colours of hidden, compressed
-// and deleted items. Each cell stays inside its column. A name that does not fit shows its full
-// path as the tooltip.
+// and deleted items, and a badge on folders whose contents are missing. Each cell stays inside
+// its column. A name that does not fit shows its full path as the tooltip.
 #include "RowPainting.h"
 #include "TreeModel.h"
 
@@ -44,6 +44,7 @@ private:
                       uint32_t node, QRect r) const;
 
   const QList<QIcon>& Images;
+  const QList<QIcon> Marks;  // the badges of folders not scanned or unreadable
   TFileAssociationDetails& Icons;
 };
 

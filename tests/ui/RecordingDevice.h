@@ -1,6 +1,6 @@
 #pragma once
 // A paint device that records what is drawn on it instead of drawing: the texts with their
-// colour, strike-out and position, and the pictures with their place. For tests of what a cell
+// colour, strike-out and position, and the pictures with their place and looks. For tests of what a cell
 // paints, which pixels alone would hide.
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -24,7 +24,10 @@ public:
     if (state.state() & DirtyPen) Pen = state.pen();
     if (state.state() & DirtyTransform) Offset = state.transform().map(QPointF(0, 0));
   }
-  void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override { Pictures.append(r.translated(Offset)); }
+  void drawPixmap(const QRectF& r, const QPixmap& pixmap, const QRectF&) override {
+    Pictures.append(r.translated(Offset));
+    Images.append(pixmap.toImage());
+  }
   void drawTextItem(const QPointF& p, const QTextItem& item) override {
     Texts.append({item.text(), Pen.color(), item.font().strikeOut(), p + Offset});
   }
@@ -35,6 +38,7 @@ public:
 
   QList<TDrawnText> Texts;
   QList<QRectF> Pictures;
+  QList<QImage> Images;  // what each picture showed
 
 private:
   QPen Pen;

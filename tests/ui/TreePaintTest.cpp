@@ -1,6 +1,7 @@
 // What the tree's cells paint: the text, colour and strike-out of every column for the kinds of
 // rows, the pictures of the Folder column, the share bar pixel for pixel, and the selection
 // summary's figures.
+#include "DateTime.h"
 #include "DateTimeFormat.h"
 #include "FileAssociationDetails.h"
 #include "FormatSize.h"
@@ -18,7 +19,8 @@ const QColor TextColour(10, 20, 30), GreyText(120, 120, 120), Highlight(0, 90, 2
 const QRect Cell(100, 0, 200, 18);
 
 // docs: three files (no group) with the colours' attributes; h: hidden, four files (a group);
-// misc: a file deleted after the scan and one without extension.
+// misc: a file deleted after the scan, one without extension and a symbolic link; old: files
+// whose times are unknown; gaps: folders whose contents are missing.
 struct TPaintTable {
   TTreeTable Table;
   TTreeModel Model;
@@ -34,6 +36,13 @@ struct TPaintTable {
     TFileEntry* misc = Table.Folder(root, u"misc");
     Deleted = Table.File(misc, u"d.bin", 50);
     Table.File(misc, u"README", 0);
+    Table.File(misc, u"link", 0, 1, 0x400);
+    TFileEntry* old = Table.Folder(root, u"old", 0, DateTime1601);
+    Table.File(old, u"no time", 1, DateTime1601);  // as a record's zero or an import without one
+    Table.File(old, u"zero", 1, 0);                 // as a new entry leaves it
+    TFileEntry* gaps = Table.Folder(root, u"gaps");
+    Table.Folder(gaps, u"not scanned")->Flags |= FlagNotScanned;
+    Table.Folder(gaps, u"unreadable")->Flags |= FlagUnreadable;
     Model.Install(Table.Nodes(), Table.Engine.get());
     Deleted->Deleted = 1;  // as the live updates mark it
   }
@@ -84,7 +93,7 @@ private slots:
     QTest::newRow("root name") << L{} << int(colFolder) << "C:\\" << TextColour << false;
     QTest::newRow("root share") << L{} << int(colPercent) << "100.0 %" << TextColour << false;
     QTest::newRow("root attributes") << L{} << int(colAttributes) << "" << QColor() << false;
-    QTest::newRow("root items: files and folders") << L{} << int(colItems) << "12" << TextColour << false;
+    QTest::newRow("root items: files and folders") << L{} << int(colItems) << "19" << TextColour << false;
     QTest::newRow("folder") << L{"docs"} << int(colFolder) << "docs" << TextColour << false;
     QTest::newRow("folder items") << L{"docs"} << int(colItems) << "3" << TextColour << false;
     QTest::newRow("folder folders") << L{"docs"} << int(colFolders) << "0" << TextColour << false;
@@ -104,6 +113,10 @@ private slots:
                                                  << FormatModified(40004) << TextColour << false;
     QTest::newRow("file in a group: share of the files") << L{"h", group, "h4"} << int(colPercent) << "25.0 %"
                                                          << TextColour << false;
+    QTest::newRow("link letter") << L{"misc", "link"} << int(colAttributes) << "L" << TextColour << false;
+    QTest::newRow("unknown time") << L{"old", "no time"} << int(colModified) << "" << QColor() << false;
+    QTest::newRow("time left 0") << L{"old", "zero"} << int(colModified) << "" << QColor() << false;
+    QTest::newRow("folder of unknown time") << L{"old"} << int(colModified) << "" << QColor() << false;
     QTest::newRow("deleted name") << L{"misc", "d.bin"} << int(colFolder) << "d.bin" << Red << true;
     QTest::newRow("deleted size") << L{"misc", "d.bin"} << int(colSize) << "50 Bytes" << Red << true;
     QTest::newRow("deleted share") << L{"misc", "d.bin"} << int(colPercent) << "0.0 %" << Red << true;
@@ -139,16 +152,19 @@ private slots:
 
   void FolderColumnPictures_data() {
     QTest::addColumn<QStringList>("path");
-    QTest::addColumn<bool>("picture");
-    QTest::newRow("root") << QStringList{} << true;
-    QTest::newRow("folder") << QStringList{"docs"} << true;
-    QTest::newRow("file with extension") << QStringList{"docs", "c.txt"} << true;
-    QTest::newRow("file without extension") << QStringList{"misc", "README"} << false;
-    QTest::newRow("file group") << QStringList{"h", "[4 Files in C:\\h]"} << false;
+    QTest::addColumn<int>("pictures");  // a badge is the second
+    QTest::newRow("root") << QStringList{} << 1;
+    QTest::newRow("folder") << QStringList{"docs"} << 1;
+    QTest::newRow("file with extension") << QStringList{"docs", "c.txt"} << 1;
+    QTest::newRow("file without extension") << QStringList{"misc", "README"} << 0;
+    QTest::newRow("symbolic link") << QStringList{"misc", "link"} << 1;
+    QTest::newRow("file group") << QStringList{"h", "[4 Files in C:\\h]"} << 0;
+    QTest::newRow("folder not scanned") << QStringList{"gaps", "not scanned"} << 2;
+    QTest::newRow("unreadable folder") << QStringList{"gaps", "unreadable"} << 2;
   }
   void FolderColumnPictures() {
     QFETCH(QStringList, path);
-    QFETCH(bool, picture);
+    QFETCH(int, pictures);
     TPaintTable sample;
     const QList<QIcon> images = FolderImages();
     TFileAssociationDetails icons;
@@ -160,8 +176,12 @@ private slots:
     }
     const TRecordingEngine& drawn = device.Recorded();
     const int textLeft = Cell.left() + CellTextMargin;
-    QCOMPARE(drawn.Pictures.size(), picture ? 1 : 0);
-    if (picture) QCOMPARE(drawn.Pictures[0].topLeft(), QPointF(textLeft, Cell.top() + 1));
+    QCOMPARE(drawn.Pictures.size(), pictures);
+    if (pictures) QCOMPARE(drawn.Pictures[0].topLeft(), QPointF(textLeft, Cell.top() + 1));
+    // A badge sits over the picture's lower right corner, inside it.
+    if (pictures == 2) QVERIFY(QRectF(textLeft, Cell.top() + 1, 16, 16).contains(drawn.Pictures[1]));
+    if (path == QStringList{"misc", "link"})  // its own icon, whatever its name
+      QCOMPARE(drawn.Images.value(0), icons.LinkIcon().pixmap(16, 16).toImage());
     // A picture, or the place of one for a file without an icon, shifts the name by 20.
     const bool group = path.size() == 2 && path[1].startsWith(QLatin1Char('['));
     QCOMPARE(drawn.Texts.size(), 1);
