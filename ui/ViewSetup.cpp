@@ -2,6 +2,7 @@
 
 #include "TextContrast.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <algorithm>
 #include <numeric>
