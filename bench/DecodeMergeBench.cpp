@@ -28,8 +28,7 @@ void BM_ReadPieces(benchmark::State& state) {
   std::vector<uint8_t> buffer(Piece);
   const uint64_t size = file.Size();
   for (auto _ : state) {
-    for (uint64_t at = 0; at < size; at += Piece)
-      benchmark::DoNotOptimize(file.ReadAt(at, buffer.data(), Piece));
+    for (uint64_t at = 0; at < size; at += Piece) benchmark::DoNotOptimize(file.ReadAt(at, buffer.data(), Piece));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
@@ -58,8 +57,7 @@ void BM_DecodeMerge(benchmark::State& state) {
       const size_t bytes = std::min(Piece, dump.size() - at);
       std::memcpy(buffer.data(), dump.data() + at, bytes);
       for (size_t k = 0; k < bytes / 1024; ++k)
-        if (DecodeRecord(context, buffer.data() + k * 1024, 1024, at / 1024 + k, record, false,
-                         false, extra)) {
+        if (DecodeRecord(context, buffer.data() + k * 1024, 1024, at / 1024 + k, record, false, false, extra)) {
           engine->RecordToEntry(record);
           for (size_t i = 0; i < extra.Size(); ++i) engine->RecordToEntry(extra[i]);
         }

@@ -174,13 +174,17 @@ int main(int argc, char** argv) {
   bench.RunBuild({"all-by-size", {}, false, 0});
   const long listed = StatusKiB("VmRSS");
   const int rows = window.FilesModel->rowCount();
-  for (const auto& [label, column, order] :
-       std::initializer_list<std::tuple<const char*, int, Qt::SortOrder>>{
-           {"resort-name-asc", 0, Qt::AscendingOrder}, {"resort-name-desc", 0, Qt::DescendingOrder},
-           {"resort-percent-desc", 1, Qt::DescendingOrder}, {"resort-percent-asc", 1, Qt::AscendingOrder},
-           {"resort-size-desc", 2, Qt::DescendingOrder}, {"resort-size-asc", 2, Qt::AscendingOrder},
-           {"resort-modified-desc", 3, Qt::DescendingOrder}, {"resort-modified-asc", 3, Qt::AscendingOrder},
-           {"resort-attributes-asc", 4, Qt::AscendingOrder}, {"resort-attributes-desc", 4, Qt::DescendingOrder}})
+  for (const auto& [label, column, order] : std::initializer_list<std::tuple<const char*, int, Qt::SortOrder>>{
+           {"resort-name-asc", 0, Qt::AscendingOrder},
+           {"resort-name-desc", 0, Qt::DescendingOrder},
+           {"resort-percent-desc", 1, Qt::DescendingOrder},
+           {"resort-percent-asc", 1, Qt::AscendingOrder},
+           {"resort-size-desc", 2, Qt::DescendingOrder},
+           {"resort-size-asc", 2, Qt::AscendingOrder},
+           {"resort-modified-desc", 3, Qt::DescendingOrder},
+           {"resort-modified-asc", 3, Qt::AscendingOrder},
+           {"resort-attributes-asc", 4, Qt::AscendingOrder},
+           {"resort-attributes-desc", 4, Qt::DescendingOrder}})
     bench.RunResort(label, column, order);
 
   // What a File Name sort adds to the peak.

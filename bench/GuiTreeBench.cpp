@@ -197,7 +197,8 @@ void BenchMft(const QString& dump, int runs) {
     bench.Watch->WaitForPaint();
     EmitValue("largest group files", nodes.Entry(largest)->TotalFiles);
   }
-  for (auto [label, column] : {std::pair("re-sort Folder", int(colFolder)), std::pair("re-sort Modified", int(colModified))}) {
+  for (auto [label, column] :
+       {std::pair("re-sort Folder", int(colFolder)), std::pair("re-sort Modified", int(colModified))}) {
     TTimes sorts;
     for (int i = 0; i <= runs; ++i) {
       const double seconds = bench.Timed([&] { bench.ClickHeader(column); });
@@ -262,7 +263,8 @@ void BenchSynthetic(int runs) {
   const QModelIndex group = window.TreeModel->index(0, 0, manyIndex);
   window.vst->expand(manyIndex);
   bench.Watch->WaitForPaint();
-  for (auto [label, index] : {std::pair("expand 100,000 subfolders", wideIndex), std::pair("expand a group of 100,000 files", group)}) {
+  for (auto [label, index] :
+       {std::pair("expand 100,000 subfolders", wideIndex), std::pair("expand a group of 100,000 files", group)}) {
     TTimes times;
     for (int i = 0; i <= runs; ++i) {
       if (window.vst->isExpanded(index)) {

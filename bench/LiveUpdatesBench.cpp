@@ -242,9 +242,8 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
       if (!f->Deleted) return false;
     return true;
   };
-  bench.Wait([&] {
-    return removed && allMarked() && !window.timRefreshTree->isActive() && Seconds(clock) - lastEvent > 1.5;
-  });
+  bench.Wait(
+      [&] { return removed && allMarked() && !window.timRefreshTree->isActive() && Seconds(clock) - lastEvent > 1.5; });
   remover.join();
   probe.stop();
 
@@ -275,7 +274,9 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
   EmitValue("event cost of spread files, us", Median(spread) * 1e6);
   EmitValue("big / spread event cost", Median(spread) > 0 ? Median(big) / Median(spread) : 0);
   EmitValue("lookup bytes per indexed child",
-            window.Live.Lookup.IndexedChildren() ? double(window.Live.Lookup.Bytes()) / window.Live.Lookup.IndexedChildren() : 0);
+            window.Live.Lookup.IndexedChildren()
+                ? double(window.Live.Lookup.Bytes()) / window.Live.Lookup.IndexedChildren()
+                : 0);
   EmitValue("indexed children", double(window.Live.Lookup.IndexedChildren()));
   return 0;
 }
@@ -300,7 +301,8 @@ int BenchSetup(const QString& tree, bool fanotify, int runs) {
   const size_t memory = window.shNotify->Core().MemoryBytes();
   EmitValue("notifier bytes", double(memory));
   EmitValue("notifier bytes per watched folder", status.Covered ? double(memory) / status.Covered : 0);
-  if (status.Inotify) EmitValue("kernel slab bytes per watch", status.Covered ? double(slabGrowth) / status.Covered : 0);
+  if (status.Inotify)
+    EmitValue("kernel slab bytes per watch", status.Covered ? double(slabGrowth) / status.Covered : 0);
   return 0;
 }
 
@@ -318,7 +320,8 @@ int main(int argc, char** argv) {
   if (args.size() >= 2 && args[0] == "delete" && !option("--removed").empty())
     return BenchDelete(PathText(args[1]), fanotify, runs, option("--removed"));
   if (args.size() >= 2 && args[0] == "setup") return BenchSetup(PathText(args[1]), fanotify, runs);
-  std::fprintf(stderr, "usage: live_updates_bench delete TREE --removed FILE [--fanotify] [--runs N]\n"
-                       "       live_updates_bench setup TREE [--fanotify] [--runs N]\n");
+  std::fprintf(stderr,
+               "usage: live_updates_bench delete TREE --removed FILE [--fanotify] [--runs N]\n"
+               "       live_updates_bench setup TREE [--fanotify] [--runs N]\n");
   return 2;
 }

@@ -41,30 +41,30 @@ bool ApplyOption(TOptions& o, const std::string& name, const char* value, std::s
   long long n = 0;
   bool ok = true;
   constexpr long long Unlimited = std::numeric_limits<long long>::max();
-  if (name == "--depth")
-    ok = ParseInteger(value, -1, std::numeric_limits<int>::max(), n) && ((o.Depth = int(n)), true);
+  if (name == "--depth") ok = ParseInteger(value, -1, std::numeric_limits<int>::max(), n) && ((o.Depth = int(n)), true);
   else if (name == "--top") ok = ParseInteger(value, 0, Unlimited, n) && ((o.Top = uint64_t(n)), true);
   else if (name == "--max") ok = ParseInteger(value, 0, Unlimited, n) && ((o.Max = uint64_t(n)), true);
   else if (name == "--search") o.Search = value;
   else if (name == "-o" || name == "--output") o.Output = value;
   else if (name == "--units")
-    ok = ParseChoice<TDisplayUnit>(value, {{"dynamic", TDisplayUnit::Dynamic},
-                                           {"bytes", TDisplayUnit::Bytes},
-                                           {"kb", TDisplayUnit::KB},
-                                           {"mb", TDisplayUnit::MB},
-                                           {"gb", TDisplayUnit::GB}},
+    ok = ParseChoice<TDisplayUnit>(value,
+                                   {{"dynamic", TDisplayUnit::Dynamic},
+                                    {"bytes", TDisplayUnit::Bytes},
+                                    {"kb", TDisplayUnit::KB},
+                                    {"mb", TDisplayUnit::MB},
+                                    {"gb", TDisplayUnit::GB}},
                                    o.Units);
   else if (name == "--format")
-    ok = ParseChoice<TFormat>(value, {{"text", TFormat::Text}, {"tsv", TFormat::Tsv},
-                                      {"lines", TFormat::Lines}, {"ncdu", TFormat::Ncdu}},
-                              o.Format);
-  else if (name == "--match")
-    ok = ParseChoice<bool>(value, {{"name", true}, {"path", false}}, o.MatchName);
+    ok = ParseChoice<TFormat>(
+        value, {{"text", TFormat::Text}, {"tsv", TFormat::Tsv}, {"lines", TFormat::Lines}, {"ncdu", TFormat::Ncdu}},
+        o.Format);
+  else if (name == "--match") ok = ParseChoice<bool>(value, {{"name", true}, {"path", false}}, o.MatchName);
   else if (name == "--source-kind")
-    ok = ParseChoice<TSourceKind>(value, {{"folder", TSourceKind::Folder},
-                                          {"volume", TSourceKind::Volume},
-                                          {"dump", TSourceKind::Dump},
-                                          {"ncdu", TSourceKind::Ncdu}},
+    ok = ParseChoice<TSourceKind>(value,
+                                  {{"folder", TSourceKind::Folder},
+                                   {"volume", TSourceKind::Volume},
+                                   {"dump", TSourceKind::Dump},
+                                   {"ncdu", TSourceKind::Ncdu}},
                                   o.Kind);
   else {
     error = "unknown option " + name;
@@ -83,11 +83,12 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
   }
   TOptions o;
   const std::string command = argv[1];
-  if (!ParseChoice<TCommand>(command, {{"scan", TCommand::Scan},
-                                       {"files", TCommand::Files},
-                                       {"export", TCommand::Export},
-                                       {"dump-mft", TCommand::DumpMft},
-                                       {"drives", TCommand::Drives}},
+  if (!ParseChoice<TCommand>(command,
+                             {{"scan", TCommand::Scan},
+                              {"files", TCommand::Files},
+                              {"export", TCommand::Export},
+                              {"dump-mft", TCommand::DumpMft},
+                              {"drives", TCommand::Drives}},
                              o.Command)) {
     error = "unknown command " + command;
     return std::nullopt;

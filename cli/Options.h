@@ -17,14 +17,14 @@ struct TOptions {
   TCommand Command = TCommand::Scan;
   std::string Source;
   TSourceKind Kind = TSourceKind::Detect;
-  int Depth = 1;         // -1: every level
-  uint64_t Top = 0;      // children shown per folder, 0: all
+  int Depth = 1;     // -1: every level
+  uint64_t Top = 0;  // children shown per folder, 0: all
   TDisplayUnit Units = TDisplayUnit::Dynamic;
   TFormat Format = TFormat::Default;  // text for scan and files, lines for export
   std::string Search;
   bool MatchName = false;
-  uint64_t Max = 1000;   // files listed, 0: all
-  std::string Output;    // -o FILE
+  uint64_t Max = 1000;  // files listed, 0: all
+  std::string Output;   // -o FILE
 };
 
 // Parses argv; on bad usage returns nothing and fills error.

@@ -102,20 +102,20 @@ std::string Hex(uint32_t value) {
 void AppendEscapedPath(std::string& out, const TNTFS_FILES& engine, const TFileEntry* entry) {
   // The root's name may be a path itself ("/mnt/win", "D:\\Data"): its separators stay single.
   bool root = true;
-  WalkPath(entry, engine.PathSeparator,
-           [&](std::u16string_view name) {
-             AppendEscapedName(out, name, root ? engine.PathSeparator : 0);
-             root = false;
-           },
-           [&] { AppendUtf8(out, std::u16string_view(&engine.PathSeparator, 1)); });
+  WalkPath(
+      entry, engine.PathSeparator,
+      [&](std::u16string_view name) {
+        AppendEscapedName(out, name, root ? engine.PathSeparator : 0);
+        root = false;
+      },
+      [&] { AppendUtf8(out, std::u16string_view(&engine.PathSeparator, 1)); });
 }
 
 std::string FormatSizeText(uint64_t bytes, TDisplayUnit unit) {
   const TSizeParts parts = SplitSize(bytes, unit);
   if (parts.PlainZero) return "0";
   // Whole bytes from the integer itself: a double has no room for the last digits of 2^63 - 1.
-  if (parts.Decimals == 0)
-    return (parts.Grouped ? GroupedInteger(bytes) : std::to_string(bytes)) + parts.Suffix;
+  if (parts.Decimals == 0) return (parts.Grouped ? GroupedInteger(bytes) : std::to_string(bytes)) + parts.Suffix;
   return GroupedNumber(parts.Value, parts.Decimals, parts.Grouped) + parts.Suffix;
 }
 
@@ -142,18 +142,15 @@ void WriteScan(std::FILE* out, const TNTFS_FILES& engine, const TOptions& option
     line.clear();
     const bool folder = ShownAsFolder(e);
     if (options.Format == TFormat::Tsv) {
-      line += std::to_string(depth) + '\t' + (folder ? 'd' : 'f') + '\t' +
-              std::to_string(e->Size()) + '\t' + std::to_string(e->TotalSize) + '\t' +
-              std::to_string(e->TotalFiles) + '\t' + std::to_string(e->TotalFolders) + '\t' +
-              FormatIsoUtc(e->Modified) + '\t' + Hex(e->Attributes) + '\t';
+      line += std::to_string(depth) + '\t' + (folder ? 'd' : 'f') + '\t' + std::to_string(e->Size()) + '\t' +
+              std::to_string(e->TotalSize) + '\t' + std::to_string(e->TotalFiles) + '\t' +
+              std::to_string(e->TotalFolders) + '\t' + FormatIsoUtc(e->Modified) + '\t' + Hex(e->Attributes) + '\t';
       AppendEscapedPath(line, engine, e);
     } else {
       char head[96];
-      std::snprintf(head, sizeof head, "%14s %12s %10s  %*s",
-                    FormatSizeText(e->TotalSize, options.Units).c_str(),
+      std::snprintf(head, sizeof head, "%14s %12s %10s  %*s", FormatSizeText(e->TotalSize, options.Units).c_str(),
                     folder ? GroupedInteger(e->TotalFiles).c_str() : "",
-                    folder ? GroupedInteger(e->TotalFolders).c_str() : "",
-                    2 * depth, "");
+                    folder ? GroupedInteger(e->TotalFolders).c_str() : "", 2 * depth, "");
       line = head;
       if (depth == 0) AppendEscapedPath(line, engine, e);
       else if (e->Name) AppendEscapedName(line, e->NameView());
@@ -164,14 +161,12 @@ void WriteScan(std::FILE* out, const TNTFS_FILES& engine, const TOptions& option
   }
 }
 
-void WriteFiles(std::FILE* out, const TNTFS_FILES& engine, const TEntryList& files,
-                const TOptions& options) {
+void WriteFiles(std::FILE* out, const TNTFS_FILES& engine, const TEntryList& files, const TOptions& options) {
   std::string line;
   for (const TFileEntry* e : files) {
     line.clear();
     if (options.Format == TFormat::Tsv) {
-      line += std::to_string(e->Size()) + '\t' + FormatIsoUtc(e->Modified) + '\t' +
-              Hex(e->Attributes) + '\t';
+      line += std::to_string(e->Size()) + '\t' + FormatIsoUtc(e->Modified) + '\t' + Hex(e->Attributes) + '\t';
     } else {
       char head[32];
       std::snprintf(head, sizeof head, "%14s  ", FormatSizeText(e->Size(), options.Units).c_str());

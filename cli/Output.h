@@ -22,8 +22,7 @@ std::string FormatSizeText(uint64_t bytes, TDisplayUnit unit);
 
 // engine.Entries must be in tree order, with totals computed.
 void WriteScan(std::FILE* out, const TNTFS_FILES& engine, const TOptions& options);
-void WriteFiles(std::FILE* out, const TNTFS_FILES& engine, const TEntryList& files,
-                const TOptions& options);
+void WriteFiles(std::FILE* out, const TNTFS_FILES& engine, const TEntryList& files, const TOptions& options);
 // One line per drive, tab-separated: root, kind, file system, "mft" when its MFT can be read
 // (else "listing"), display name.
 void WriteDrives(std::FILE* out, const std::vector<TDrive>& drives);

@@ -35,8 +35,7 @@ std::vector<std::string> CommandLineArguments(int, char**) {
   }
   if (const HANDLE console = ConsoleOf(stderr)) {
     DWORD mode = 0;
-    if (::GetConsoleMode(console, &mode))
-      ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    if (::GetConsoleMode(console, &mode)) ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
   }
   int count = 0;
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
@@ -57,8 +56,7 @@ bool WriteText(std::FILE* stream, std::string_view utf8) {
     DWORD written = 0;
     DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 16384));
     if (done + chunk < text.size() && IS_HIGH_SURROGATE(text[done + chunk - 1])) --chunk;
-    if (!::WriteConsoleW(console, text.data() + done, chunk, &written, nullptr) || written == 0)
-      return false;
+    if (!::WriteConsoleW(console, text.data() + done, chunk, &written, nullptr) || written == 0) return false;
     done += written;
   }
   return true;

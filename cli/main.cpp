@@ -36,8 +36,7 @@ std::unique_ptr<TNTFS_FILES> RunScan(const TOptions& options) {
   if (IsTerminal(stderr)) {
     engine->OnProgress = [](int percent, uint64_t entries, uint64_t folders) {
       std::fprintf(stderr, "\rScanning... %3d%%  %llu entries, %llu folders", percent,
-                   static_cast<unsigned long long>(entries),
-                   static_cast<unsigned long long>(folders));
+                   static_cast<unsigned long long>(entries), static_cast<unsigned long long>(folders));
     };
   }
   engine->Scan();
@@ -46,8 +45,7 @@ std::unique_ptr<TNTFS_FILES> RunScan(const TOptions& options) {
   // An MFT source that gives no table at all is not an empty volume: it is no volume.
   if (const std::string none = engine->EmptyResultError(options.Source); !none.empty()) throw TEngineError(none);
   if (const uint64_t n = engine->UnreadableFolders)
-    WriteText(stderr, "tarvelo-cli: " + std::to_string(n) + (n == 1 ? " folder" : " folders") +
-                          " could not be read\n");
+    WriteText(stderr, "tarvelo-cli: " + std::to_string(n) + (n == 1 ? " folder" : " folders") + " could not be read\n");
   engine->ComputeTotals(false);
   if (engine->TotalsSaturated)
     WriteText(stderr, "tarvelo-cli: some folder totals exceed the largest countable size and show that size instead\n");
@@ -75,24 +73,20 @@ int Execute(const TOptions& options) {
       break;
     case TCommand::Files: {
       const TFileSearch search(ToUtf16(options.Search));
-      WriteFiles(stdout, *engine, SelectLargestFiles(*engine, search, options.MatchName, options.Max).Files,
-                 options);
+      WriteFiles(stdout, *engine, SelectLargestFiles(*engine, search, options.MatchName, options.Max).Files, options);
       break;
     }
     case TCommand::Export: {
       std::unique_ptr<TSafeWriter> exportFile;
       if (toFile) exportFile = std::make_unique<TSafeWriter>(options.Output, StatPath(options.Source));
       std::FILE* out = exportFile ? exportFile->Stream() : stdout;
-      if (options.Format == TFormat::Ncdu)
-        WriteNcduExport(*engine, out, {TARVELO_VERSION, std::time(nullptr)});
-      else
-        WriteFileList(*engine, out);
+      if (options.Format == TFormat::Ncdu) WriteNcduExport(*engine, out, {TARVELO_VERSION, std::time(nullptr)});
+      else WriteFileList(*engine, out);
       if (exportFile) exportFile->Commit();
       break;
     }
     case TCommand::DumpMft:
-    case TCommand::Drives:
-      break;
+    case TCommand::Drives: break;
   }
   // A write that failed while the buffer was flushed on the way leaves only the error mark,
   // and perhaps its code.

@@ -17,8 +17,7 @@ using namespace tarvelo;
 namespace {
 
 std::unique_ptr<TNTFS_FILES> Import(int fd, const void* data, size_t size) {
-  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
-    return nullptr;
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return nullptr;
   auto engine = TNTFS_FILES::CreateForNcdu("/proc/self/fd/" + std::to_string(fd));
   engine->Scan();
   engine->ComputeTotals(false);
@@ -26,8 +25,7 @@ std::unique_ptr<TNTFS_FILES> Import(int fd, const void* data, size_t size) {
 }
 
 bool SameTotals(const TFileEntry* a, const TFileEntry* b) {
-  return a->TotalSize == b->TotalSize && a->TotalFiles == b->TotalFiles &&
-         a->TotalFolders == b->TotalFolders;
+  return a->TotalSize == b->TotalSize && a->TotalFiles == b->TotalFiles && a->TotalFolders == b->TotalFolders;
 }
 
 }  // namespace

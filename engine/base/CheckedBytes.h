@@ -8,7 +8,7 @@
 namespace tarvelo {
 
 class TBytes {
- public:
+public:
   TBytes(const uint8_t* data, size_t size) : Data(data), Limit(size) {}
   size_t Size() const { return Limit; }
   // False when the field does not lie whole inside the buffer; a field that ends exactly at
@@ -25,7 +25,7 @@ class TBytes {
     return Data + offset;
   }
 
- private:
+private:
   const uint8_t* Data;
   size_t Limit;
 };

@@ -68,9 +68,8 @@ std::string FormatIsoUtc(double dateTime) {
   unsigned m, d;
   CivilFromDays(days1601 - Days1601To1970, y, m, d);
   char text[40];
-  std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ",
-                static_cast<long long>(y), m, d, static_cast<long long>(msOfDay / 3600000),
-                static_cast<long long>(msOfDay / 60000 % 60),
+  std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ", static_cast<long long>(y), m, d,
+                static_cast<long long>(msOfDay / 3600000), static_cast<long long>(msOfDay / 60000 % 60),
                 static_cast<long long>(msOfDay / 1000 % 60), static_cast<long long>(msOfDay % 1000));
   return text;
 }

@@ -5,7 +5,7 @@
 namespace tarvelo {
 
 class TEngineError : public std::runtime_error {
- public:
+public:
   using std::runtime_error::runtime_error;
 };
 

@@ -21,16 +21,12 @@ std::string RandomSuffix(std::mt19937_64& random) {
 // The file to replace, or raises the reason it must not be; `existing` gets its status.
 std::string CheckedTarget(const std::string& target, const TFileStatus& source, TFileStatus& existing) {
   const TWriteTarget resolved = ResolveWriteTarget(target);
-  if (!resolved.Refusal.empty())
-    throw TEngineError("Will not write " + target + ": " + resolved.Refusal);
+  if (!resolved.Refusal.empty()) throw TEngineError("Will not write " + target + ": " + resolved.Refusal);
   existing = StatPath(resolved.Path);
-  if (existing.SameFileAs(source))
-    throw TEngineError("Will not write " + target + ": it is the source being read");
+  if (existing.SameFileAs(source)) throw TEngineError("Will not write " + target + ": it is the source being read");
   if (existing.Exists() && existing.Kind != TFileKind::RegularFile)
-    throw TEngineError("Will not write " + target + ": it is " + FileKindText(existing.Kind) +
-                       ", not a regular file");
-  if (resolved.FolderError)
-    throw TEngineError("Cannot create " + target + ": " + resolved.FolderError.Text());
+    throw TEngineError("Will not write " + target + ": it is " + FileKindText(existing.Kind) + ", not a regular file");
+  if (resolved.FolderError) throw TEngineError("Cannot create " + target + ": " + resolved.FolderError.Text());
   return resolved.Path;
 }
 

@@ -22,7 +22,7 @@
 namespace tarvelo {
 
 class TSafeWriter {
- public:
+public:
   // Checks the target and creates the temporary file; raises TEngineError when the target is
   // the source (the same file, however named), exists and is not a regular file, is a link
   // that is not followed, or its folder does not take a new file.
@@ -51,7 +51,7 @@ class TSafeWriter {
   const std::string& Target() const { return TargetPath; }
   const std::string& TemporaryPath() const { return TempPath; }
 
- private:
+private:
   std::string TargetPath;
   std::string TempPath;
   TNewFile File;

@@ -10,7 +10,7 @@ void TFolderDescriptors::Pin(TFolderNode* node) {
   if (!node->Parent) return;
   TFolderNode* anchor = node->Parent;
   while (!anchor->Handle.IsOpen()) anchor = anchor->Parent;  // the root keeps its handle
-  if (anchor != node->Parent) ++anchor->HandleUsers;  // the parent counts its subfolders already
+  if (anchor != node->Parent) ++anchor->HandleUsers;         // the parent counts its subfolders already
   node->Anchor = anchor;
 }
 
@@ -30,8 +30,7 @@ TFolderHandle TFolderDescriptors::Open(const TFolderNode* node, TOsError& error)
   return current;
 }
 
-TFolderDescriptors::TToClose TFolderDescriptors::Listed(TFolderNode* node, TFolderHandle handle,
-                                                       size_t subfolders) {
+TFolderDescriptors::TToClose TFolderDescriptors::Listed(TFolderNode* node, TFolderHandle handle, size_t subfolders) {
   TToClose toClose;
   const bool isRoot = !node->Parent;
   if (handle.IsOpen() && subfolders > 0 && (Kept < Budget || isRoot)) {

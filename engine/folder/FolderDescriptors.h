@@ -11,7 +11,7 @@
 namespace tarvelo {
 
 class TFolderDescriptors {
- public:
+public:
   // Handles no longer needed, closed when this goes out of scope (outside the lock).
   struct TToClose {
     TFolderHandle Handles[2];
@@ -29,7 +29,7 @@ class TFolderDescriptors {
   // The handle that a node left by the walk still holds (closed if none).
   TFolderHandle Forget(TFolderNode* node);
 
- private:
+private:
   TFolderHandle Unpin(TFolderNode* anchor);
 
   unsigned Kept = 0;

@@ -7,7 +7,7 @@ namespace tarvelo {
 
 namespace {
 class TListingFiller final : public TListingSink {
- public:
+public:
   TListingFiller(TFolderListing& listing, bool stayOnFileSystem)
       : Listing(listing), StayOnFileSystem(stayOnFileSystem) {}
 
@@ -25,7 +25,7 @@ class TListingFiller final : public TListingSink {
     Listing.Items.push_back(item);
   }
 
- private:
+private:
   TFolderListing& Listing;
   bool StayOnFileSystem;
 };
@@ -40,8 +40,8 @@ void TFolderListing::Clear() {
 }
 
 size_t TFolderListing::Bytes() const {
-  return Items.capacity() * sizeof(TListedItem) + Names.capacity() * sizeof(char16_t) +
-         EnterNames.capacity() + Subfolders.capacity() * sizeof(TFolderNode*);
+  return Items.capacity() * sizeof(TListedItem) + Names.capacity() * sizeof(char16_t) + EnterNames.capacity() +
+         Subfolders.capacity() * sizeof(TFolderNode*);
 }
 
 void ReadFolderListing(const TFolderHandle& folder, TOsError openError, TFolderListing& listing,

@@ -25,7 +25,7 @@ struct TListedItem {
 struct TFolderListing {
   std::vector<TListedItem> Items;
   std::u16string Names;
-  std::string EnterNames;  // the bytes of the entered folders' names, each followed by a 0
+  std::string EnterNames;                // the bytes of the entered folders' names, each followed by a 0
   std::vector<TFolderNode*> Subfolders;  // the entered folders, in listing order
   // Why the folder could not be listed, or not completely: no items, or those read until then.
   TOsError Error;

@@ -75,9 +75,7 @@ void TFolderLookAhead::HelperLoop() {
   }
 }
 
-bool TFolderLookAhead::HasRoom() const {
-  return AheadCount < MaxAheadFolders && AheadBytes < MaxAheadBytes;
-}
+bool TFolderLookAhead::HasRoom() const { return AheadCount < MaxAheadFolders && AheadBytes < MaxAheadBytes; }
 
 TFolderNode* TFolderLookAhead::ClaimNext() {
   if (Waiting.empty() || !HasRoom()) return nullptr;
@@ -161,8 +159,7 @@ void TFolderLookAhead::RecycleTaken() {
 
 // Called and returns with the lock held; lists without it. Never throws: a failure is kept in
 // node->Error for the walk, which raises it when it takes the node.
-void TFolderLookAhead::ListNode(TFolderNode* node, std::unique_lock<std::mutex>& lock,
-                                bool byHelper) {
+void TFolderLookAhead::ListNode(TFolderNode* node, std::unique_lock<std::mutex>& lock, bool byHelper) {
   std::unique_ptr<TFolderListing> listing = NewListing();
   lock.unlock();
   TOsError error;
@@ -185,8 +182,7 @@ void TFolderLookAhead::ListNode(TFolderNode* node, std::unique_lock<std::mutex>&
 // With the lock held: the listing becomes the walk's to take, its subfolders wait to be listed.
 // Returns the descriptors that are no longer needed, to be closed without the lock.
 TFolderDescriptors::TToClose TFolderLookAhead::Publish(TFolderNode* node, TFolderHandle handle,
-                                                       std::unique_ptr<TFolderListing> listing,
-                                                       bool byHelper) {
+                                                       std::unique_ptr<TFolderListing> listing, bool byHelper) {
   try {
     AddSubfolders(node, *listing);
   } catch (...) {
@@ -210,8 +206,7 @@ void TFolderLookAhead::AddSubfolders(TFolderNode* node, TFolderListing& listing)
     std::push_heap(Waiting.begin(), Waiting.end(), ReachedLater);
   }
   if (!HasRoom()) return;
-  for (size_t i = std::min<size_t>(listing.Subfolders.size(), IdleHelpers); i > 0; --i)
-    WorkReady.notify_one();
+  for (size_t i = std::min<size_t>(listing.Subfolders.size(), IdleHelpers); i > 0; --i) WorkReady.notify_one();
 }
 
 TFolderNode* TFolderLookAhead::NewNode(TFolderNode* parent, uint32_t index, const char* name) {

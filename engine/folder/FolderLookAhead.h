@@ -19,7 +19,7 @@
 namespace tarvelo {
 
 class TFolderLookAhead {
- public:
+public:
   // stayOnFileSystem: file systems mounted below the root are not entered.
   TFolderLookAhead(const std::string& rootPath, unsigned helpers, bool stayOnFileSystem = false);
   ~TFolderLookAhead();
@@ -36,7 +36,7 @@ class TFolderLookAhead {
   // Ends the helpers; nodes not taken yet are not listed any more.
   void Stop();
 
- private:
+private:
   void HelperLoop();
   bool HasRoom() const;
   TFolderNode* ClaimNext();
@@ -45,8 +45,8 @@ class TFolderLookAhead {
   void WaitUntilListed(std::unique_lock<std::mutex>& lock, TFolderNode* node);
   void RecycleTaken();
   void ListNode(TFolderNode* node, std::unique_lock<std::mutex>& lock, bool byHelper);
-  TFolderDescriptors::TToClose Publish(TFolderNode* node, TFolderHandle handle,
-                                       std::unique_ptr<TFolderListing> listing, bool byHelper);
+  TFolderDescriptors::TToClose Publish(TFolderNode* node, TFolderHandle handle, std::unique_ptr<TFolderListing> listing,
+                                       bool byHelper);
   void AddSubfolders(TFolderNode* node, TFolderListing& listing);
   TFolderNode* NewNode(TFolderNode* parent, uint32_t index, const char* name);
   std::unique_ptr<TFolderListing> NewListing();
@@ -65,7 +65,7 @@ class TFolderLookAhead {
   TFolderNode* RootNode = nullptr;
   std::vector<TFolderNode*> Waiting;  // a heap: the node the walk reaches first in front
   TFolderNode* WalkWaitsFor = nullptr;
-  std::vector<TFolderNode*> LeftNodes;   // the walk's, recycled at its next Take
+  std::vector<TFolderNode*> LeftNodes;    // the walk's, recycled at its next Take
   std::unique_ptr<TFolderListing> Taken;  // the walk's last listing, recycled at its next Take
 
   std::vector<std::unique_ptr<TFolderListing>> FreeListings;

@@ -17,10 +17,10 @@ struct TFolderNode {
 
   TFolderNode* Parent = nullptr;
   uint32_t Depth = 0;
-  uint32_t Index = 0;  // among the parent's entered subfolders
-  std::string Name;    // the name's bytes; the root's is its path
-  TFolderHandle Handle;  // kept open for opening its subfolders
-  uint32_t HandleUsers = 0;  // subfolders still to be opened through Handle, and opens under way
+  uint32_t Index = 0;             // among the parent's entered subfolders
+  std::string Name;               // the name's bytes; the root's is its path
+  TFolderHandle Handle;           // kept open for opening its subfolders
+  uint32_t HandleUsers = 0;       // subfolders still to be opened through Handle, and opens under way
   TFolderNode* Anchor = nullptr;  // while it is listed: the ancestor it is opened from
   TState State = TState::Waiting;
   std::unique_ptr<TFolderListing> Listing;  // from being listed until taken

@@ -41,12 +41,12 @@ struct TFrame {
 
 // The walk with an explicit stack, so that no depth of folders exhausts the thread's stack.
 class TFolderWalk {
- public:
+public:
   TFolderWalk(TNTFS_FILES& files, const std::string& path)
       : Files(files), LookAhead(path, HelperCount(), files.StayOnFileSystem) {}
   void Run(TFileEntry* folder, double share);
 
- private:
+private:
   void Enter(TFileEntry* folder, TFolderNode* node, double share);
   void Leave();
   void MarkNotScanned(TFileEntry* folder) {
@@ -120,8 +120,7 @@ void TFolderWalk::Leave() {
   LookAhead.Leave(Frames[--Depth].Node);
 }
 
-TFileEntry* TFolderWalk::AddItem(TFileEntry* folder, const TFolderListing& listing,
-                                 const TListedItem& item) {
+TFileEntry* TFolderWalk::AddItem(TFileEntry* folder, const TFolderListing& listing, const TListedItem& item) {
   TFileEntry fields;
   fields.RecordNumber = NextRecord++;
   fields.ParentRef = folder->RecordNumber;

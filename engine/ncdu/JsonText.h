@@ -16,13 +16,11 @@ inline bool NeedsJsonEscape(uint8_t c) { return c < 0x20 || c == '"' || c == '\\
 inline size_t PlainJsonBytes(const uint8_t* data, size_t count) {
   size_t n = 0;
 #ifdef __SSE2__
-  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'),
-                control = _mm_set1_epi8(0x1F);
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), control = _mm_set1_epi8(0x1F);
   for (; n + 16 <= count; n += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + n));
-    const __m128i stop = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
-        _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
+    const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                                      _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
     if (const int mask = _mm_movemask_epi8(stop)) return n + __builtin_ctz(mask);
   }
 #endif
@@ -34,13 +32,11 @@ inline size_t PlainJsonBytes(const uint8_t* data, size_t count) {
 // count: the caller's buffer must have them (their values do not matter).
 inline bool HasJsonEscape(const uint8_t* data, size_t count) {
 #ifdef __SSE2__
-  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'),
-                control = _mm_set1_epi8(0x1F);
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), control = _mm_set1_epi8(0x1F);
   for (size_t n = 0; n < count; n += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + n));
-    const __m128i stop = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
-        _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
+    const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                                      _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
     const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
     if (count - n < 16 ? mask & ((1u << (count - n)) - 1) : mask) return true;
   }

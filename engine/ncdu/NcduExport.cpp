@@ -28,7 +28,7 @@ constexpr unsigned MaxThreads = 4;
 // Files whose record has names in several folders: the table holds one entry per folder, each
 // with the record's number. Folder scans and imports number every entry on its own.
 class TSharedRecords {
- public:
+public:
   explicit TSharedRecords(const TNTFS_FILES& engine) {
     if (engine.IsFolderScan || engine.IsImport) return;
     uint64_t last = 0, files = 0;
@@ -59,10 +59,9 @@ class TSharedRecords {
     return Names.find(e->RecordNumber)->second;
   }
 
- private:
+private:
   bool IsShared(uint64_t n) const {
-    return Twice.empty() ? Names.count(n) != 0
-                         : n / 64 < Twice.size() && (Twice[n / 64] >> (n % 64) & 1);
+    return Twice.empty() ? Names.count(n) != 0 : n / 64 < Twice.size() && (Twice[n / 64] >> (n % 64) & 1);
   }
   void Sorted(const TNTFS_FILES& engine) {
     std::vector<uint64_t> numbers;
@@ -82,9 +81,8 @@ class TSharedRecords {
 // A piece of the export: the text of a run of entries in tree order, made on its own so that
 // pieces can be made side by side. Its buffer always has room for the next entry.
 class TNcduPiece {
- public:
-  TNcduPiece(const TNTFS_FILES& engine, const TSharedRecords& shared)
-      : Engine(engine), Shared(shared) {}
+public:
+  TNcduPiece(const TNTFS_FILES& engine, const TSharedRecords& shared) : Engine(engine), Shared(shared) {}
 
   void Header(const TNcduExportInfo& info) {
     Room(512);  // the version, 64 bytes at most, escaped
@@ -100,7 +98,7 @@ class TNcduPiece {
   std::string_view Text() const { return {Buffer.get(), size_t(At - Buffer.get())}; }
   void Clear() { At = Buffer.get(); }
 
- private:
+private:
   // An entry's longest name with every unit escaped, its fields, and the 16-byte blocks read
   // past the name.
   static constexpr size_t MaxEntryBytes = 6 * 0xFFFF + 256;
@@ -123,8 +121,7 @@ class TNcduPiece {
     *At++ = '"';
     if (const uint64_t size = e->Size()) Field(",\"asize\":", size);
     if (const uint64_t disk = EstimatedDiskSize(Engine, e)) Field(",\"dsize\":", disk);
-    if (const int64_t seconds = DateTimeToUnixSeconds(e->Modified); seconds >= 0)
-      Field(",\"mtime\":", seconds);
+    if (const int64_t seconds = DateTimeToUnixSeconds(e->Modified); seconds >= 0) Field(",\"mtime\":", seconds);
     if (const uint32_t names = Shared.NamesOf(e)) {
       Field(",\"ino\":", e->RecordNumber);
       Put(",\"hlnkc\":true");
@@ -289,8 +286,7 @@ bool WriteNcduExport(TNTFS_FILES& engine, std::FILE* out, const TNcduExportInfo&
   // Pieces of PieceEntries entries, made by up to MaxThreads threads a round; the pieces of
   // one round are written while those of the next are made.
   const size_t count = entries.size();
-  const size_t threads =
-      count < ParallelFrom ? 1 : std::min<size_t>(MaxThreads, std::max(1u, AvailableCpus()));
+  const size_t threads = count < ParallelFrom ? 1 : std::min<size_t>(MaxThreads, std::max(1u, AvailableCpus()));
   std::vector<TNcduPiece> rounds[2];
   for (auto& round : rounds)
     for (size_t t = 0; t < threads; ++t) round.emplace_back(engine, shared);
@@ -324,8 +320,7 @@ bool WriteNcduExport(TNTFS_FILES& engine, std::FILE* out, const TNcduExportInfo&
   for (size_t first = 0, current = 0; first < count; first += perRound, current ^= 1) {
     for (std::thread& w : making) w.join();
     check();
-    making = first + perRound < count ? make(rounds[current ^ 1], first + perRound)
-                                      : std::vector<std::thread>();
+    making = first + perRound < count ? make(rounds[current ^ 1], first + perRound) : std::vector<std::thread>();
     for (const TNcduPiece& piece : rounds[current]) written = written && write(piece);
   }
   for (std::thread& w : making) w.join();

@@ -42,7 +42,7 @@ TKey KeyOf(std::string_view key) {
 
 // The file's bytes through one buffer, with the offset of each for the error messages.
 class TInput {
- public:
+public:
   explicit TInput(TReadOnlyFile& file)
       : File(file), FileSize(file.Size()), Data(std::clamp<uint64_t>(FileSize, 1, ChunkBytes)) {}
 
@@ -64,7 +64,7 @@ class TInput {
   uint64_t Offset() const { return Base + Pos; }
   uint64_t Size() const { return FileSize; }
 
- private:
+private:
   bool Refill() {
     Base += End;
     Pos = End = 0;
@@ -102,19 +102,17 @@ struct TInfo {
 };
 
 class TNcduReader {
- public:
+public:
   TNcduReader(TNTFS_FILES& files, TReadOnlyFile& file) : Files(files), In(file) {}
   void Run();
 
- private:
+private:
   [[noreturn]] void FailAt(uint64_t offset, const std::string& what) const {
     throw TEngineError("Invalid ncdu export at byte " + std::to_string(offset) + ": " + what);
   }
   [[noreturn]] void Fail(const std::string& what) { FailAt(In.Offset(), what); }
   // Every way of running out of bytes reads the same, with the offset where they ran out.
-  [[noreturn]] void FailOrEnded(const std::string& what) {
-    Fail(In.Peek() < 0 ? std::string(EndsEarly) : what);
-  }
+  [[noreturn]] void FailOrEnded(const std::string& what) { Fail(In.Peek() < 0 ? std::string(EndsEarly) : what); }
   void Expect(char c, const char* what) {
     if (In.PeekAfterSpace() != c) FailOrEnded(what);
     In.Next();
@@ -140,8 +138,8 @@ class TNcduReader {
   TNTFS_FILES& Files;
   TInput In;
   TInfo Info;
-  std::string Bytes;  // a string's bytes, reused
-  char32_t HighSurrogate = 0;  // of a \u escape, waiting for the low one
+  std::string Bytes;                 // a string's bytes, reused
+  char32_t HighSurrogate = 0;        // of a \u escape, waiting for the low one
   std::vector<TFileEntry*> Folders;  // the open folders, the root first
   std::vector<char> Closers;         // brackets of a value being skipped
   uint64_t NextRecord = ntfs::records::FirstUser;
@@ -235,7 +233,9 @@ void TNcduReader::ReadEscape(std::string* bytes) {
   const int c = In.Next();
   char plain = 0;
   switch (c) {
-    case '"': case '\\': case '/': plain = static_cast<char>(c); break;
+    case '"':
+    case '\\':
+    case '/': plain = static_cast<char>(c); break;
     case 'b': plain = '\b'; break;
     case 'f': plain = '\f'; break;
     case 'n': plain = '\n'; break;
@@ -289,8 +289,7 @@ void TNcduReader::PutUtf8(std::string* bytes, char32_t cp) {
 void TNcduReader::SkipNumber() {
   if (In.Peek() == '-') In.Next();
   bool digits = false;
-  for (int c = In.Peek(); (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' ||
-                          c == '-';
+  for (int c = In.Peek(); (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
        c = In.Peek()) {
     digits |= c >= '0' && c <= '9';
     In.Next();
@@ -376,22 +375,14 @@ void TNcduReader::ReadInfo(TInfo& info, bool root) {
       ReadString(&Bytes);
       Expect(':', "':' expected");
       switch (KeyOf(Bytes)) {
-        case TKey::Name:
-          ReadName(info, root);
-          break;
-        case TKey::Asize:
-          info.Size = ReadUnsigned("asize", INT64_MAX);
-          break;
+        case TKey::Name: ReadName(info, root); break;
+        case TKey::Asize: info.Size = ReadUnsigned("asize", INT64_MAX); break;
         case TKey::Mtime:
           info.Time = ReadSigned("mtime");
           info.HasTime = true;
           break;
-        case TKey::NotRegular:
-          info.NotRegular = ReadBool("notreg");
-          break;
-        case TKey::ReadError:
-          info.ReadError = ReadBool("read_error");
-          break;
+        case TKey::NotRegular: info.NotRegular = ReadBool("notreg"); break;
+        case TKey::ReadError: info.ReadError = ReadBool("read_error"); break;
         case TKey::Excluded:
           if (In.PeekAfterSpace() != '"') {
             SkipValue();
@@ -400,8 +391,7 @@ void TNcduReader::ReadInfo(TInfo& info, bool root) {
           ReadString(nullptr);  // "pattern", "otherfs", "kernfs", ...: kept, counted as empty
           info.Excluded = true;
           break;
-        case TKey::Other:
-          SkipValue();
+        case TKey::Other: SkipValue();
       }
       const int c = In.PeekAfterSpace();
       In.Next();
@@ -438,8 +428,7 @@ void TNcduReader::Run() {
   Expect('[', "not an ncdu export: '[' expected");
   const uint64_t major = ReadUnsigned("the major version", MaxVersion);
   if (major != 1)
-    throw TEngineError(Files.SourcePath + " is an ncdu export of major version " +
-                       std::to_string(major) +
+    throw TEngineError(Files.SourcePath + " is an ncdu export of major version " + std::to_string(major) +
                        ", which Tarvelo does not read (it reads version 1)");
   Expect(',', "',' expected");
   ReadUnsigned("the minor version", MaxVersion);

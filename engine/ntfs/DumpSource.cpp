@@ -10,10 +10,9 @@ namespace {
 constexpr uint32_t DumpRecordSize = 1024;
 
 class TDumpSource final : public TMftSource {
- public:
+public:
   explicit TDumpSource(const std::string& path) {
-    if (!File.Open(path))
-      throw TEngineError("Cannot open file \"" + path + "\": " + File.Error());
+    if (!File.Open(path)) throw TEngineError("Cannot open file \"" + path + "\": " + File.Error());
   }
   uint64_t Size() const { return File.Size(); }
 
@@ -30,7 +29,7 @@ class TDumpSource final : public TMftSource {
   // A dump has no file system behind it: a record that cannot be read in a piece is missing.
   void ReadSingle(uint64_t q, uint8_t* dest) override { ReadPiece(q, 1, dest); }
 
- private:
+private:
   TReadOnlyFile File;
 };
 }  // namespace

@@ -34,8 +34,7 @@ void DumpMftData(TNTFS_FILES& engine, std::FILE* out, const TDumpHooks& hooks) {
       volume->ReadExactly(at.Offset + done, buffer.data(), want, "the MFT");
       if (std::fwrite(buffer.data(), 1, want, out) != want) {
         const TOsError error = hooks.WriteError ? hooks.WriteError() : LastStreamError();
-        throw TEngineError("Could not write the MFT dump" +
-                           (error ? ": " + error.Text() : std::string()));
+        throw TEngineError("Could not write the MFT dump" + (error ? ": " + error.Text() : std::string()));
       }
       done += want;
       if (hooks.Progress) hooks.Progress(written + done, size);
@@ -45,8 +44,8 @@ void DumpMftData(TNTFS_FILES& engine, std::FILE* out, const TDumpHooks& hooks) {
     c += at.Left;
   }
   if (written < size)
-    throw TEngineError("The MFT's runs end after " + std::to_string(written) + " of " +
-                       std::to_string(size) + " bytes");
+    throw TEngineError("The MFT's runs end after " + std::to_string(written) + " of " + std::to_string(size) +
+                       " bytes");
 }
 
 void DumpMftFile(const std::string& volumePath, const std::string& target, const TDumpHooks& hooks) {

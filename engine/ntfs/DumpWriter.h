@@ -23,7 +23,7 @@ struct TDumpHooks {
 
 // Raised when the Cancelled hook answered true.
 class TDumpCancelled : public TEngineError {
- public:
+public:
   TDumpCancelled() : TEngineError("The MFT dump was canceled") {}
 };
 

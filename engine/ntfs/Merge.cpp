@@ -126,8 +126,7 @@ bool TNTFS_FILES::RecordToEntry(const TMFT_RECORD& r) {
   // ntfs-3g writes folder extension records without the folder flag: such a record belongs to a
   // folder when its base record is already in Directories, or when its name says so.
   const bool folder = (r.Flags & FlagDirectory) ||
-                      (r.BaseRef != 0 && (r.NameIsDirectory ||
-                                          Directories.Find(r.BaseRef & RecordNumberMask)));
+                      (r.BaseRef != 0 && (r.NameIsDirectory || Directories.Find(r.BaseRef & RecordNumberMask)));
   return folder ? FolderToEntry(r) : FileToEntry(r);
 }
 

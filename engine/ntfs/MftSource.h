@@ -5,7 +5,7 @@
 namespace tarvelo {
 
 class TMftSource {
- public:
+public:
   virtual ~TMftSource() = default;
 
   // How many records the source can hold at most (its size in records), whatever its MFT

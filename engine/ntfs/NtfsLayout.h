@@ -30,23 +30,23 @@ constexpr uint32_t Size = 512;                // bytes read and parsed
 
 // File record header.
 namespace record {
-constexpr uint32_t Signature = 0;       // 4 bytes, "FILE"
-constexpr uint32_t UsaOffset = 4;       // u16: update sequence array
-constexpr uint32_t UsaCount = 6;        // u16: its entries, the sequence number included
-constexpr uint32_t FirstAttribute = 20; // u16
-constexpr uint32_t Flags = 22;          // u16: 1 in use, 2 folder
-constexpr uint32_t BaseRef = 32;        // u64: base record reference, 0 in a base record
-constexpr uint32_t RecordNumber = 44;   // u32, as ntfs-3g and Windows write it
+constexpr uint32_t Signature = 0;        // 4 bytes, "FILE"
+constexpr uint32_t UsaOffset = 4;        // u16: update sequence array
+constexpr uint32_t UsaCount = 6;         // u16: its entries, the sequence number included
+constexpr uint32_t FirstAttribute = 20;  // u16
+constexpr uint32_t Flags = 22;           // u16: 1 in use, 2 folder
+constexpr uint32_t BaseRef = 32;         // u64: base record reference, 0 in a base record
+constexpr uint32_t RecordNumber = 44;    // u32, as ntfs-3g and Windows write it
 }  // namespace record
 
 // Attribute header, common part.
 namespace attr {
-constexpr uint32_t Type = 0;          // u32
-constexpr uint32_t Length = 4;        // u32
-constexpr uint32_t NonResident = 8;   // u8
-constexpr uint32_t NameLength = 9;    // u8, UTF-16 units
-constexpr uint32_t NameOffset = 10;   // u16
-constexpr uint32_t Flags = 12;        // u16
+constexpr uint32_t Type = 0;         // u32
+constexpr uint32_t Length = 4;       // u32
+constexpr uint32_t NonResident = 8;  // u8
+constexpr uint32_t NameLength = 9;   // u8, UTF-16 units
+constexpr uint32_t NameOffset = 10;  // u16
+constexpr uint32_t Flags = 12;       // u16
 }  // namespace attr
 
 // Resident attribute header.
@@ -86,11 +86,11 @@ constexpr uint32_t Size = 72;        // the current layout (48 in the old one)
 
 // $FILE_NAME value.
 namespace filename {
-constexpr uint32_t ParentRef = 0;     // u64
-constexpr uint32_t Flags = 56;        // u32
-constexpr uint32_t NameLength = 64;   // u8, UTF-16 units
-constexpr uint32_t Namespace = 65;    // u8
-constexpr uint32_t Name = 66;         // UTF-16
+constexpr uint32_t ParentRef = 0;              // u64
+constexpr uint32_t Flags = 56;                 // u32
+constexpr uint32_t NameLength = 64;            // u8, UTF-16 units
+constexpr uint32_t Namespace = 65;             // u8
+constexpr uint32_t Name = 66;                  // UTF-16
 constexpr uint32_t IndexPresent = 0x10000000;  // in Flags: the name is a folder's
 constexpr uint8_t NamespacePosix = 0, NamespaceWin32 = 1, NamespaceDos = 2, NamespaceWin32Dos = 3;
 }  // namespace filename

@@ -36,8 +36,7 @@ inline void CpuRelax() {
 TNTFS_ProcessThread::TNTFS_ProcessThread(TNTFS_FILES& engine)
     : Engine(engine),
       RecordLimit(engine.VolumeData.BytesPerFileRecordSegment
-                      ? engine.VolumeData.MftValidDataLength /
-                            engine.VolumeData.BytesPerFileRecordSegment
+                      ? engine.VolumeData.MftValidDataLength / engine.VolumeData.BytesPerFileRecordSegment
                       : 0) {
   Thread = std::thread([this] { Execute(); });
 }
@@ -52,8 +51,7 @@ void TNTFS_ProcessThread::WaitChange(std::atomic<uint64_t>& counter, uint64_t se
     if (i < SpinRounds && i % YieldEvery != YieldEvery - 1) CpuRelax();
     else std::this_thread::yield();
   }
-  while (counter.load(std::memory_order_acquire) == seen && !WorkerFailed())
-    WaitWhileEqual(counter, seen);
+  while (counter.load(std::memory_order_acquire) == seen && !WorkerFailed()) WaitWhileEqual(counter, seen);
 }
 
 void TNTFS_ProcessThread::WaitForFreeBuffer() {
@@ -64,8 +62,7 @@ void TNTFS_ProcessThread::WaitForFreeBuffer() {
     WaitChange(Taken, taken);
 }
 
-void TNTFS_ProcessThread::SubmitBatch(uint64_t count, uint8_t* buffer, uint64_t first,
-                                      bool singleRecordMode) {
+void TNTFS_ProcessThread::SubmitBatch(uint64_t count, uint8_t* buffer, uint64_t first, bool singleRecordMode) {
   WaitForFreeBuffer();
   const uint64_t index = Submitted.load(std::memory_order_relaxed);
   Batches[index % 2] = {first, count, buffer, singleRecordMode};
@@ -75,8 +72,7 @@ void TNTFS_ProcessThread::SubmitBatch(uint64_t count, uint8_t* buffer, uint64_t 
 
 void TNTFS_ProcessThread::WaitIdle() {
   const uint64_t all = Submitted.load(std::memory_order_relaxed);
-  for (uint64_t done; (done = Done.load(std::memory_order_acquire)) < all && !WorkerFailed();)
-    WaitChange(Done, done);
+  for (uint64_t done; (done = Done.load(std::memory_order_acquire)) < all && !WorkerFailed();) WaitChange(Done, done);
 }
 
 void TNTFS_ProcessThread::Stop() {
@@ -127,8 +123,7 @@ void TNTFS_ProcessThread::ProcessBatch(TBatch batch) {
     if (Engine.WorkerRecordHook) Engine.WorkerRecordHook(number);
     // A dump does not say its cluster size; $MFT's own record does, in its runs.
     const bool findUnit = number == 0 && Engine.AllocationUnit == 0;
-    if (DecodeRecord(context, batch.Buffer + k * size, size, number, Record, findUnit, false,
-                     ExtraNames)) {
+    if (DecodeRecord(context, batch.Buffer + k * size, size, number, Record, findUnit, false, ExtraNames)) {
       if (findUnit) Engine.AllocationUnit = ClusterSizeFromRuns(Record);
       ++Decoded;
       Engine.RecordToEntry(Record);

@@ -17,7 +17,7 @@
 namespace tarvelo {
 
 class TNTFS_ProcessThread {
- public:
+public:
   explicit TNTFS_ProcessThread(TNTFS_FILES& engine);
   ~TNTFS_ProcessThread();
 
@@ -35,7 +35,7 @@ class TNTFS_ProcessThread {
   // Valid records in use among those decoded; read after Stop.
   uint64_t RecordsDecoded() const { return Decoded; }
 
- private:
+private:
   struct TBatch {
     uint64_t Start = 0;
     uint64_t Count = 0;

@@ -24,10 +24,8 @@ bool DecodeRuns(const TBytes& rec, uint64_t start, std::vector<TDataRun>& runs) 
       uint64_t length = 0, offset = 0;
       std::memcpy(&length, field, lengthSize);
       std::memcpy(&offset, field + lengthSize, offsetSize);
-      if (offsetSize < 8 && (field[lengthSize + offsetSize - 1] & 0x80))
-        offset |= ~0ull << (8 * offsetSize);
-      if (pass == 1)
-        runs.push_back({length, static_cast<int64_t>(offset), uint8_t(count == 0 ? 0 : 1)});
+      if (offsetSize < 8 && (field[lengthSize + offsetSize - 1] & 0x80)) offset |= ~0ull << (8 * offsetSize);
+      if (pass == 1) runs.push_back({length, static_cast<int64_t>(offset), uint8_t(count == 0 ? 0 : 1)});
       ++count;
       pos += 1 + lengthSize + offsetSize;
     }
@@ -37,15 +35,13 @@ bool DecodeRuns(const TBytes& rec, uint64_t start, std::vector<TDataRun>& runs) 
   return true;
 }
 
-bool DecodeAttrList(const TBytes& rec, uint64_t start, uint64_t length,
-                    std::vector<TAttrListEntry>& list) {
+bool DecodeAttrList(const TBytes& rec, uint64_t start, uint64_t length, std::vector<TAttrListEntry>& list) {
   for (int pass = 0; pass < 2; ++pass) {
     size_t count = 0;
     for (uint64_t pos = start; pos < start + length;) {
       uint32_t type;
       uint16_t entryLength;
-      if (!rec.Get(pos + ntfs::attrlist::Type, type) ||
-          !rec.Get(pos + ntfs::attrlist::Length, entryLength))
+      if (!rec.Get(pos + ntfs::attrlist::Type, type) || !rec.Get(pos + ntfs::attrlist::Length, entryLength))
         return false;
       if (type == ntfs::type::End || entryLength == 0) break;
       uint64_t ref;
@@ -97,8 +93,8 @@ bool DecodeFileName(const TBytes& rec, uint64_t attr, TMFT_RECORD& entry, TExtra
   return true;
 }
 
-bool DecodeData(const TBytes& rec, uint64_t attr, uint8_t nonResident, bool decodeRuns,
-                TMFT_RECORD& entry, TExtraNames& extra) {
+bool DecodeData(const TBytes& rec, uint64_t attr, uint8_t nonResident, bool decodeRuns, TMFT_RECORD& entry,
+                TExtraNames& extra) {
   if (nonResident) {
     uint64_t dataSize;
     uint16_t runsOffset;
@@ -127,11 +123,10 @@ bool DecodeData(const TBytes& rec, uint64_t attr, uint8_t nonResident, bool deco
   return true;
 }
 
-bool DecodeAttribute(const TBytes& rec, uint64_t attr, uint32_t type, bool decodeRuns,
-                     bool decodeAttrList, TMFT_RECORD& entry, TExtraNames& extra) {
+bool DecodeAttribute(const TBytes& rec, uint64_t attr, uint32_t type, bool decodeRuns, bool decodeAttrList,
+                     TMFT_RECORD& entry, TExtraNames& extra) {
   uint8_t nonResident, nameLength;
-  if (!rec.Get(attr + ntfs::attr::NonResident, nonResident) ||
-      !rec.Get(attr + ntfs::attr::NameLength, nameLength))
+  if (!rec.Get(attr + ntfs::attr::NonResident, nonResident) || !rec.Get(attr + ntfs::attr::NameLength, nameLength))
     return false;
   switch (type) {
     case ntfs::type::Data:
@@ -163,8 +158,7 @@ bool DecodeAttribute(const TBytes& rec, uint64_t attr, uint32_t type, bool decod
         return DecodeAttrList(rec, attr + valueOffset, valueLength, entry.AttrList);
       return true;
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -173,8 +167,7 @@ bool DecodeAttribute(const TBytes& rec, uint64_t attr, uint32_t type, bool decod
 bool ApplyUpdateSequence(uint8_t* raw, size_t size, uint32_t sectorSize) {
   const TBytes rec(raw, size);
   uint16_t usaOffset, usaCount;
-  if (!rec.Get(ntfs::record::UsaOffset, usaOffset) || !rec.Get(ntfs::record::UsaCount, usaCount))
-    return false;
+  if (!rec.Get(ntfs::record::UsaOffset, usaOffset) || !rec.Get(ntfs::record::UsaCount, usaCount)) return false;
   for (uint32_t i = 1; i < usaCount; ++i) {
     const uint64_t target = uint64_t(i) * sectorSize;
     if (target < 2 || target > size) break;  // no sector beyond the record is patched
@@ -201,8 +194,7 @@ uint64_t FindAttribute(const uint8_t* raw, size_t size, uint32_t wanted) {
   }
 }
 
-bool DecodeAttributeRuns(const uint8_t* raw, size_t size, uint64_t attribute,
-                         std::vector<TDataRun>& runs) {
+bool DecodeAttributeRuns(const uint8_t* raw, size_t size, uint64_t attribute, std::vector<TDataRun>& runs) {
   const TBytes rec(raw, size);
   uint16_t runsOffset;
   return rec.Get(attribute + ntfs::nonresident::RunsOffset, runsOffset) &&
@@ -227,21 +219,20 @@ void TExtraNames::Add(const TMFT_RECORD& copy) {
   item.AttrList.clear();
 }
 
-bool DecodeRecord(const TDecodeContext& context, uint8_t* raw, size_t size, uint64_t recordNumber,
-                  TMFT_RECORD& entry, bool decodeRuns, bool decodeAttrList, TExtraNames& extra) {
+bool DecodeRecord(const TDecodeContext& context, uint8_t* raw, size_t size, uint64_t recordNumber, TMFT_RECORD& entry,
+                  bool decodeRuns, bool decodeAttrList, TExtraNames& extra) {
   extra.Clear();
   entry.Reset();
   if (context.RecordSize < size) size = context.RecordSize;
   const TBytes rec(raw, size);
   if (size < 4 || std::memcmp(raw + ntfs::record::Signature, "FILE", 4) != 0) return false;
 
-  if (!context.SingleRecordMode && !ApplyUpdateSequence(raw, size, context.SectorSize))
-    return false;
+  if (!context.SingleRecordMode && !ApplyUpdateSequence(raw, size, context.SectorSize)) return false;
 
   uint16_t firstAttribute, flags;
   uint64_t baseRef;
-  if (!rec.Get(ntfs::record::FirstAttribute, firstAttribute) ||
-      !rec.Get(ntfs::record::Flags, flags) || !rec.Get(ntfs::record::BaseRef, baseRef))
+  if (!rec.Get(ntfs::record::FirstAttribute, firstAttribute) || !rec.Get(ntfs::record::Flags, flags) ||
+      !rec.Get(ntfs::record::BaseRef, baseRef))
     return false;
   entry.RecordNumber = recordNumber;
   entry.BaseRef = baseRef;

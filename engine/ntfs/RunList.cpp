@@ -20,8 +20,7 @@ bool FindRun(const std::vector<TDataRun>& runs, uint64_t v, F&& found) {
 }
 }  // namespace
 
-TRunPosition RecordOffset(const std::vector<TDataRun>& runs, uint64_t n, uint64_t clusterSize,
-                          uint64_t recordSize) {
+TRunPosition RecordOffset(const std::vector<TDataRun>& runs, uint64_t n, uint64_t clusterSize, uint64_t recordSize) {
   TRunPosition at;
   if (clusterSize == 0 || recordSize == 0) return at;
   const uint64_t p = n * recordSize;

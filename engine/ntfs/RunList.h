@@ -15,8 +15,7 @@ struct TRunPosition {
 
 // Unit n of the data, a unit being recordSize bytes: where it begins and how many whole units
 // follow in the same run. A unit that does not lie whole in one run has Left 0.
-TRunPosition RecordOffset(const std::vector<TDataRun>& runs, uint64_t n, uint64_t clusterSize,
-                          uint64_t recordSize);
+TRunPosition RecordOffset(const std::vector<TDataRun>& runs, uint64_t n, uint64_t clusterSize, uint64_t recordSize);
 // Virtual cluster c of the data and the clusters of the same run from c on.
 TRunPosition ClusterOffset(const std::vector<TDataRun>& runs, uint64_t c, uint64_t clusterSize);
 

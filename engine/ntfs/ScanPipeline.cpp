@@ -79,8 +79,7 @@ void TNTFS_FILES::ScanMft() {
         q += count;
         if (Cancelled) n = q;
         if (batches % ProgressEveryBatches == 0 && OnProgress)
-          OnProgress(static_cast<int>(100.0 * q / n), ScanEntryCount.load(),
-                     ScanDirectoryCount.load());
+          OnProgress(static_cast<int>(100.0 * q / n), ScanEntryCount.load(), ScanDirectoryCount.load());
       }
     } catch (const std::exception& e) {
       Failed = true;

@@ -54,10 +54,9 @@ std::string ParseNtfsBootSector(const uint8_t* sector, size_t size, TVolumeData&
   uint16_t sectorSize = 0;
   uint8_t clusterField = 0, recordField = 0;
   uint64_t totalSectors = 0, mftCluster = 0;
-  if (!b.Get(ntfs::boot::BytesPerSector, sectorSize) ||
-      !b.Get(ntfs::boot::SectorsPerCluster, clusterField) ||
-      !b.Get(ntfs::boot::ClustersPerRecord, recordField) ||
-      !b.Get(ntfs::boot::TotalSectors, totalSectors) || !b.Get(ntfs::boot::MftCluster, mftCluster))
+  if (!b.Get(ntfs::boot::BytesPerSector, sectorSize) || !b.Get(ntfs::boot::SectorsPerCluster, clusterField) ||
+      !b.Get(ntfs::boot::ClustersPerRecord, recordField) || !b.Get(ntfs::boot::TotalSectors, totalSectors) ||
+      !b.Get(ntfs::boot::MftCluster, mftCluster))
     return "the boot sector is incomplete";
   if (!PowerOfTwo(sectorSize) || sectorSize < 256 || sectorSize > 4096)
     return "the boot sector's bytes per sector (" + std::to_string(sectorSize) +
@@ -75,8 +74,8 @@ std::string ParseNtfsBootSector(const uint8_t* sector, size_t size, TVolumeData&
   if (totalSectors > UINT64_MAX / sectorSize) return "the boot sector's sector count is too large";
   const uint64_t totalClusters = totalSectors / sectorsPerCluster;
   if (mftCluster >= totalClusters)
-    return "the MFT's first cluster (" + std::to_string(mftCluster) +
-           ") lies outside the volume of " + std::to_string(totalClusters) + " clusters";
+    return "the MFT's first cluster (" + std::to_string(mftCluster) + ") lies outside the volume of " +
+           std::to_string(totalClusters) + " clusters";
   d = {};
   b.Get(ntfs::boot::SerialNumber, d.VolumeSerialNumber);
   b.Get(ntfs::boot::MftMirrorCluster, d.Mft2StartLcn);
@@ -96,11 +95,10 @@ bool ParseVolumeDataReply(const uint8_t* reply, size_t size, TVolumeData& data) 
   if (size < sizeof data) return false;
   TVolumeData d;
   std::memcpy(&d, reply, sizeof d);
-  const uint64_t sector = d.BytesPerSector, cluster = d.BytesPerCluster,
-                 record = d.BytesPerFileRecordSegment;
-  if (!PowerOfTwo(sector) || sector < 256 || sector > 4096 || !PowerOfTwo(cluster) ||
-      cluster < sector || cluster > MaxClusterBytes || !PowerOfTwo(record) || record < sector ||
-      record > MaxRecordBytes || d.MftStartLcn >= d.TotalClusters)
+  const uint64_t sector = d.BytesPerSector, cluster = d.BytesPerCluster, record = d.BytesPerFileRecordSegment;
+  if (!PowerOfTwo(sector) || sector < 256 || sector > 4096 || !PowerOfTwo(cluster) || cluster < sector ||
+      cluster > MaxClusterBytes || !PowerOfTwo(record) || record < sector || record > MaxRecordBytes ||
+      d.MftStartLcn >= d.TotalClusters)
     return false;
   data = d;
   return true;
@@ -116,13 +114,11 @@ bool TakeFileRecordReply(const uint8_t* reply, size_t size, uint64_t n, uint8_t*
   // one must not be taken for n.
   std::memset(dest, 0, r);
   if ((reference & RecordNumberMask) == n)
-    std::memcpy(dest, reply + FileRecordReplyHead,
-                std::min<size_t>({length, r, size - FileRecordReplyHead}));
+    std::memcpy(dest, reply + FileRecordReplyHead, std::min<size_t>({length, r, size - FileRecordReplyHead}));
   return true;
 }
 
-std::string ValidateMftRuns(const std::vector<TDataRun>& runs, const TVolumeData& d,
-                            bool wholeMft) {
+std::string ValidateMftRuns(const std::vector<TDataRun>& runs, const TVolumeData& d, bool wholeMft) {
   struct TExtent {
     uint64_t First, Length;
     size_t Index;
@@ -135,8 +131,7 @@ std::string ValidateMftRuns(const std::vector<TDataRun>& runs, const TVolumeData
     const std::string which = "run " + std::to_string(i + 1);
     if (run.Relative) {
       const int64_t delta = run.Offset;
-      if ((delta < 0 && uint64_t(-(delta + 1)) + 1 > lcn) ||
-          (delta > 0 && uint64_t(delta) > d.TotalClusters - lcn))
+      if ((delta < 0 && uint64_t(-(delta + 1)) + 1 > lcn) || (delta > 0 && uint64_t(delta) > d.TotalClusters - lcn))
         return which + " starts outside the volume";
       lcn += static_cast<uint64_t>(delta);
     } else {
@@ -144,58 +139,50 @@ std::string ValidateMftRuns(const std::vector<TDataRun>& runs, const TVolumeData
       lcn = static_cast<uint64_t>(run.Offset);
     }
     if (run.Length == 0 || lcn >= d.TotalClusters || run.Length > d.TotalClusters - lcn)
-      return which + " (" + std::to_string(run.Length) + " clusters from cluster " +
-             std::to_string(lcn) + ") lies outside the volume of " +
-             std::to_string(d.TotalClusters) + " clusters";
+      return which + " (" + std::to_string(run.Length) + " clusters from cluster " + std::to_string(lcn) +
+             ") lies outside the volume of " + std::to_string(d.TotalClusters) + " clusters";
     extents.push_back({lcn, run.Length, i});
-    covered += run.Length;  // no overflow: each run lies inside the volume, none overlap
+    covered += run.Length;                 // no overflow: each run lies inside the volume, none overlap
     if (covered > d.TotalClusters) break;  // overlaps, found below
   }
-  std::sort(extents.begin(), extents.end(),
-            [](const TExtent& a, const TExtent& b) { return a.First < b.First; });
+  std::sort(extents.begin(), extents.end(), [](const TExtent& a, const TExtent& b) { return a.First < b.First; });
   for (size_t i = 1; i < extents.size(); ++i)
     if (extents[i].First - extents[i - 1].First < extents[i - 1].Length)
-      return "runs " + std::to_string(std::min(extents[i - 1].Index, extents[i].Index) + 1) +
-             " and " + std::to_string(std::max(extents[i - 1].Index, extents[i].Index) + 1) +
-             " overlap";
+      return "runs " + std::to_string(std::min(extents[i - 1].Index, extents[i].Index) + 1) + " and " +
+             std::to_string(std::max(extents[i - 1].Index, extents[i].Index) + 1) + " overlap";
   const uint64_t records = covered * d.BytesPerCluster / d.BytesPerFileRecordSegment;
   if (wholeMft && records < d.MftValidDataLength / d.BytesPerFileRecordSegment)
     return "its runs hold " + std::to_string(records) + " records of the " +
-           std::to_string(d.MftValidDataLength / d.BytesPerFileRecordSegment) +
-           " that its valid length gives";
+           std::to_string(d.MftValidDataLength / d.BytesPerFileRecordSegment) + " that its valid length gives";
   return {};
 }
 
-TVolume::TVolume(const std::string& path, const std::string& name, TVolumeData& data,
-                 TMFT_RECORD& mftRecord, bool loadCaseTable)
+TVolume::TVolume(const std::string& path, const std::string& name, TVolumeData& data, TMFT_RECORD& mftRecord,
+                 bool loadCaseTable)
     : Data(data) {
   if (!File.Open(path)) throw TEngineError("Could not open volume " + name + ", Error: " + File.Error());
   // The file system's own volume data where it gives them (Windows NTFS; wine and Linux do not).
   uint8_t reply[sizeof(TVolumeData)];
-  if (!File.QueryNtfsVolumeData(reply, sizeof reply) ||
-      !ParseVolumeDataReply(reply, sizeof reply, Data)) {
+  if (!File.QueryNtfsVolumeData(reply, sizeof reply) || !ParseVolumeDataReply(reply, sizeof reply, Data)) {
     uint8_t boot[ntfs::boot::Size];
     const size_t got = File.ReadAt(0, boot, sizeof boot);
-    const std::string reason =
-        got != sizeof boot ? (File.Error().empty() ? "the volume is shorter than a boot sector"
-                                                   : File.Error())
-                           : ParseNtfsBootSector(boot, sizeof boot, Data);
-    if (!reason.empty())
-      throw TEngineError("Could not get volume data for " + name + ", Error: " + reason);
+    const std::string reason = got != sizeof boot
+                                   ? (File.Error().empty() ? "the volume is shorter than a boot sector" : File.Error())
+                                   : ParseNtfsBootSector(boot, sizeof boot, Data);
+    if (!reason.empty()) throw TEngineError("Could not get volume data for " + name + ", Error: " + reason);
   }
   ReadFirstRecords(mftRecord, loadCaseTable);
 }
 
 std::string TVolume::ShortReadReason() const {
-  return File.Error().empty() ? "the volume ends at byte " + std::to_string(File.Size())
-                              : File.Error();
+  return File.Error().empty() ? "the volume ends at byte " + std::to_string(File.Size()) : File.Error();
 }
 
 void TVolume::ReadExactly(uint64_t offset, uint8_t* dest, size_t count, const char* what) {
   const size_t got = File.ReadAt(offset, dest, count);
   if (got != count)
-    throw TEngineError(std::string("Could not read ") + what + " at byte " +
-                       std::to_string(offset + got) + ": " + ShortReadReason());
+    throw TEngineError(std::string("Could not read ") + what + " at byte " + std::to_string(offset + got) + ": " +
+                       ShortReadReason());
 }
 
 void TVolume::ReadFirstRecords(TMFT_RECORD& mftRecord, bool loadCaseTable) {
@@ -253,17 +240,15 @@ void TVolume::LoadUpcase(const std::vector<uint8_t>& firstRecords, const TMFT_RE
   for (size_t i = 0; i < 65536; ++i) UpcaseTable[i] = char16_t(table[2 * i] | (table[2 * i + 1] << 8));
 }
 
-bool TVolume::ReadDataRange(const TMFT_RECORD& record, uint8_t* dest, uint64_t limit,
-                            const char* what) {
+bool TVolume::ReadDataRange(const TMFT_RECORD& record, uint8_t* dest, uint64_t limit, const char* what) {
   // Unit by unit of R bytes as far as the runs hold whole units, cluster by cluster where a unit
   // straddles two runs, never past the data's size.
   const uint64_t count = std::min(limit, record.Size());
   return ReadRunsData(record.Runs, 0, dest, count, what);
 }
 
-void TVolume::CollectFullRuns(const std::vector<TDataRun>& baseRuns,
-                              std::vector<TAttrListEntry> list, const uint8_t* record0,
-                              uint32_t size) {
+void TVolume::CollectFullRuns(const std::vector<TDataRun>& baseRuns, std::vector<TAttrListEntry> list,
+                              const uint8_t* record0, uint32_t size) {
   // Record 0's own runs, then those of every extension record its attribute list names, in
   // the list's order (which is the order of their first clusters).
   FullRuns = baseRuns;
@@ -299,8 +284,8 @@ void TVolume::CollectFullRuns(const std::vector<TDataRun>& baseRuns,
   }
 }
 
-bool TVolume::ReadRunsData(const std::vector<TDataRun>& runs, uint64_t position, uint8_t* dest,
-                           uint64_t count, const char* what) {
+bool TVolume::ReadRunsData(const std::vector<TDataRun>& runs, uint64_t position, uint8_t* dest, uint64_t count,
+                           const char* what) {
   const uint64_t c = ClusterSize();
   while (count > 0) {
     const TRunPosition at = ClusterOffset(runs, position / c, c);
@@ -324,8 +309,7 @@ bool TVolume::ReadRecordViaFs(uint64_t n, uint8_t* dest) {
     if (FsRecords == TFsRecords::Unknown) FsRecords = TFsRecords::Unsupported;
   }
   if (n > UINT64_MAX / r || !ReadRunsData(FullRuns, n * r, dest, r, "the MFT")) return false;
-  if (std::memcmp(dest, "FILE", 4) == 0 && !ApplyUpdateSequence(dest, r, Data.BytesPerSector))
-    std::memset(dest, 0, r);
+  if (std::memcmp(dest, "FILE", 4) == 0 && !ApplyUpdateSequence(dest, r, Data.BytesPerSector)) std::memset(dest, 0, r);
   return true;
 }
 

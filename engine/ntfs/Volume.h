@@ -17,8 +17,7 @@ std::string ParseNtfsBootSector(const uint8_t* sector, size_t size, TVolumeData&
 // Why a run list of $MFT cannot be right for the volume (a run outside it, two runs sharing
 // clusters; for the whole list also fewer records than the valid length gives), empty when it
 // can.
-std::string ValidateMftRuns(const std::vector<TDataRun>& runs, const TVolumeData& data,
-                            bool wholeMft);
+std::string ValidateMftRuns(const std::vector<TDataRun>& runs, const TVolumeData& data, bool wholeMft);
 // The file system's volume data reply (96 bytes); false when its geometry is not plausible.
 bool ParseVolumeDataReply(const uint8_t* reply, size_t size, TVolumeData& data);
 // The file system's reply for record n (8-byte reference, 4-byte length, the record) into the
@@ -27,12 +26,12 @@ constexpr size_t FileRecordReplyHead = 12;
 bool TakeFileRecordReply(const uint8_t* reply, size_t size, uint64_t n, uint8_t* dest, uint32_t r);
 
 class TVolume {
- public:
+public:
   // Opens the volume, reads $MFT (record 0) with its runs and, with loadCaseTable, loads the
   // volume's $UpCase into UpcaseTable; raises the open errors. `name` is what the messages
   // call the volume.
-  TVolume(const std::string& path, const std::string& name, TVolumeData& data,
-          TMFT_RECORD& mftRecord, bool loadCaseTable = true);
+  TVolume(const std::string& path, const std::string& name, TVolumeData& data, TMFT_RECORD& mftRecord,
+          bool loadCaseTable = true);
 
   uint32_t ClusterSize() const { return Data.BytesPerCluster; }
   uint32_t RecordSize() const { return Data.BytesPerFileRecordSegment; }
@@ -55,15 +54,15 @@ class TVolume {
   // the runs end before, raises when a read fails. `what` names the data in the error.
   bool ReadDataRange(const TMFT_RECORD& record, uint8_t* dest, uint64_t limit, const char* what);
 
- private:
+private:
   void ReadFirstRecords(TMFT_RECORD& mftRecord, bool loadCaseTable);
   void CheckMftRuns(const std::vector<TDataRun>& runs, bool wholeMft) const;
-  void CollectFullRuns(const std::vector<TDataRun>& baseRuns, std::vector<TAttrListEntry> list,
-                       const uint8_t* record0, uint32_t size);
+  void CollectFullRuns(const std::vector<TDataRun>& baseRuns, std::vector<TAttrListEntry> list, const uint8_t* record0,
+                       uint32_t size);
   void LoadUpcase(const std::vector<uint8_t>& firstRecords, const TMFT_RECORD& mftRecord);
   // count bytes from `position` of the data the runs describe; false when the runs end first.
-  bool ReadRunsData(const std::vector<TDataRun>& runs, uint64_t position, uint8_t* dest,
-                    uint64_t count, const char* what);
+  bool ReadRunsData(const std::vector<TDataRun>& runs, uint64_t position, uint8_t* dest, uint64_t count,
+                    const char* what);
 
   TReadOnlyFile File;
   TVolumeData& Data;

@@ -15,9 +15,9 @@ namespace tarvelo {
 namespace {
 
 class TVolumeMftSource final : public TMftSource {
- public:
-  TVolumeMftSource(const std::string& device, const std::string& name, TVolumeData& data,
-                   TMFT_RECORD& mft, bool loadCaseTable)
+public:
+  TVolumeMftSource(const std::string& device, const std::string& name, TVolumeData& data, TMFT_RECORD& mft,
+                   bool loadCaseTable)
       : Volume(device, name, data, mft, loadCaseTable), Mft(mft) {}
 
   TVolume& OpenVolume() { return Volume; }
@@ -41,7 +41,7 @@ class TVolumeMftSource final : public TMftSource {
     if (!Volume.ReadRecordViaFs(q, dest)) throw TEngineError("ReadMFTRecord failed!");
   }
 
- private:
+private:
   TVolume Volume;
   const TMFT_RECORD& Mft;
   uint64_t PieceAt = 0;
@@ -52,9 +52,7 @@ class TVolumeMftSource final : public TMftSource {
 std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForDrive(const std::string& path, bool loadCaseTable) {
   std::unique_ptr<TNTFS_FILES> engine(new TNTFS_FILES());
   const std::optional<TVolumeLocation> found = LocateVolume(path);
-  if (!found)
-    throw TEngineError("Could not get volume data for " + path +
-                       ", Error: not the mount point of a volume");
+  if (!found) throw TEngineError("Could not get volume data for " + path + ", Error: not the mount point of a volume");
   const TVolumeLocation& location = *found;
   engine->SourcePath = path;
   engine->DriveLetter = 'C';
@@ -68,8 +66,8 @@ std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForDrive(const std::string& path
     engine->HasLiveFiles = true;
     engine->RootIdentity = TRootIdentity::Of(location.MountPoint);
   }
-  auto source = std::make_unique<TVolumeMftSource>(location.Device, path, engine->VolumeData,
-                                                   engine->MftRecord, loadCaseTable);
+  auto source =
+      std::make_unique<TVolumeMftSource>(location.Device, path, engine->VolumeData, engine->MftRecord, loadCaseTable);
   engine->Volume = &source->OpenVolume();
   engine->AllocationUnit = engine->VolumeData.BytesPerCluster;
   engine->Source = std::move(source);

@@ -13,15 +13,13 @@ bool OneOf(std::string_view value, std::initializer_list<std::string_view> set) 
   return std::find(set.begin(), set.end(), value) != set.end();
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 bool IsPseudoFileSystem(std::string_view type) {
-  return OneOf(type, {"proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "securityfs",
-                      "pstore", "bpf", "debugfs", "tracefs", "configfs", "fusectl", "mqueue",
-                      "hugetlbfs", "autofs", "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs",
-                      "selinuxfs", "nfsd", "fuse.gvfsd-fuse", "fuse.portal"});
+  return OneOf(type, {"proc",       "sysfs",  "devtmpfs",  "devpts",  "cgroup",          "cgroup2",
+                      "securityfs", "pstore", "bpf",       "debugfs", "tracefs",         "configfs",
+                      "fusectl",    "mqueue", "hugetlbfs", "autofs",  "binfmt_misc",     "efivarfs",
+                      "rpc_pipefs", "nsfs",   "selinuxfs", "nfsd",    "fuse.gvfsd-fuse", "fuse.portal"});
 }
 
 bool IsSystemMountPoint(std::string_view path) {
@@ -33,9 +31,8 @@ bool IsSystemMountPoint(std::string_view path) {
 }
 
 bool IsRemoteFileSystem(std::string_view type) {
-  return OneOf(type, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "9p", "ceph",
-                      "glusterfs", "davfs", "fuse.sshfs", "fuse.rclone", "fuse.s3fs",
-                      "fuse.glusterfs", "fuse.davfs2"});
+  return OneOf(type, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "9p", "ceph", "glusterfs", "davfs",
+                      "fuse.sshfs", "fuse.rclone", "fuse.s3fs", "fuse.glusterfs", "fuse.davfs2"});
 }
 
 // ntfs-3g mounts an image file as plain "fuse" with the image's absolute path as source.
@@ -103,13 +100,11 @@ std::string DriveKindDisplayName(TDriveKind kind) {
   }
 }
 
-std::vector<TDrive> BuildDriveList(const std::vector<TMountPoint>& mounts,
-                                   const TBlockDeviceProbe& probe) {
+std::vector<TDrive> BuildDriveList(const std::vector<TMountPoint>& mounts, const TBlockDeviceProbe& probe) {
   // Later lines of the table are mounted over earlier ones at the same place.
   std::map<std::string, const TMountPoint*> topmost;
   for (const TMountPoint& m : mounts)
-    if (!IsPseudoFileSystem(m.FsType) && !IsSystemMountPoint(m.MountPoint))
-      topmost[m.MountPoint] = &m;
+    if (!IsPseudoFileSystem(m.FsType) && !IsSystemMountPoint(m.MountPoint)) topmost[m.MountPoint] = &m;
   std::vector<TDrive> drives;
   for (const auto& [mountPoint, entry] : topmost) drives.push_back(MakeMountDrive(*entry, probe));
   return drives;
@@ -124,8 +119,8 @@ std::string DecodeUdevText(std::string_view in) {
   };
   std::string out;
   for (size_t i = 0; i < in.size(); ++i) {
-    const bool escape = in[i] == '\\' && i + 3 < in.size() && in[i + 1] == 'x' &&
-                        hex(in[i + 2]) >= 0 && hex(in[i + 3]) >= 0;
+    const bool escape =
+        in[i] == '\\' && i + 3 < in.size() && in[i + 1] == 'x' && hex(in[i + 2]) >= 0 && hex(in[i + 3]) >= 0;
     if (escape) {
       out += static_cast<char>(hex(in[i + 2]) * 16 + hex(in[i + 3]));
       i += 3;
@@ -143,8 +138,7 @@ TDrive MakeWindowsDrive(const TWindowsDriveFacts& facts) {
   drive.FileSystem = facts.FileSystem;
   drive.DisplayName = facts.Label.empty() ? DriveKindDisplayName(drive.Kind) : facts.Label;
   const bool subst = facts.DosDevice.find("\\??\\") != std::string::npos;
-  if (drive.Kind == TDriveKind::dkFixed && drive.FileSystem == "NTFS" && !subst)
-    drive.DriveItemValue = DriveValueMft;
+  if (drive.Kind == TDriveKind::dkFixed && drive.FileSystem == "NTFS" && !subst) drive.DriveItemValue = DriveValueMft;
   return drive;
 }
 

@@ -21,10 +21,10 @@ inline constexpr int DriveValueMft = 1;
 inline constexpr int DriveValueFolder = 2;
 
 struct TDrive {
-  std::string Root;        // "C:\" on Windows, the mount point on Linux (UTF-8)
-  std::string Device;      // Linux: the mount source ("/dev/sdb2", "//server/share"); Windows: empty
-  std::string FileSystem;  // "NTFS" for every NTFS driver; empty when unknown
-  std::string DisplayName; // the volume label, else a name for its kind ("Local Disk", ...)
+  std::string Root;         // "C:\" on Windows, the mount point on Linux (UTF-8)
+  std::string Device;       // Linux: the mount source ("/dev/sdb2", "//server/share"); Windows: empty
+  std::string FileSystem;   // "NTFS" for every NTFS driver; empty when unknown
+  std::string DisplayName;  // the volume label, else a name for its kind ("Local Disk", ...)
   TDriveKind Kind = TDriveKind::dkUnknown;
   int DriveItemValue = DriveValueEnumerate;
 };
@@ -48,8 +48,7 @@ using TBlockDeviceProbe = std::function<TBlockDeviceInfo(const std::string& devi
 // alias, like a SUBST drive, and gets 0). An NTFS image file mounted through FUSE (type
 // "fuse", the image as source) is a fixed NTFS drive whose device is the image: it is read
 // through its MFT like a disk.
-std::vector<TDrive> BuildDriveList(const std::vector<TMountPoint>& mounts,
-                                   const TBlockDeviceProbe& probe);
+std::vector<TDrive> BuildDriveList(const std::vector<TMountPoint>& mounts, const TBlockDeviceProbe& probe);
 // Empty facts when the path is no block device or nothing can be read: whether its disk is
 // removable (/sys/block/<disk>/removable), the file system type and label udev detected. For a
 // regular file: ImageFile, and FsType "ntfs" when it starts with an NTFS boot sector.
@@ -63,7 +62,7 @@ struct TWindowsDriveFacts {
   unsigned DriveType = 0;  // GetDriveType's code
   std::string FileSystem;  // empty when the volume information cannot be read
   std::string Label;
-  std::string DosDevice;   // QueryDosDevice's text, every target string; empty on failure
+  std::string DosDevice;  // QueryDosDevice's text, every target string; empty on failure
 };
 // Value 1 exactly for a fixed drive whose file system is "NTFS" (case-sensitive) and that is
 // not a SUBST alias (its device text holds "\??\").

@@ -10,7 +10,7 @@
 namespace tarvelo {
 
 class TReadOnlyFile {
- public:
+public:
   TReadOnlyFile() = default;
   ~TReadOnlyFile() { Close(); }
   TReadOnlyFile(const TReadOnlyFile&) = delete;
@@ -39,8 +39,8 @@ class TReadOnlyFile {
   bool QueryNtfsVolumeData(void* reply, size_t size);
   bool QueryNtfsFileRecord(uint64_t record, void* reply, size_t size);
 
- private:
-  intptr_t Handle = -1;     // a descriptor, or a Windows handle (INVALID_HANDLE_VALUE is -1)
+private:
+  intptr_t Handle = -1;  // a descriptor, or a Windows handle (INVALID_HANDLE_VALUE is -1)
 #ifdef _WIN32
   bool Unbuffered = false;  // volumes: reads of whole aligned sectors only
   uint64_t Position = 0;    // where the handle's file pointer stands (UINT64_MAX: unknown)

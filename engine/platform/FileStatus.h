@@ -10,7 +10,7 @@ enum class TFileKind { None, Folder, RegularFile, BlockDevice, CharacterDevice, 
 struct TFileStatus {
   TFileKind Kind = TFileKind::None;  // None: the status could not be read, see Error
   std::string Error;
-  uint64_t Size = 0;  // of a regular file
+  uint64_t Size = 0;         // of a regular file
   uint32_t Permissions = 0;  // the permission bits (0777 and the like)
   // Identity: two paths name the same file when both are equal.
   uint64_t Device = 0;

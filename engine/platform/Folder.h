@@ -15,7 +15,7 @@ constexpr uint64_t UnknownFileTime = ~uint64_t(0);
 
 // An open folder; closed when it goes out of scope. Move-only.
 class TFolderHandle {
- public:
+public:
   TFolderHandle() = default;
   ~TFolderHandle() { Close(); }
   TFolderHandle(TFolderHandle&& other) noexcept : Native(std::exchange(other.Native, Invalid)) {}
@@ -40,26 +40,26 @@ class TFolderHandle {
     return handle;
   }
 
- private:
+private:
   static constexpr intptr_t Invalid = -1;
   intptr_t Native = Invalid;
 };
 
 struct TListingEntry {
-  std::string_view Name;  // the bytes of the name
-  uint64_t Size = 0;      // apparent size; 0 for folders
+  std::string_view Name;                // the bytes of the name
+  uint64_t Size = 0;                    // apparent size; 0 for folders
   uint64_t FileTime = UnknownFileTime;  // modified, 100 ns units since 1601-01-01 UTC
-  uint32_t Attributes = 0;  // Windows attribute bits
+  uint32_t Attributes = 0;              // Windows attribute bits
   bool IsFolder = false;
-  bool IsLink = false;  // a symbolic link (to a folder or not): recorded, never entered
+  bool IsLink = false;       // a symbolic link (to a folder or not): recorded, never entered
   bool IsMountRoot = false;  // a folder on which a file system is mounted
 };
 
 class TListingSink {
- public:
+public:
   virtual void Add(const TListingEntry& entry) = 0;
 
- protected:
+protected:
   ~TListingSink() = default;
 };
 

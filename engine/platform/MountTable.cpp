@@ -11,9 +11,8 @@ namespace {
 std::string Unescape(std::string_view field) {
   std::string out;
   for (size_t i = 0; i < field.size(); ++i) {
-    const bool octal = field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' &&
-                       field[i + 1] <= '3' && field[i + 2] >= '0' && field[i + 2] <= '7' &&
-                       field[i + 3] >= '0' && field[i + 3] <= '7';
+    const bool octal = field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3' &&
+                       field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7';
     if (octal) {
       out += char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
       i += 3;
@@ -44,8 +43,8 @@ bool ParseLine(std::string_view line, TMountPoint& m) {
   m.MountPoint = Unescape(f[4]);
   m.FsType = Unescape(f[dash + 1]);
   m.Source = Unescape(f[dash + 2]);
-  return ParseInt(f[0], m.MountId) && ParseInt(f[1], m.ParentId) &&
-         ParseInt(f[2].substr(0, colon), m.Major) && ParseInt(f[2].substr(colon + 1), m.Minor);
+  return ParseInt(f[0], m.MountId) && ParseInt(f[1], m.ParentId) && ParseInt(f[2].substr(0, colon), m.Major) &&
+         ParseInt(f[2].substr(colon + 1), m.Minor);
 }
 
 }  // namespace

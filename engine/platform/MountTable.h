@@ -10,10 +10,10 @@ struct TMountPoint {
   int MountId = 0;
   int ParentId = 0;
   int Major = 0, Minor = 0;
-  std::string Root;        // the folder of the file system that is mounted ("/" unless a bind mount)
+  std::string Root;  // the folder of the file system that is mounted ("/" unless a bind mount)
   std::string MountPoint;
-  std::string FsType;      // "ext4", "ntfs3", "fuseblk", "fuse.sshfs", ...
-  std::string Source;      // "/dev/sdb2", "//server/share", "tmpfs", an image file, ...
+  std::string FsType;  // "ext4", "ntfs3", "fuseblk", "fuse.sshfs", ...
+  std::string Source;  // "/dev/sdb2", "//server/share", "tmpfs", an image file, ...
 };
 
 // Lines without the expected fields are skipped. The octal escapes of blanks, tabs, line feeds

@@ -13,7 +13,7 @@
 namespace tarvelo {
 
 class TNewFile {
- public:
+public:
   TNewFile();
   ~TNewFile();  // Discard()
   TNewFile(const TNewFile&) = delete;
@@ -36,7 +36,7 @@ class TNewFile {
   // Closes and removes the file; nothing once it has been committed.
   void Discard();
 
- private:
+private:
   struct TState;
   std::unique_ptr<TState> State;
   std::FILE* File = nullptr;

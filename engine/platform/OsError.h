@@ -6,7 +6,7 @@
 namespace tarvelo {
 
 class TOsError {
- public:
+public:
   TOsError() = default;
   explicit TOsError(int code) : Code(code) {}
   // The calling thread's last error (errno; on Windows GetLastError).
@@ -22,7 +22,7 @@ class TOsError {
   // The system's text for it.
   std::string Text() const;
 
- private:
+private:
   int Code = 0;
 };
 

@@ -45,8 +45,8 @@ bool IsRemovableDisk(const std::string& sysPath) {
 // what is known; a mount point whose kind cannot be told stays in the list.
 bool IsFileMountPoint(const std::string& path) {
   struct statx st {};
-  return ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
-                 STATX_TYPE, &st) == 0 &&
+  return ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, STATX_TYPE, &st) ==
+             0 &&
          (st.stx_mask & STATX_TYPE) && !S_ISDIR(st.stx_mode);
 }
 
@@ -85,9 +85,9 @@ TBlockDeviceInfo ProbeBlockDevice(const std::string& devicePath) {
 
 std::vector<TDrive> ReadDrives() {
   std::vector<TMountPoint> mounts = ReadMountTable();
-  mounts.erase(std::remove_if(mounts.begin(), mounts.end(),
-                              [](const TMountPoint& m) { return IsFileMountPoint(m.MountPoint); }),
-               mounts.end());
+  mounts.erase(
+      std::remove_if(mounts.begin(), mounts.end(), [](const TMountPoint& m) { return IsFileMountPoint(m.MountPoint); }),
+      mounts.end());
   return BuildDriveList(mounts, ProbeBlockDevice);
 }
 

@@ -82,8 +82,8 @@ size_t TReadOnlyFile::ReadAt(uint64_t offset, void* dest, size_t count) {
   LastError.clear();
   size_t done = 0;
   while (done < count) {
-    const ssize_t got = ::pread(int(Handle), static_cast<char*>(dest) + done, count - done,
-                                static_cast<off_t>(offset + done));
+    const ssize_t got =
+        ::pread(int(Handle), static_cast<char*>(dest) + done, count - done, static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR) continue;
       LastError = SystemErrorText(errno);

@@ -19,15 +19,12 @@ constexpr int64_t Seconds1601To1970 = 11644473600;
 constexpr int64_t MaxFileTimeSeconds = INT64_MAX / 10000000;
 
 uint64_t ToFileTime(const timespec& t) {
-  if (t.tv_sec < -Seconds1601To1970 || t.tv_sec > MaxFileTimeSeconds - Seconds1601To1970)
-    return UnknownFileTime;
-  return static_cast<uint64_t>(t.tv_sec + Seconds1601To1970) * 10000000 +
-         static_cast<uint64_t>(t.tv_nsec) / 100;
+  if (t.tv_sec < -Seconds1601To1970 || t.tv_sec > MaxFileTimeSeconds - Seconds1601To1970) return UnknownFileTime;
+  return static_cast<uint64_t>(t.tv_sec + Seconds1601To1970) * 10000000 + static_cast<uint64_t>(t.tv_nsec) / 100;
 }
 
 uint32_t KindAttributes(const TListingEntry& e) {
-  return (e.Name[0] == '.' ? AttrHidden : 0) | (e.IsFolder ? AttrDirectory : 0) |
-         (e.IsLink ? AttrReparsePoint : 0);
+  return (e.Name[0] == '.' ? AttrHidden : 0) | (e.IsFolder ? AttrDirectory : 0) | (e.IsLink ? AttrReparsePoint : 0);
 }
 
 // Fills e from the entry's status; false when the entry is gone. An automount point is given

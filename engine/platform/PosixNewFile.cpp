@@ -55,8 +55,7 @@ void TakeOverOwnerAndPermissions(int fd, const std::string& target, bool keepBit
   if (::lstat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
   struct stat now;
   if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0 &&
-        ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
       // Neither: the file stays the caller's, as every file it makes.
     }
   }
@@ -82,8 +81,7 @@ TOsError TNewFile::Create(const std::string& path, uint32_t permissions) {
   auto state = std::make_unique<TState>();
   const TCleanupSignalsHeld held;
   TNewFileSink& sink = state->Sink;
-  sink.Fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                   static_cast<mode_t>(permissions));
+  sink.Fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
   if (sink.Fd < 0) return TOsError::Last();
   const cookie_io_functions_t io{nullptr, WriteAll, nullptr, CloseFile};
   File = ::fopencookie(&sink, "w", io);

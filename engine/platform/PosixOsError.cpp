@@ -7,9 +7,7 @@ namespace tarvelo {
 
 TOsError TOsError::Last() { return TOsError(errno); }
 
-bool TOsError::IsResourceShortage() const {
-  return Code == EMFILE || Code == ENFILE || Code == ENOMEM;
-}
+bool TOsError::IsResourceShortage() const { return Code == EMFILE || Code == ENFILE || Code == ENOMEM; }
 
 bool TOsError::IsAlreadyExists() const { return Code == EEXIST; }
 

@@ -54,8 +54,7 @@ void InstallHandlers() {
   action.sa_flags = SA_RESETHAND | SA_NODEFER;
   for (const int s : CleanupSignals) {
     struct sigaction current {};
-    if (::sigaction(s, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
-        current.sa_handler == SIG_DFL)
+    if (::sigaction(s, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL)
       ::sigaction(s, &action, nullptr);
   }
 }
@@ -72,8 +71,7 @@ int KeepForSignalCleanup(const std::string& path) {
     if ((state & KindMask) != Free ||
         !slot.State.compare_exchange_strong(state, state + Filling, std::memory_order_acquire))
       continue;
-    for (size_t c = 0; c <= path.size(); ++c)
-      slot.Path[c].store(path.c_str()[c], std::memory_order_relaxed);
+    for (size_t c = 0; c <= path.size(); ++c) slot.Path[c].store(path.c_str()[c], std::memory_order_relaxed);
     slot.State.store((state & ~KindMask) + NextGeneration + Live, std::memory_order_release);
     return i;
   }

@@ -16,13 +16,13 @@ void ForgetForSignalCleanup(int slot);
 // Holds back the three signals in this thread while a file is created and kept, or renamed or
 // removed and forgotten, so that the handler never sees one without the other.
 class TCleanupSignalsHeld {
- public:
+public:
   TCleanupSignalsHeld();
   ~TCleanupSignalsHeld();
   TCleanupSignalsHeld(const TCleanupSignalsHeld&) = delete;
   TCleanupSignalsHeld& operator=(const TCleanupSignalsHeld&) = delete;
 
- private:
+private:
   sigset_t Previous;
 };
 

@@ -15,11 +15,10 @@ std::optional<TVolumeLocation> LocateVolume(const std::string& path) {
   // Any file system type: ntfs-3g mounts an image as "fuse", a device as "fuseblk", and the
   // boot sector decides anyway whether it is NTFS.
   for (const TMountPoint& m : ReadMountTable()) {
-    const bool isThis =
-        isFolder ? m.MountPoint == real
-                 : (RealPath(m.Source) == real ||
-                    (isDevice && m.Major != 0 && unsigned(m.Major) == status.DeviceMajor &&
-                     unsigned(m.Minor) == status.DeviceMinor));
+    const bool isThis = isFolder ? m.MountPoint == real
+                                 : (RealPath(m.Source) == real ||
+                                    (isDevice && m.Major != 0 && unsigned(m.Major) == status.DeviceMajor &&
+                                     unsigned(m.Minor) == status.DeviceMinor));
     if (!isThis) continue;
     location.MountPoint = m.MountPoint;
     if (isFolder) location.Device = m.Source;

@@ -48,8 +48,7 @@ TWriteTarget ResolveWriteTarget(const std::string& target) {
                      ", which is not that user's file in that user's folder";
     return result;
   }
-  if (::access(folder.c_str(), W_OK | X_OK) != 0 ||
-      ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+  if (::access(folder.c_str(), W_OK | X_OK) != 0 || ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
     result.FolderError = TOsError::Last();
   return result;
 }

@@ -11,8 +11,7 @@ TWindowsDriveFacts QueryDrive(const std::wstring& root) {
   facts.Root = Utf8Text(root);
   facts.DriveType = ::GetDriveTypeW(root.c_str());
   wchar_t label[MAX_PATH + 1] = {}, fileSystem[MAX_PATH + 1] = {};
-  if (::GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr,
-                              fileSystem, MAX_PATH + 1)) {
+  if (::GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, fileSystem, MAX_PATH + 1)) {
     facts.FileSystem = Utf8Text(fileSystem);
     facts.Label = Utf8Text(label);
   }

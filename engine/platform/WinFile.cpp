@@ -35,8 +35,7 @@ struct TBounceBuffer {
 // read failed (not at the end of the file). Through the file pointer, which is moved only when
 // it is not where the read starts: a read with its offset in an OVERLAPPED record costs a
 // round trip to the server on wine, several times the read itself.
-size_t ReadPositioned(HANDLE handle, uint64_t& position, uint64_t offset, uint8_t* dest,
-                      size_t count, DWORD& error) {
+size_t ReadPositioned(HANDLE handle, uint64_t& position, uint64_t offset, uint8_t* dest, size_t count, DWORD& error) {
   error = 0;
   if (position != offset) {
     LARGE_INTEGER to;
@@ -67,8 +66,8 @@ size_t ReadPositioned(HANDLE handle, uint64_t& position, uint64_t offset, uint8_
 
 bool Control(intptr_t handle, DWORD code, const void* in, DWORD inSize, void* out, size_t outSize) {
   DWORD bytes = 0;
-  return ::DeviceIoControl(HandleOf(handle), code, const_cast<void*>(in), inSize, out,
-                           static_cast<DWORD>(outSize), &bytes, nullptr) != 0;
+  return ::DeviceIoControl(HandleOf(handle), code, const_cast<void*>(in), inSize, out, static_cast<DWORD>(outSize),
+                           &bytes, nullptr) != 0;
 }
 
 }  // namespace
@@ -89,10 +88,9 @@ bool TReadOnlyFile::Open(const std::string& path) {
   LastError.clear();
   Unbuffered = IsDevicePath(path);
   const std::wstring name = ExtendedPath(path);
-  const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING,
-                                      Unbuffered ? FILE_FLAG_NO_BUFFERING : FILE_ATTRIBUTE_NORMAL,
-                                      nullptr);
+  const HANDLE handle =
+      ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                    Unbuffered ? FILE_FLAG_NO_BUFFERING : FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     LastError = WinErrorText(::GetLastError());
     return false;
@@ -103,7 +101,7 @@ bool TReadOnlyFile::Open(const std::string& path) {
   const DWORD type = ::GetFileType(handle);
   if (type != FILE_TYPE_DISK) {
     LastError = std::string("it is ") +
-                FileKindText(type == FILE_TYPE_PIPE ? TFileKind::Fifo
+                FileKindText(type == FILE_TYPE_PIPE   ? TFileKind::Fifo
                              : type == FILE_TYPE_CHAR ? TFileKind::CharacterDevice
                                                       : TFileKind::Other) +
                 ", not a file or a block device";
@@ -169,8 +167,7 @@ size_t TReadOnlyFile::ReadAt(uint64_t offset, void* dest, size_t count) {
       const uint64_t position = offset + done;
       const uint64_t start = position - position % Alignment;
       const size_t skip = static_cast<size_t>(position - start);
-      const size_t span =
-          std::min(BounceBytes, (skip + (count - done) + Alignment - 1) / Alignment * Alignment);
+      const size_t span = std::min(BounceBytes, (skip + (count - done) + Alignment - 1) / Alignment * Alignment);
       const size_t got = ReadPositioned(HandleOf(Handle), Position, start, buffer, span, error);
       if (got <= skip) break;
       const size_t useful = std::min(got - skip, count - done);

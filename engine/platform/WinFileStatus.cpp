@@ -20,8 +20,7 @@ struct THandle {
 
 // Opened for its attributes only, following links as stat does; folders open too.
 HANDLE OpenForStatus(const std::string& path) {
-  return ::CreateFileW(ExtendedPath(path).c_str(), 0,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  return ::CreateFileW(ExtendedPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
@@ -43,7 +42,7 @@ TFileStatus StatPath(const std::string& path) {
   }
   const DWORD type = ::GetFileType(handle.Value);
   if (type != FILE_TYPE_DISK) {
-    status.Kind = type == FILE_TYPE_PIPE ? TFileKind::Fifo
+    status.Kind = type == FILE_TYPE_PIPE   ? TFileKind::Fifo
                   : type == FILE_TYPE_CHAR ? TFileKind::CharacterDevice
                                            : TFileKind::Other;
     return status;
@@ -68,8 +67,8 @@ std::string RealPath(const std::string& path) {
   if (handle.Value == INVALID_HANDLE_VALUE || IsDevicePath(path)) return path;
   std::wstring resolved(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD n = ::GetFinalPathNameByHandleW(handle.Value, resolved.data(),
-                                                static_cast<DWORD>(resolved.size()), FILE_NAME_NORMALIZED);
+    const DWORD n = ::GetFinalPathNameByHandleW(handle.Value, resolved.data(), static_cast<DWORD>(resolved.size()),
+                                                FILE_NAME_NORMALIZED);
     if (n == 0) return path;
     if (n < resolved.size()) {
       resolved.resize(n);

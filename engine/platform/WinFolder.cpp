@@ -61,9 +61,7 @@ void TFolderHandle::Close() {
   Native = Invalid;
 }
 
-TFolderHandle OpenFolder(const std::string& path, TOsError& error) {
-  return Open(ExtendedPath(path), true, error);
-}
+TFolderHandle OpenFolder(const std::string& path, TOsError& error) { return Open(ExtendedPath(path), true, error); }
 
 TFolderHandle OpenSubfolder(const TFolderHandle& parent, const char* name, TOsError& error) {
   if (!parent.IsOpen()) {
@@ -77,8 +75,8 @@ TOsError ListFolder(const TFolderHandle& folder, TListingSink& sink) {
   if (!folder.IsOpen()) return TOsError(ERROR_INVALID_HANDLE);
   const std::wstring pattern = FolderOf(folder)->Path + L'*';
   WIN32_FIND_DATAW d;
-  const HANDLE find = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &d,
-                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  const HANDLE find = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &d, FindExSearchNameMatch, nullptr,
+                                         FIND_FIRST_EX_LARGE_FETCH);
   if (find == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES ? TOsError()

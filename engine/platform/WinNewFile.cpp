@@ -72,10 +72,8 @@ TNewFile::~TNewFile() { Discard(); }
 
 TOsError TNewFile::Create(const std::string& path, uint32_t permissions) {
   Discard();
-  const HANDLE handle = ::CreateFileW(ExtendedPath(path).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
-                                      CREATE_NEW,
-                                      permissions & 0222 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY,
-                                      nullptr);
+  const HANDLE handle = ::CreateFileW(ExtendedPath(path).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                      permissions & 0222 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return TOsError::Last();
   const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
   File = fd >= 0 ? ::_fdopen(fd, "wb") : nullptr;
@@ -93,14 +91,10 @@ TOsError TNewFile::Create(const std::string& path, uint32_t permissions) {
   return {};
 }
 
-TOsError TNewFile::WriteError() const {
-  return File && std::ferror(File) ? CodeOfFailedWrite(Path) : TOsError();
-}
+TOsError TNewFile::WriteError() const { return File && std::ferror(File) ? CodeOfFailedWrite(Path) : TOsError(); }
 
 // The file's only permission, read-only, was given at its creation.
-TOsError TNewFile::SetPermissions(uint32_t) {
-  return File ? TOsError() : TOsError(ERROR_INVALID_HANDLE);
-}
+TOsError TNewFile::SetPermissions(uint32_t) { return File ? TOsError() : TOsError(ERROR_INVALID_HANDLE); }
 
 TOsError TNewFile::Commit(const std::string& target) {
   if (!File) return TOsError(ERROR_INVALID_HANDLE);

@@ -15,8 +15,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 // The letter of "X:", "X:\" or "\\.\X:", or 0.
 char DriveOf(const std::string& path) {
   std::string rest = path;
-  if (rest.size() >= 4 && IsSeparator(rest[0]) && IsSeparator(rest[1]) && rest[2] == '.' &&
-      IsSeparator(rest[3]))
+  if (rest.size() >= 4 && IsSeparator(rest[0]) && IsSeparator(rest[1]) && rest[2] == '.' && IsSeparator(rest[3]))
     rest = rest.substr(4);
   const bool drive = (rest.size() == 2 || (rest.size() == 3 && IsSeparator(rest[2]))) &&
                      std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':';

@@ -9,16 +9,15 @@ std::string FileListLine(const TNTFS_FILES& engine, const TFileEntry* e, uint64_
   char head[64];
   std::snprintf(head, sizeof head, "%16llX %16llX %12llu %d ",
                 static_cast<unsigned long long>(e->ParentRef & RecordNumberMask),
-                static_cast<unsigned long long>(e->RecordNumber),
-                static_cast<unsigned long long>(position), e->Flags & FlagDirectory);
+                static_cast<unsigned long long>(e->RecordNumber), static_cast<unsigned long long>(position),
+                e->Flags & FlagDirectory);
   std::string line = head;
   AppendUtf8(line, engine.FullPath(e));
   line += "\r\n";
   return line;
 }
 
-bool WriteFileList(const TNTFS_FILES& engine, std::FILE* out,
-                   const std::function<void(int percent)>& progress) {
+bool WriteFileList(const TNTFS_FILES& engine, std::FILE* out, const std::function<void(int percent)>& progress) {
   // A copy: the file view's builds walk the table's own list on another thread meanwhile.
   TEntryList entries = engine.Entries;
   SortTreeNames(entries);

@@ -15,7 +15,6 @@ std::string FileListLine(const TNTFS_FILES& engine, const TFileEntry* entry, uin
 
 // Writes the entries in tree-name order (engine.Entries keeps its own order). progress(percent)
 // is called at positions 0, 1000, 2000, ... Returns false when writing failed.
-bool WriteFileList(const TNTFS_FILES& engine, std::FILE* out,
-                   const std::function<void(int percent)>& progress = {});
+bool WriteFileList(const TNTFS_FILES& engine, std::FILE* out, const std::function<void(int percent)>& progress = {});
 
 }  // namespace tarvelo

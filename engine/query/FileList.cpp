@@ -11,9 +11,8 @@ constexpr size_t PrefetchAhead = 16;
 
 // Each folder's part of the path is built once, however many files it holds.
 class TFolderSubjects {
- public:
-  TFolderSubjects(const TNTFS_FILES& engine, const TFileSearch& search)
-      : Engine(engine), Search(search) {}
+public:
+  TFolderSubjects(const TNTFS_FILES& engine, const TFileSearch& search) : Engine(engine), Search(search) {}
 
   const TFileSearch::TFolder& Of(const TFileEntry* folder) {
     if (folder != LastFolder) {
@@ -25,7 +24,7 @@ class TFolderSubjects {
     return *Last;
   }
 
- private:
+private:
   const TNTFS_FILES& Engine;
   const TFileSearch& Search;
   std::unordered_map<const TFileEntry*, TFileSearch::TFolder> Folders;
@@ -35,8 +34,8 @@ class TFolderSubjects {
 
 // Calls found(entry) for each file that passes, in table order; true when stop ended the walk.
 template <class F>
-bool WalkMatches(const TNTFS_FILES& engine, const TFileSearch& search, bool matchName,
-                 const TStopCheck& stop, F&& found) {
+bool WalkMatches(const TNTFS_FILES& engine, const TFileSearch& search, bool matchName, const TStopCheck& stop,
+                 F&& found) {
   TFolderSubjects folders(engine, search);
   const TEntryList& entries = engine.Entries;
   const size_t count = entries.size();
@@ -83,21 +82,20 @@ void PartialOrder(std::vector<TSized>& sized, size_t keep) {
 std::u16string PathPrefix(const TNTFS_FILES& engine, const TFileEntry* folder) {
   std::u16string path = engine.FullPath(folder);
   // A root that already ends in the separator (a drive root reads C:\) is not given another.
-  if (folder->Parent || path.empty() || path.back() != engine.PathSeparator)
-    path += engine.PathSeparator;
+  if (folder->Parent || path.empty() || path.back() != engine.PathSeparator) path += engine.PathSeparator;
   return path;
 }
 
-TFileListResult SelectMatchingFiles(const TNTFS_FILES& engine, const TFileSearch& search,
-                                    bool matchName, const TStopCheck& stop) {
+TFileListResult SelectMatchingFiles(const TNTFS_FILES& engine, const TFileSearch& search, bool matchName,
+                                    const TStopCheck& stop) {
   TFileListResult result;
   if (search.Empty()) result.Files.reserve(engine.Entries.size());
   result.Stopped = WalkMatches(engine, search, matchName, stop, [&](TFileEntry* e) { result.Files.push_back(e); });
   return result;
 }
 
-TFileListResult SelectLargestFiles(const TNTFS_FILES& engine, const TFileSearch& search,
-                                   bool matchName, uint64_t cap, const TStopCheck& stop) {
+TFileListResult SelectLargestFiles(const TNTFS_FILES& engine, const TFileSearch& search, bool matchName, uint64_t cap,
+                                   const TStopCheck& stop) {
   // With a cap, a file smaller than the cap-th largest found so far can never be listed: the
   // candidates are cut back to the cap whenever they reach twice as many.
   const size_t limit = cap == 0 ? SIZE_MAX : size_t(std::min<uint64_t>(cap, SIZE_MAX / 4));

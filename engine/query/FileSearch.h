@@ -10,7 +10,7 @@
 namespace tarvelo {
 
 class TFileSearch {
- public:
+public:
   explicit TFileSearch(std::u16string_view text);
   bool Empty() const { return IsEmpty; }
   bool Matches(std::u16string_view subject) const;
@@ -26,13 +26,13 @@ class TFileSearch {
   // The same as Matches(folder.Prefix + name).
   bool Matches(const TFolder& folder, std::u16string_view name) const;
 
- private:
+private:
   bool MatchesWildcard(std::u16string_view subject) const;
 
   bool IsEmpty = true;
   bool IsWildcard = false;
   std::vector<std::u16string> Alternatives;  // wildcard patterns
-  std::string Needle;                         // plain text, folded
+  std::string Needle;                        // plain text, folded
 };
 
 // The whole subject against one pattern: "*" any run (also none), "?" exactly one unit, other

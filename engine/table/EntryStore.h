@@ -11,7 +11,7 @@
 namespace tarvelo {
 
 class TEntryArena {
- public:
+public:
   static constexpr size_t ChunkEntries = LargeBlockBytes / sizeof(TFileEntry);
 
   TFileEntry* New() {
@@ -27,13 +27,13 @@ class TEntryArena {
     Used = 0;
   }
 
- private:
+private:
   std::vector<TLargeBlock> Chunks;
   size_t Used = 0;
 };
 
 class TNameArena {
- public:
+public:
   static constexpr size_t BlockUnits = LargeBlockBytes / sizeof(char16_t);
 
   // Copies `length` units and a terminating zero; returns the copy.
@@ -45,7 +45,7 @@ class TNameArena {
     Next = nullptr;
   }
 
- private:
+private:
   std::vector<TLargeBlock> Blocks;
   std::vector<std::unique_ptr<char16_t[]>> LongNames;  // longer than a quarter block
   char16_t* Next = nullptr;

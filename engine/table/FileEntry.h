@@ -26,7 +26,7 @@ struct TFileEntry {
   // A file's own size is also its "files directly inside" sum, and a folder's own size is always
   // 0: one word holds the size of a file and the direct files' size of a folder.
   uint64_t SizeOrDirectFilesSize = 0;
-  double Modified = 0;        // UTC, days since 1899-12-30
+  double Modified = 0;  // UTC, days since 1899-12-30
   TFileEntry* Parent = nullptr;
   const char16_t* Name = nullptr;  // zero-terminated UTF-16, no path; null when unnamed
   uint64_t TotalSize = 0;
@@ -34,16 +34,14 @@ struct TFileEntry {
   uint32_t DirectFolders = 0;
   uint32_t TotalFiles = 0;
   uint32_t TotalFolders = 0;
-  uint32_t Attributes = 0;   // Windows file attribute bits
-  uint16_t NameLength = 0;   // UTF-16 units of Name
-  uint8_t Flags = 0;         // record header flags (FlagInUse, FlagDirectory) and the table's own
-  uint8_t Deleted = 0;       // set by the views when the item vanished after the scan
+  uint32_t Attributes = 0;  // Windows file attribute bits
+  uint16_t NameLength = 0;  // UTF-16 units of Name
+  uint8_t Flags = 0;        // record header flags (FlagInUse, FlagDirectory) and the table's own
+  uint8_t Deleted = 0;      // set by the views when the item vanished after the scan
 
   bool IsFolder() const { return Flags & FlagDirectory; }
   bool HasName() const { return NameLength != 0; }
-  std::u16string_view NameView() const {
-    return Name ? std::u16string_view(Name, NameLength) : std::u16string_view();
-  }
+  std::u16string_view NameView() const { return Name ? std::u16string_view(Name, NameLength) : std::u16string_view(); }
   // Logical size of the unnamed data stream; 0 for folders.
   uint64_t Size() const { return IsFolder() ? 0 : SizeOrDirectFilesSize; }
   void SetSize(uint64_t size) { SizeOrDirectFilesSize = size; }
@@ -67,13 +65,13 @@ struct TAttrListEntry {
 struct TMFT_RECORD : TFileEntry {
   static constexpr int MaxName = 255;
 
-  uint64_t BaseRef = 0;  // base record reference from the header; 0 for a base record
-  uint64_t ValidDataLength = 0;  // of non-resident unnamed data, when runs were decoded
-  uint64_t AllocatedSize = 0;    // of non-resident unnamed data, when runs were decoded
-  bool NameIsDirectory = false;  // the chosen file name marks a folder (its index is present)
+  uint64_t BaseRef = 0;           // base record reference from the header; 0 for a base record
+  uint64_t ValidDataLength = 0;   // of non-resident unnamed data, when runs were decoded
+  uint64_t AllocatedSize = 0;     // of non-resident unnamed data, when runs were decoded
+  bool NameIsDirectory = false;   // the chosen file name marks a folder (its index is present)
   bool HasAttributeList = false;  // attributes, names among them, may lie in extension records
   char16_t NameBuffer[MaxName + 1] = {};
-  std::vector<TDataRun> Runs;          // only decoded on request
+  std::vector<TDataRun> Runs;            // only decoded on request
   std::vector<TAttrListEntry> AttrList;  // only decoded on request
 
   TMFT_RECORD() = default;

@@ -99,8 +99,7 @@ void SumByWalkingUp(const TEntryList& entries, bool& saturated) {
     TFileEntry* a = e->Parent;
     if (!a) continue;
     ++a->DirectFiles;
-    if (a->IsFolder())
-      a->SizeOrDirectFilesSize = AddSizes(a->SizeOrDirectFilesSize, size, saturated);
+    if (a->IsFolder()) a->SizeOrDirectFilesSize = AddSizes(a->SizeOrDirectFilesSize, size, saturated);
     for (size_t step = 0; a && step < longest; a = a->Parent, ++step) {
       ++a->TotalFiles;
       a->TotalSize = AddSizes(a->TotalSize, size, saturated);
@@ -110,8 +109,8 @@ void SumByWalkingUp(const TEntryList& entries, bool& saturated) {
 }
 
 bool HoldsSums(const TFileEntry* folder) {
-  return folder->DirectFiles || folder->DirectFolders || folder->TotalFiles ||
-         folder->TotalFolders || folder->TotalSize || folder->SizeOrDirectFilesSize;
+  return folder->DirectFiles || folder->DirectFolders || folder->TotalFiles || folder->TotalFolders ||
+         folder->TotalSize || folder->SizeOrDirectFilesSize;
 }
 
 // The same figures in two passes that touch each entry and its parent once, whatever the
@@ -203,8 +202,7 @@ void TNTFS_FILES::ComputeTotalsInTreeOrder() {
     if (!e->IsFolder()) {
       if (e->Deleted) continue;
       ++p->DirectFiles;
-      if (p->IsFolder())
-        p->SizeOrDirectFilesSize = AddSizes(p->SizeOrDirectFilesSize, e->TotalSize, saturated);
+      if (p->IsFolder()) p->SizeOrDirectFilesSize = AddSizes(p->SizeOrDirectFilesSize, e->TotalSize, saturated);
       ++p->TotalFiles;
       p->TotalSize = AddSizes(p->TotalSize, e->TotalSize, saturated);
       continue;
@@ -227,8 +225,8 @@ std::string TNTFS_FILES::EmptyResultError(const std::string& source) const {
 std::u16string TNTFS_FILES::FullPath(const TFileEntry* entry) const {
   std::u16string path;
   if (entry)
-    WalkPath(entry, PathSeparator, [&](std::u16string_view name) { path += name; },
-             [&] { path += PathSeparator; });
+    WalkPath(
+        entry, PathSeparator, [&](std::u16string_view name) { path += name; }, [&] { path += PathSeparator; });
   return path;
 }
 

@@ -37,7 +37,7 @@ using TProgressEvent = std::function<void(int percent, uint64_t count1, uint64_t
 using TEntryList = std::vector<TFileEntry*>;
 
 class TNTFS_FILES {
- public:
+public:
   // An MFT dump file: 1024-byte records, 512-byte update sequence stride, root "C:".
   static std::unique_ptr<TNTFS_FILES> CreateForFile(const std::string& path);
   // An NTFS block device, image file or the mount point of a mounted NTFS volume. The volume's
@@ -132,7 +132,7 @@ class TNTFS_FILES {
   std::atomic<uint64_t> ScanEntryCount{0};
   std::atomic<uint64_t> ScanDirectoryCount{0};
 
- private:
+private:
   friend class TNTFS_ProcessThread;
   TNTFS_FILES() = default;
 
@@ -152,7 +152,7 @@ class TNTFS_FILES {
   TNameArena Names;
   std::unique_ptr<TMftSource> Source;
   std::unique_ptr<TReadOnlyFile> ImportFile;  // of an import, until its scan
-  TVolume* Volume = nullptr;  // inside Source
+  TVolume* Volume = nullptr;                  // inside Source
   struct {
     bool Valid = false;
     uint64_t Number = 0;

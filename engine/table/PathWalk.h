@@ -11,8 +11,7 @@
 namespace tarvelo {
 
 template <class OnName, class OnSeparator>
-void WalkPath(const TFileEntry* entry, char16_t separator, OnName&& onName,
-              OnSeparator&& onSeparator) {
+void WalkPath(const TFileEntry* entry, char16_t separator, OnName&& onName, OnSeparator&& onSeparator) {
   thread_local std::vector<const TFileEntry*> chain;
   chain.clear();
   // A second pointer at half the speed meets the first only inside a cycle.

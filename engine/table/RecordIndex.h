@@ -10,11 +10,10 @@
 namespace tarvelo {
 
 class TRecordIndex {
- public:
+public:
   TFileEntry* Find(uint64_t key) const {
     if (Count == 0) return nullptr;
-    if (key < BitmapLimit && !(key / 64 < Present.size() && (Present[key / 64] >> (key % 64)) & 1))
-      return nullptr;
+    if (key < BitmapLimit && !(key / 64 < Present.size() && (Present[key / 64] >> (key % 64)) & 1)) return nullptr;
     for (size_t i = Slot(key);; i = (i + 1) & Mask) {
       const TSlot& s = Slots[i];
       if (!s.Entry) return nullptr;
@@ -27,7 +26,7 @@ class TRecordIndex {
   void Clear();
   size_t Size() const { return Count; }
 
- private:
+private:
   struct TSlot {
     uint64_t Key;
     TFileEntry* Entry;

@@ -13,17 +13,12 @@ namespace tarvelo {
 TSourceKind DetectSourceKind(const std::string& source) {
   const TFileStatus status = StatPath(source);
   switch (status.Kind) {
-    case TFileKind::Folder:
-      return TSourceKind::Folder;
-    case TFileKind::BlockDevice:
-      return TSourceKind::Volume;
-    case TFileKind::RegularFile:
-      break;
-    case TFileKind::None:
-      throw TEngineError("Cannot open " + source + ": " + status.Error);
+    case TFileKind::Folder: return TSourceKind::Folder;
+    case TFileKind::BlockDevice: return TSourceKind::Volume;
+    case TFileKind::RegularFile: break;
+    case TFileKind::None: throw TEngineError("Cannot open " + source + ": " + status.Error);
     default:
-      throw TEngineError(source + " is " + FileKindText(status.Kind) +
-                         ", not a folder, a file or a block device");
+      throw TEngineError(source + " is " + FileKindText(status.Kind) + ", not a folder, a file or a block device");
   }
   TReadOnlyFile file;
   if (!file.Open(source)) throw TEngineError("Cannot open " + source + ": " + file.Error());
@@ -38,15 +33,11 @@ TSourceKind DetectSourceKind(const std::string& source) {
 std::unique_ptr<TNTFS_FILES> CreateEngine(const std::string& source, TSourceKind kind) {
   if (kind == TSourceKind::Detect) kind = DetectSourceKind(source);
   switch (kind) {
-    case TSourceKind::Dump:
-      return TNTFS_FILES::CreateForFile(source);
-    case TSourceKind::Volume:
-      return TNTFS_FILES::CreateForDrive(source);
-    case TSourceKind::Ncdu:
-      return TNTFS_FILES::CreateForNcdu(source);
+    case TSourceKind::Dump: return TNTFS_FILES::CreateForFile(source);
+    case TSourceKind::Volume: return TNTFS_FILES::CreateForDrive(source);
+    case TSourceKind::Ncdu: return TNTFS_FILES::CreateForNcdu(source);
     case TSourceKind::Folder:
-    case TSourceKind::Detect:
-      break;
+    case TSourceKind::Detect: break;
   }
   return TNTFS_FILES::CreateForFolder(ToUtf16(source));
 }

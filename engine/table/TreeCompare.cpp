@@ -66,8 +66,7 @@ bool IsAncestor(const TFileEntry* a, const TFileEntry* b) {
   return a == nullptr && p == nullptr;
 }
 
-bool FindSiblingAncestors(const TFileEntry* a, const TFileEntry* b, const TFileEntry*& a2,
-                          const TFileEntry*& b2) {
+bool FindSiblingAncestors(const TFileEntry* a, const TFileEntry* b, const TFileEntry*& a2, const TFileEntry*& b2) {
   // Bring both to the same depth, then climb together until the parents meet: the pair that a
   // search of b's chain against a's chain finds first, in time linear in the depth. A chain
   // that never ends (a cycle) shares no level with anything.
@@ -90,13 +89,9 @@ bool FindSiblingAncestors(const TFileEntry* a, const TFileEntry* b, const TFileE
   return true;
 }
 
-int CompareTreeOrder(const TFileEntry* a, const TFileEntry* b) {
-  return CompareInTree(a, b, CompareSiblingsBySize);
-}
+int CompareTreeOrder(const TFileEntry* a, const TFileEntry* b) { return CompareInTree(a, b, CompareSiblingsBySize); }
 
-int CompareTreeNames(const TFileEntry* a, const TFileEntry* b) {
-  return CompareInTree(a, b, CompareSiblingsByName);
-}
+int CompareTreeNames(const TFileEntry* a, const TFileEntry* b) { return CompareInTree(a, b, CompareSiblingsByName); }
 
 int CompareBySize(const TFileEntry* a, const TFileEntry* b) {
   if (a->Size() != b->Size()) return a->Size() > b->Size() ? -1 : 1;

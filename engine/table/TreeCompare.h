@@ -12,8 +12,7 @@ constexpr int AncestorLimit = 256;
 bool IsAncestor(const TFileEntry* a, const TFileEntry* b);
 // a2 (a or one of its ancestors) and b2 (b or one of its ancestors) with the same Parent; false
 // when the two chains share no level.
-bool FindSiblingAncestors(const TFileEntry* a, const TFileEntry* b, const TFileEntry*& a2,
-                          const TFileEntry*& b2);
+bool FindSiblingAncestors(const TFileEntry* a, const TFileEntry* b, const TFileEntry*& a2, const TFileEntry*& b2);
 
 // Orders of whole lists: each folder directly before its contents; siblings folders first, then
 // larger first (tree order), by name (tree names). Raise "no common ancestors found!" for two

@@ -18,7 +18,7 @@ constexpr size_t MaxSortThreads = 4;
 
 // Parent entry to its group of children: open addressing on the pointer's bits.
 class TGroupMap {
- public:
+public:
   explicit TGroupMap(size_t expected) {
     size_t size = 64;
     while (size < 2 * expected) size *= 2;
@@ -45,14 +45,12 @@ class TGroupMap {
     }
   }
 
- private:
+private:
   struct TSlot {
     const TFileEntry* Key;
     uint32_t Group;
   };
-  size_t Hash(const TFileEntry* p) const {
-    return (reinterpret_cast<uintptr_t>(p) * 0x9E3779B97F4A7C15ull) >> Shift;
-  }
+  size_t Hash(const TFileEntry* p) const { return (reinterpret_cast<uintptr_t>(p) * 0x9E3779B97F4A7C15ull) >> Shift; }
   void Grow() {
     std::vector<TSlot> old;
     old.swap(Slots);
@@ -93,8 +91,8 @@ void SortSiblings(TFileEntry** first, TFileEntry** last, bool bySize, TSiblingCo
 
 // Every group's siblings; the groups are independent, so a few threads share them, each taking
 // a run of groups that holds about an equal part of the entries.
-void SortAllSiblings(std::vector<TFileEntry*>& grouped, const std::vector<uint32_t>& start,
-                     bool bySize, TSiblingCompare compare) {
+void SortAllSiblings(std::vector<TFileEntry*>& grouped, const std::vector<uint32_t>& start, bool bySize,
+                     TSiblingCompare compare) {
   const size_t groups = start.size() - 1;
   const size_t n = grouped.size();
   const size_t parts = n < ParallelFrom ? 1 : std::min<size_t>(MaxSortThreads, AvailableCpus());

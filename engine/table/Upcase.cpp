@@ -26,8 +26,7 @@ bool LoadUpcaseFile(const std::string& path) {
   if (!file.Open(path)) return false;
   std::vector<unsigned char> bytes(UpcaseTableBytes + 1);
   if (file.ReadAt(0, bytes.data(), bytes.size()) != UpcaseTableBytes) return false;
-  for (size_t i = 0; i < 65536; ++i)
-    UpcaseTable[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  for (size_t i = 0; i < 65536; ++i) UpcaseTable[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
   return true;
 }
 

@@ -12,8 +12,7 @@ QImage MakeDisabledImage(const QImage& image);
 class TDisabledIconStyle : public QProxyStyle {
 public:
   using QProxyStyle::QProxyStyle;
-  QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap,
-                              const QStyleOption* option) const override;
+  QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const override;
 };
 
 }  // namespace tarvelo

@@ -19,9 +19,12 @@ QString TDriveItem::Caption() const {
 }
 
 TDriveItem ToDriveItem(const TDrive& drive) {
-  return {QString::fromStdString(drive.Root), QString::fromStdString(drive.Device),
-          QString::fromStdString(drive.FileSystem), QString::fromStdString(drive.DisplayName),
-          drive.Kind, drive.DriveItemValue};
+  return {QString::fromStdString(drive.Root),
+          QString::fromStdString(drive.Device),
+          QString::fromStdString(drive.FileSystem),
+          QString::fromStdString(drive.DisplayName),
+          drive.Kind,
+          drive.DriveItemValue};
 }
 
 std::vector<TDriveItem> ListLogicalDrives() {
@@ -33,13 +36,11 @@ std::vector<TDriveItem> ListLogicalDrives() {
 QString ListingNote(const TDriveItem& drive, int openError) {
   if (drive.DriveItemValue != DriveValueMft) return {};
   QString why;
-  if (openError == EACCES || openError == EPERM)
-    why = QStringLiteral("no permission to read %1").arg(drive.Device);
+  if (openError == EACCES || openError == EPERM) why = QStringLiteral("no permission to read %1").arg(drive.Device);
   else if (openError != 0)
     why = QStringLiteral("%1 could not be opened: %2")
               .arg(drive.Device, QString::fromLocal8Bit(std::strerror(openError)));
-  else
-    why = QStringLiteral("no administrator rights");
+  else why = QStringLiteral("no administrator rights");
   return QStringLiteral("; read by listing folders: %1 (Restart as Administrator reads its MFT)").arg(why);
 }
 

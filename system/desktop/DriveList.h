@@ -14,9 +14,9 @@ namespace tarvelo {
 
 struct TDriveItem {
   QString MountPoint;
-  QString Device;      // the mount source: "/dev/sdb2", "//server/share", "tmpfs", an image file
-  QString FileSystem;  // "NTFS" for every NTFS driver, else the kernel's type name
-  QString DisplayName; // the volume label, else a name for its kind ("Local Disk", ...)
+  QString Device;       // the mount source: "/dev/sdb2", "//server/share", "tmpfs", an image file
+  QString FileSystem;   // "NTFS" for every NTFS driver, else the kernel's type name
+  QString DisplayName;  // the volume label, else a name for its kind ("Local Disk", ...)
   TDriveKind Kind = TDriveKind::dkUnknown;
   int DriveItemValue = DriveValueEnumerate;
 

@@ -18,9 +18,9 @@ namespace tarvelo {
 
 namespace {
 
-const char* const IntegrationPaths[] = {
-    "applications/tarvelo.desktop", "kio/servicemenus/tarvelo.desktop", "nautilus/scripts/Tarvelo",
-    "nemo/actions/tarvelo.nemo_action", "nemo/actions/tarvelo-background.nemo_action"};
+const char* const IntegrationPaths[] = {"applications/tarvelo.desktop", "kio/servicemenus/tarvelo.desktop",
+                                        "nautilus/scripts/Tarvelo", "nemo/actions/tarvelo.nemo_action",
+                                        "nemo/actions/tarvelo-background.nemo_action"};
 
 const std::string Marker =
     "# Written by Tarvelo for its \"File manager context menu\" option, removed when that is turned off.";
@@ -53,8 +53,7 @@ std::string KeyFileValue(const std::string& text) {
   return value;
 }
 
-std::string NemoAction(const std::string& program, const char* selection, const char* extensions,
-                       const char* code) {
+std::string NemoAction(const std::string& program, const char* selection, const char* extensions, const char* code) {
   return Marker + "\n[Nemo Action]\nName=Tarvelo\nComment=Scan this folder with Tarvelo\n" +
          "Exec=" + KeyFileValue(ShellWord(program)) + " " + code + "\nIcon-Name=drive-harddisk\n" +
          "Selection=" + selection + "\nExtensions=" + extensions + "\nQuote=single\n";
@@ -91,8 +90,7 @@ bool WriteWhole(const std::string& path, const std::string& text, unsigned mode,
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return Fail(reason, path + " is a folder");
-    if (!S_ISREG(st.st_mode) || !IsOurs(path))
-      return Fail(reason, path + " exists and was not written by Tarvelo");
+    if (!S_ISREG(st.st_mode) || !IsOurs(path)) return Fail(reason, path + " exists and was not written by Tarvelo");
   }
   if (!MakeFolders(path.substr(0, path.rfind('/')), reason)) return false;
   try {
@@ -123,8 +121,9 @@ std::vector<TIntegrationFile> ExplorerIntegrationFiles(const std::string& progra
   }
   for (unsigned char c : program)
     if (c < 0x20 || c == 0x7F) {
-      reason = "the program's path holds a control character (such as a line break), which "
-               "the file managers' files cannot hold";
+      reason =
+          "the program's path holds a control character (such as a line break), which "
+          "the file managers' files cannot hold";
       return {};
     }
   if (!g_utf8_validate(program.data(), static_cast<gssize>(program.size()), nullptr)) {
@@ -135,21 +134,28 @@ std::vector<TIntegrationFile> ExplorerIntegrationFiles(const std::string& progra
   const std::string shell = ShellWord(program);
   return {
       {IntegrationPaths[0],
-       Marker + "\n[Desktop Entry]\nType=Application\nName=Tarvelo\nGenericName=Disk Space Analyser\n"
-                "Comment=See which folders and files take the space\nExec=" + exec + " %f\n"
-                "Icon=drive-harddisk\nTerminal=false\nCategories=System;Filesystem;\n",
+       Marker +
+           "\n[Desktop Entry]\nType=Application\nName=Tarvelo\nGenericName=Disk Space Analyser\n"
+           "Comment=See which folders and files take the space\nExec=" +
+           exec +
+           " %f\n"
+           "Icon=drive-harddisk\nTerminal=false\nCategories=System;Filesystem;\n",
        0644},
       {IntegrationPaths[1],
-       Marker + "\n[Desktop Entry]\nType=Service\nMimeType=inode/directory;\nActions=scanWithTarvelo;\n"
-                "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\nX-KDE-Priority=TopLevel\n\n"
-                "[Desktop Action scanWithTarvelo]\nName=&Tarvelo\nIcon=drive-harddisk\nExec=" + exec + " %f\n",
+       Marker +
+           "\n[Desktop Entry]\nType=Service\nMimeType=inode/directory;\nActions=scanWithTarvelo;\n"
+           "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\nX-KDE-Priority=TopLevel\n\n"
+           "[Desktop Action scanWithTarvelo]\nName=&Tarvelo\nIcon=drive-harddisk\nExec=" +
+           exec + " %f\n",
        0755},
       {IntegrationPaths[2],
-       "#!/bin/sh\n" + Marker + "\n"
-       "# Nautilus runs scripts in the folder it shows, the selected items' names as arguments;\n"
-       "# without any (the folder's background) the folder itself is scanned.\n"
-       "folder=${1:-$PWD}\ncase $folder in\n  /*) ;;\n  *) folder=$PWD/$folder ;;\nesac\n"
-       "exec " + shell + " \"$folder\"\n",
+       "#!/bin/sh\n" + Marker +
+           "\n"
+           "# Nautilus runs scripts in the folder it shows, the selected items' names as arguments;\n"
+           "# without any (the folder's background) the folder itself is scanned.\n"
+           "folder=${1:-$PWD}\ncase $folder in\n  /*) ;;\n  *) folder=$PWD/$folder ;;\nesac\n"
+           "exec " +
+           shell + " \"$folder\"\n",
        0755},
       {IntegrationPaths[3], NemoAction(program, "s", "dir;", "%F"), 0644},
       {IntegrationPaths[4], NemoAction(program, "none", "any;", "%P"), 0644},

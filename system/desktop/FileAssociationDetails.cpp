@@ -15,8 +15,7 @@ QString TFileAssociationDetails::UpperAscii(const QString& text) {
 
 QString TFileAssociationDetails::ExtensionOf(const QString& fileName) {
   const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-  const qsizetype separator = std::max(fileName.lastIndexOf(QLatin1Char('/')),
-                                       fileName.lastIndexOf(QLatin1Char('\\')));
+  const qsizetype separator = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
   return dot > separator ? UpperAscii(fileName.mid(dot)) : QString();
 }
 
@@ -28,11 +27,11 @@ void TFileAssociationDetails::AddExtension(const QString& text) {
 
 void TFileAssociationDetails::LoadNewIcons() {
   static const QMimeDatabase mimeTypes;
-  const QIcon generic = QIcon::fromTheme(QStringLiteral("text-x-generic"),
-                                         QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+  const QIcon generic =
+      QIcon::fromTheme(QStringLiteral("text-x-generic"), QApplication::style()->standardIcon(QStyle::SP_FileIcon));
   for (qsizetype i = IconList.size(); i < ExtensionList.size(); ++i) {
-    const QMimeType type = mimeTypes.mimeTypeForFile(QLatin1Char('x') + ExtensionList[i].toLower(),
-                                                     QMimeDatabase::MatchExtension);
+    const QMimeType type =
+        mimeTypes.mimeTypeForFile(QLatin1Char('x') + ExtensionList[i].toLower(), QMimeDatabase::MatchExtension);
     QIcon icon = QIcon::fromTheme(type.iconName());
     if (icon.isNull()) icon = QIcon::fromTheme(type.genericIconName());
     IconList.append(icon.isNull() ? generic : icon);
@@ -41,7 +40,8 @@ void TFileAssociationDetails::LoadNewIcons() {
 
 const QIcon& TFileAssociationDetails::LinkIcon() {
   if (Link.isNull())
-    Link = QIcon::fromTheme(QStringLiteral("inode-symlink"), QApplication::style()->standardIcon(QStyle::SP_FileLinkIcon));
+    Link =
+        QIcon::fromTheme(QStringLiteral("inode-symlink"), QApplication::style()->standardIcon(QStyle::SP_FileLinkIcon));
   return Link;
 }
 

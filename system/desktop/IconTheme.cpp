@@ -9,8 +9,7 @@ void EnsureIconTheme() {
   if (!QIcon::fromTheme(QStringLiteral("folder")).isNull()) return;
   // Platforms without a desktop theme (offscreen, bare X) search only Qt's resources.
   QStringList paths = QIcon::themeSearchPaths();
-  for (const QString& folder : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
-                                                         QStringLiteral("icons"),
+  for (const QString& folder : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
                                                          QStandardPaths::LocateDirectory))
     if (!paths.contains(folder)) paths.append(folder);
   QIcon::setThemeSearchPaths(paths);

@@ -24,8 +24,8 @@ struct TDeleteRun {
   bool Recycle = false;
   std::function<void(const std::string& path)> BeforeItem;  // on the worker, before each item (tests)
 
-  TRemoveProgress Progress;           // Cancel, and the entries removed for good so far
-  std::atomic<size_t> ItemsDone{0};   // of Paths
+  TRemoveProgress Progress;              // Cancel, and the entries removed for good so far
+  std::atomic<size_t> ItemsDone{0};      // of Paths
   std::vector<TDeleteOutcome> Outcomes;  // one per path handled, in order
   std::vector<TRemoveFailure> Failures;
 };

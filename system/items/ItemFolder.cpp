@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace tarvelo {
 
 namespace {
@@ -53,8 +52,7 @@ bool SameIdentity(const struct stat& st, const TRootIdentity& identity) {
 // The folder at real (absolute, without links) opened name by name from "/". A link or a file
 // on the way means that the path leads elsewhere than when it was resolved. Only the right to
 // pass through the folders is needed (O_PATH), as for opening the path at once.
-TReach OpenRealPath(std::string_view real, const TScannedRoot& root, TFolderHandle& folder,
-                    std::string& reason) {
+TReach OpenRealPath(std::string_view real, const TScannedRoot& root, TFolderHandle& folder, std::string& reason) {
   constexpr int Flags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
   int fd = ::open("/", Flags);
   int error = errno;
@@ -79,8 +77,7 @@ TReach OpenRealPath(std::string_view real, const TScannedRoot& root, TFolderHand
 
 }  // namespace
 
-TReach ReachItem(const TScannedRoot& root, const std::string& path, TItemFolder& item,
-                 std::string& reason) {
+TReach ReachItem(const TScannedRoot& root, const std::string& path, TItemFolder& item, std::string& reason) {
   if (path.empty() || path[0] != '/' || root.Path.empty() || root.Path[0] != '/')
     return Refuse(reason, "not a path on this machine");
   std::vector<std::string_view> names;
@@ -100,8 +97,7 @@ TReach ReachItem(const TScannedRoot& root, const std::string& path, TItemFolder&
       return parent;
     names.push_back(real.substr(slash + 1));
   } else {
-    if (const TReach reached = OpenRealPath(real, root, folder, reason); reached != TReach::Reached)
-      return reached;
+    if (const TReach reached = OpenRealPath(real, root, folder, reason); reached != TReach::Reached) return reached;
     struct stat st {};
     if (::fstat(static_cast<int>(folder.NativeHandle()), &st) != 0 || !SameIdentity(st, identity))
       return Refuse(reason, NotScanned(root));
@@ -110,8 +106,8 @@ TReach ReachItem(const TScannedRoot& root, const std::string& path, TItemFolder&
   for (size_t i = 0; folder.IsOpen() && i + 1 < names.size(); ++i) {
     folder = OpenSubfolder(folder, std::string(names[i]).c_str(), error);
     if (error.Value() == ENOTDIR || error.Value() == ELOOP)
-      return Refuse(reason, "the folder " + std::string(names[i]) +
-                              " on its way is no longer a folder (a link or a file now)");
+      return Refuse(reason,
+                    "the folder " + std::string(names[i]) + " on its way is no longer a folder (a link or a file now)");
   }
   if (!folder.IsOpen()) {
     if (error.Value() == ENOENT) return TReach::Gone;
@@ -143,8 +139,8 @@ bool IsMountPoint(int parentFd, const std::string& name, const struct stat& st, 
 
 bool IsMountRoot(int fd) {
   struct statx sx {};
-  return ::statx(fd, "", AT_EMPTY_PATH, 0, &sx) == 0 &&
-         (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+  return ::statx(fd, "", AT_EMPTY_PATH, 0, &sx) == 0 && (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&
+         (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
 }
 
 }  // namespace tarvelo

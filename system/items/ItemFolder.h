@@ -43,8 +43,7 @@ enum class TReach {
 // that is now a link or a file refuses the item, as does a root that is no longer the scanned
 // folder (or could not be identified), and so do paths outside root and "." or ".." names. The
 // root itself is reached through its parent.
-TReach ReachItem(const TScannedRoot& root, const std::string& path, TItemFolder& item,
-                 std::string& reason);
+TReach ReachItem(const TScannedRoot& root, const std::string& path, TItemFolder& item, std::string& reason);
 
 // Whether the folder named name in the open folder parentFd (status st, its parent's device
 // parentDevice) is where another file system, or a bind mount, is mounted.

@@ -48,8 +48,7 @@ std::string LaunchDetached(const TLaunch& launch, TLaunchExit onExit) {
   for (int sig : {SIGPIPE, SIGCHLD, SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&defaults, sig);
   posix_spawnattr_setsigmask(&settings.Attributes, &none);
   posix_spawnattr_setsigdefault(&settings.Attributes, &defaults);
-  posix_spawnattr_setflags(&settings.Attributes,
-                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&settings.Attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   std::vector<char*> argv;
   for (const std::string& arg : launch.Argv) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -110,9 +109,18 @@ std::string FindProgram(const std::string& name) {
 
 std::string FindTerminal(const std::string& setting) {
   const char* fromEnvironment = std::getenv("TERMINAL");
-  const std::string choices[] = {setting, fromEnvironment ? fromEnvironment : "", "x-terminal-emulator",
-                                 "gnome-terminal", "konsole", "xfce4-terminal", "mate-terminal",
-                                 "lxterminal", "tilix", "kitty", "alacritty", "xterm"};
+  const std::string choices[] = {setting,
+                                 fromEnvironment ? fromEnvironment : "",
+                                 "x-terminal-emulator",
+                                 "gnome-terminal",
+                                 "konsole",
+                                 "xfce4-terminal",
+                                 "mate-terminal",
+                                 "lxterminal",
+                                 "tilix",
+                                 "kitty",
+                                 "alacritty",
+                                 "xterm"};
   for (const std::string& choice : choices)
     if (std::string found = FindProgram(choice); !found.empty()) return found;
   return {};

@@ -17,8 +17,8 @@ struct TLaunch {
 
 // How a started program ended.
 struct TLaunchEnd {
-  int ExitStatus = 0;  // when it exited
-  int Signal = 0;      // the signal that ended it; 0 when it exited
+  int ExitStatus = 0;                         // when it exited
+  int Signal = 0;                             // the signal that ended it; 0 when it exited
   std::chrono::steady_clock::duration Ran{};  // from its start to its end
 };
 

@@ -36,22 +36,24 @@ struct TFrame {
   size_t Pos = 0, End = 0;
   int Passes = 0;
   bool RemovedThisPass = false;
-  bool Incomplete = false;  // something in it stays
+  bool Incomplete = false;               // something in it stays
   std::unordered_set<std::string> Kept;  // names that stay, passed over when listed again
 
   int Fd() const { return static_cast<int>(Folder.NativeHandle()); }
 };
 
 class TTreeRemover {
- public:
+public:
   TTreeRemover(TRemoveProgress& progress, std::vector<TRemoveFailure>& failures, const std::string& path)
-      : Progress(progress), Failures(failures), Path(path),
+      : Progress(progress),
+        Failures(failures),
+        Path(path),
         Budget(std::clamp(FolderHandleBudget(), 2u, MaxDescriptors)) {}
 
   // Removes everything inside the open folder (status st); true when nothing stays.
   bool EmptyFolder(TFolderHandle folder, const struct stat& st);
 
- private:
+private:
   enum class TNext { Entry, EndOfPass, Error };
   TNext Next(TFrame& frame, const dirent64*& entry);
   void RemoveEntry(TFrame& frame, const char* name, unsigned char type);
@@ -112,8 +114,7 @@ bool TTreeRemover::EmptyFolder(TFolderHandle folder, const struct stat& st) {
         if (Frames.size() == 1) return !top.Incomplete;
         if (!EndFolder()) return false;
         continue;
-      case TNext::Entry:
-        break;
+      case TNext::Entry: break;
     }
     const char* name = d->d_name;
     if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
@@ -195,8 +196,8 @@ bool TTreeRemover::EndFolder() {
     TOsError error;
     TFolderHandle folder = OpenSubfolder(child.Folder, "..", error);
     struct stat st {};
-    if (!folder.IsOpen() || ::fstat(static_cast<int>(folder.NativeHandle()), &st) != 0 ||
-        st.st_dev != parent.Device || st.st_ino != parent.Inode) {
+    if (!folder.IsOpen() || ::fstat(static_cast<int>(folder.NativeHandle()), &st) != 0 || st.st_dev != parent.Device ||
+        st.st_ino != parent.Inode) {
       Failures.push_back({PathOf(nullptr), "moved while it was being deleted"});
       return false;
     }
@@ -233,18 +234,14 @@ void TTreeRemover::MakeRoomForDescriptor() {
 
 }  // namespace
 
-TRemoveOutcome RemoveTree(const TScannedRoot& root, const std::string& path,
-                          TRemoveProgress& progress, std::vector<TRemoveFailure>& failures) {
+TRemoveOutcome RemoveTree(const TScannedRoot& root, const std::string& path, TRemoveProgress& progress,
+                          std::vector<TRemoveFailure>& failures) {
   TItemFolder item;
   std::string reason;
   switch (ReachItem(root, path, item, reason)) {
-    case TReach::Gone:
-      return TRemoveOutcome::AlreadyGone;
-    case TReach::Refused:
-      failures.push_back({path, reason});
-      return TRemoveOutcome::Kept;
-    case TReach::Reached:
-      break;
+    case TReach::Gone: return TRemoveOutcome::AlreadyGone;
+    case TReach::Refused: failures.push_back({path, reason}); return TRemoveOutcome::Kept;
+    case TReach::Reached: break;
   }
   const char* name = item.Name.c_str();
   if (!S_ISDIR(item.Status.st_mode)) {

@@ -32,7 +32,7 @@ struct TRemoveProgress {
 
 // Removes path (absolute, at or below root.Path). What stays is listed in failures with the
 // reason; a cancel stops at the next entry.
-TRemoveOutcome RemoveTree(const TScannedRoot& root, const std::string& path,
-                          TRemoveProgress& progress, std::vector<TRemoveFailure>& failures);
+TRemoveOutcome RemoveTree(const TScannedRoot& root, const std::string& path, TRemoveProgress& progress,
+                          std::vector<TRemoveFailure>& failures);
 
 }  // namespace tarvelo

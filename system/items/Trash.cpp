@@ -13,7 +13,7 @@ namespace tarvelo {
 
 namespace {
 
-constexpr unsigned MaxTries = 1000;  // names tried in the trash before giving up
+constexpr unsigned MaxTries = 1000;                              // names tried in the trash before giving up
 constexpr size_t MaxNameBytes = 255 - sizeof(".trashinfo") + 1;  // the info file's name must fit
 constexpr size_t MaxExtensionBytes = 16;
 
@@ -28,8 +28,8 @@ std::string Escaped(const std::string& path) {
   std::string out;
   for (const char c : path) {
     const auto u = static_cast<unsigned char>(c);
-    const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-                       u == '-' || u == '.' || u == '_' || u == '~' || u == '/';
+    const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' ||
+                       u == '.' || u == '_' || u == '~' || u == '/';
     if (plain) {
       out += c;
     } else {
@@ -96,7 +96,7 @@ TTrashOutcome Verify(const TItemFolder& item, const TTrashFolder& trash, const s
 }  // namespace
 
 std::string TrashInfoText(const std::string& path, std::time_t when) {
-  std::tm local {};
+  std::tm local{};
   char date[32] = "";
   if (::localtime_r(&when, &local)) std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
   return "[Trash Info]\nPath=" + Escaped(path) + "\nDeletionDate=" + date + "\n";
@@ -105,24 +105,18 @@ std::string TrashInfoText(const std::string& path, std::time_t when) {
 TTrashOutcome MoveToTrash(const TScannedRoot& root, const std::string& path, std::string& reason) {
   TItemFolder item;
   switch (ReachItem(root, path, item, reason)) {
-    case TReach::Gone:
-      return TTrashOutcome::AlreadyGone;
-    case TReach::Refused:
-      return TTrashOutcome::Kept;
-    case TReach::Reached:
-      break;
+    case TReach::Gone: return TTrashOutcome::AlreadyGone;
+    case TReach::Refused: return TTrashOutcome::Kept;
+    case TReach::Reached: break;
   }
   struct stat parent {};
   if (::fstat(item.Fd(), &parent) != 0 || IsMountPoint(item.Fd(), item.Name, item.Status, parent.st_dev))
     return Keep(reason, "busy: another file system is mounted there (never entered or removed)");
   TTrashFolder trash;
   switch (FindTrashFolder(item.Fd(), item.Status.st_dev, trash, reason)) {
-    case TTrashFind::None:
-      return TTrashOutcome::NoTrash;
-    case TTrashFind::Failed:
-      return TTrashOutcome::Kept;
-    case TTrashFind::Found:
-      break;
+    case TTrashFind::None: return TTrashOutcome::NoTrash;
+    case TTrashFind::Failed: return TTrashOutcome::Kept;
+    case TTrashFind::Found: break;
   }
   const std::string info = TrashInfoText(item.RealPath, std::time(nullptr));
   for (unsigned attempt = 1; attempt <= MaxTries; ++attempt) {

@@ -36,8 +36,7 @@ TFolderHandle OwnFolder(int parentFd, const char* name, bool shared) {
   return folder;
 }
 
-TTrashFind OpenParts(int trashFd, bool shared, TTrashFolder& trash, std::string& reason,
-                     const std::string& path) {
+TTrashFind OpenParts(int trashFd, bool shared, TTrashFolder& trash, std::string& reason, const std::string& path) {
   trash.Info = OwnFolder(trashFd, "info", shared);
   trash.Files = OwnFolder(trashFd, "files", shared);
   if (trash.Info.IsOpen() && trash.Files.IsOpen()) return TTrashFind::Found;
@@ -50,7 +49,8 @@ TFolderHandle MountTop(int folderFd, dev_t device) {
   for (int level = 0; at.IsOpen() && level < MaxLevels; ++level) {
     if (IsMountRoot(FdOf(at))) return at;
     TFolderHandle up = TFolderHandle::Adopt(::openat(FdOf(at), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    struct stat here {}, above {};
+    struct stat here {
+    }, above{};
     if (!up.IsOpen() || ::fstat(FdOf(up), &above) != 0 || ::fstat(FdOf(at), &here) != 0) return {};
     if (above.st_dev != device || above.st_ino == here.st_ino) return at;  // no mount flag, or at "/"
     at = std::move(up);
@@ -73,8 +73,7 @@ bool TrashAllowedAt(const std::string& path) {
   GUnixMountEntry* mount = g_unix_mount_at(path.c_str(), nullptr);
   if (!mount) return false;
   const char* options = g_unix_mount_get_options(mount);
-  const bool allowed =
-      !g_unix_mount_is_system_internal(mount) && !(options && std::strstr(options, "x-gvfs-notrash"));
+  const bool allowed = !g_unix_mount_is_system_internal(mount) && !(options && std::strstr(options, "x-gvfs-notrash"));
   g_unix_mount_free(mount);
   return allowed;
 }
@@ -110,8 +109,7 @@ TTrashFind FindTrashFolder(int folderFd, dev_t device, TTrashFolder& trash, std:
     const TFolderHandle home = TFolderHandle::Adopt(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!home.IsOpen())
       return Say(reason, TTrashFind::Failed, "the trash folder " + path + " cannot be opened: " + ErrorText());
-    if (::fstat(FdOf(home), &st) == 0 && st.st_dev == device)
-      return OpenParts(FdOf(home), false, trash, reason, path);
+    if (::fstat(FdOf(home), &st) == 0 && st.st_dev == device) return OpenParts(FdOf(home), false, trash, reason, path);
     // The user's trash lies on another file system: the one at the top of the item's is used.
   }
   return TopTrash(folderFd, device, trash, reason);

@@ -21,13 +21,13 @@ struct TChangeEvent {
 
 // How the watches were set up, known once the notifier reports ChangeStarted.
 struct TNotifyStatus {
-  bool Off = false;        // nothing is watched; Error tells why
-  std::string Error;       // the system's text for the error that stopped the setup
-  bool Fanotify = false;   // some file system below the root is followed as a whole
-  bool Inotify = false;    // some folders are followed by inotify watches
-  uint64_t Folders = 0;    // folders handed to the notifier, the root included
-  uint64_t Covered = 0;    // of those, the folders whose changes are seen
-  bool WatchLimit = false; // inotify watches stopped at the user's limit before all were placed
+  bool Off = false;         // nothing is watched; Error tells why
+  std::string Error;        // the system's text for the error that stopped the setup
+  bool Fanotify = false;    // some file system below the root is followed as a whole
+  bool Inotify = false;     // some folders are followed by inotify watches
+  uint64_t Folders = 0;     // folders handed to the notifier, the root included
+  uint64_t Covered = 0;     // of those, the folders whose changes are seen
+  bool WatchLimit = false;  // inotify watches stopped at the user's limit before all were placed
 };
 
 }  // namespace tarvelo

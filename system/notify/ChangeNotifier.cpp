@@ -26,7 +26,7 @@ using TPublish = std::function<void(std::vector<TChangeEvent>&)>;
 
 // The watchers of one Start, set up and drained on the reader thread.
 class TSession {
- public:
+public:
   TSession(const std::u16string& root, TWatchFolders& folders) : Root(root), Folders(folders) {}
 
   TNotifyStatus Setup(const TNotifyOptions& options, const std::atomic<bool>& stopping, const TPublish& publish);
@@ -44,7 +44,7 @@ class TSession {
   int FanotifyFd() const { return Fanotify ? Fanotify->Fd() : -1; }
   size_t MemoryBytes() const { return Folders.MemoryBytes() + (Inotify ? Inotify->MemoryBytes() : 0); }
 
- private:
+private:
   int MarkFileSystems(const std::string& canonicalRoot, TDomainPlan& plan);
   int AddWatches(const TDomainPlan& plan, uint64_t budget, TNotifyStatus& status, const std::atomic<bool>& stopping,
                  const TPublish& publish);

@@ -24,7 +24,7 @@ struct TNotifyOptions {
 };
 
 class TChangeNotifier {
- public:
+public:
   // `wake` runs on the reader thread, each time an event arrives in an empty queue.
   explicit TChangeNotifier(std::function<void()> wake);
   ~TChangeNotifier();
@@ -59,7 +59,7 @@ class TChangeNotifier {
   // What the queue holds now, counted so.
   size_t QueuedBytes() const;
 
- private:
+private:
   void Run(std::u16string root, TWatchFolders folders, TNotifyOptions options);
   void Publish(std::vector<TChangeEvent>& batch);
   void ReplaceByCheckOfEveryFolder(bool keepStarted);

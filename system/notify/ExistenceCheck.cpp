@@ -33,7 +33,8 @@ void TExistenceChecker::Flush() {
   {
     std::lock_guard guard(Lock);
     if (Requests.empty()) Requests.swap(Unsent);
-    else Requests.insert(Requests.end(), std::make_move_iterator(Unsent.begin()), std::make_move_iterator(Unsent.end()));
+    else
+      Requests.insert(Requests.end(), std::make_move_iterator(Unsent.begin()), std::make_move_iterator(Unsent.end()));
   }
   Unsent.clear();
   Work.notify_one();

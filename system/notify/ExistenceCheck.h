@@ -19,7 +19,7 @@ enum class TItemKind : uint8_t { File, Folder, Link };
 bool IsGoneFromDisk(const std::string& path, TItemKind kind);
 
 class TExistenceChecker {
- public:
+public:
   struct TResult {
     uint64_t Tag;
     bool Gone;
@@ -41,7 +41,7 @@ class TExistenceChecker {
   // Nothing waits to be sent, checked or taken.
   bool Idle() const;
 
- private:
+private:
   struct TRequest {
     uint64_t Tag;
     std::string Path;

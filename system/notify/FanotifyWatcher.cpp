@@ -44,8 +44,7 @@ struct TFd {
 bool CopyHandle(std::string_view bytes, THandleBuffer& h) {
   if (bytes.size() < sizeof(file_handle)) return false;
   std::memcpy(&h.Header, bytes.data(), sizeof(file_handle));
-  if (h.Header.handle_bytes > MAX_HANDLE_SZ || h.Header.handle_bytes > bytes.size() - sizeof(file_handle))
-    return false;
+  if (h.Header.handle_bytes > MAX_HANDLE_SZ || h.Header.handle_bytes > bytes.size() - sizeof(file_handle)) return false;
   std::memcpy(h.Bytes, bytes.data() + sizeof(file_handle), h.Header.handle_bytes);
   return true;
 }
@@ -67,8 +66,8 @@ void DecodeFanotifyEvents(std::string_view buffer, const std::function<void(cons
   while (buffer.size() >= header) {
     fanotify_event_metadata meta;
     std::memcpy(&meta, buffer.data(), header);
-    if (meta.vers != FANOTIFY_METADATA_VERSION || meta.event_len < header ||
-        meta.event_len > buffer.size() || meta.metadata_len < header || meta.metadata_len > meta.event_len)
+    if (meta.vers != FANOTIFY_METADATA_VERSION || meta.event_len < header || meta.event_len > buffer.size() ||
+        meta.metadata_len < header || meta.metadata_len > meta.event_len)
       return;
     TFanotifyRecord record;
     record.Mask = meta.mask;
@@ -115,8 +114,7 @@ TFolderPlace TRootPaths::Place(std::string_view path) const {
   if (path == Canonical) {
     place.Kind = TFolderPlace::Inside;
     place.Path = RootText;
-  } else if (Canonical == "/" ? path.starts_with('/')
-                              : path.starts_with(Canonical) && path[Canonical.size()] == '/') {
+  } else if (Canonical == "/" ? path.starts_with('/') : path.starts_with(Canonical) && path[Canonical.size()] == '/') {
     place.Kind = TFolderPlace::Inside;
     place.Path = RootText;
     std::u16string rest;
@@ -172,8 +170,7 @@ TFolderPlace TFanotifyWatcher::Resolve(const TFileSystem& fs, std::string_view h
   // No descriptor stays open on a followed file system: that would keep it from being unmounted.
   TFd mount{open(fs.Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   int32_t fsid[2];
-  if (mount.Value < 0 || !ReadFsid(mount.Value, fsid) || fsid[0] != fs.Fsid[0] || fsid[1] != fs.Fsid[1])
-    return {};
+  if (mount.Value < 0 || !ReadFsid(mount.Value, fsid) || fsid[0] != fs.Fsid[0] || fsid[1] != fs.Fsid[1]) return {};
   TFolderPlace place;
   TFd folder{open_by_handle_at(mount.Value, &h.Header, O_PATH | O_CLOEXEC)};
   if (folder.Value < 0) {

@@ -15,8 +15,8 @@ namespace tarvelo {
 
 struct TFanotifyRecord {
   uint64_t Mask = 0;
-  int Fd = -1;            // FAN_NOFD when events report handles
-  bool HasFolder = false; // a folder handle with a name came with the event
+  int Fd = -1;             // FAN_NOFD when events report handles
+  bool HasFolder = false;  // a folder handle with a name came with the event
   int32_t Fsid[2] = {0, 0};
   std::string_view Handle;  // a struct file_handle: its header and handle bytes
   std::string_view Name;
@@ -34,19 +34,19 @@ struct TFolderPlace {
 
 // Canonical paths (as the kernel gives them) against the root, and back into the root's text.
 class TRootPaths {
- public:
+public:
   TRootPaths(std::string canonicalRoot, std::u16string rootText);
   TFolderPlace Place(std::string_view canonical) const;
   std::string_view RootName() const { return Name; }
   const std::u16string& Text() const { return RootText; }
 
- private:
+private:
   std::string Canonical, ParentPath, Name;
   std::u16string RootText;
 };
 
 class TFanotifyWatcher {
- public:
+public:
   explicit TFanotifyWatcher(TRootPaths root) : Root(std::move(root)) {}
   ~TFanotifyWatcher();
   TFanotifyWatcher(const TFanotifyWatcher&) = delete;
@@ -60,7 +60,7 @@ class TFanotifyWatcher {
   // Reads one buffer of what is queued, without blocking; false when nothing was.
   bool Drain(std::vector<TChangeEvent>& out);
 
- private:
+private:
   struct TFileSystem {
     int32_t Fsid[2];
     std::string Path;  // a folder of it inside the tree, opened again for each handle

@@ -10,7 +10,7 @@ namespace tarvelo {
 
 template <class TValue>
 class THandleCache {
- public:
+public:
   explicit THandleCache(size_t generationSize) : GenerationSize(generationSize) {}
 
   const TValue* Find(const std::string& key) {
@@ -36,7 +36,7 @@ class THandleCache {
   }
   size_t Size() const { return Young.size() + Old.size(); }
 
- private:
+private:
   size_t GenerationSize;
   std::unordered_map<std::string, TValue> Young, Old;
 };

@@ -113,8 +113,8 @@ bool TInotifyWatcher::Drain(std::vector<TChangeEvent>& out) {
 }
 
 uint64_t InotifyWatchBudget() {
-  const uint64_t limit = std::min(ReadLimit("/proc/sys/fs/inotify/max_user_watches"),
-                                  ReadLimit("/proc/sys/user/max_inotify_watches"));
+  const uint64_t limit =
+      std::min(ReadLimit("/proc/sys/fs/inotify/max_user_watches"), ReadLimit("/proc/sys/user/max_inotify_watches"));
   return limit == UINT64_MAX ? UINT64_MAX : limit / 2;
 }
 

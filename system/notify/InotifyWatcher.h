@@ -25,14 +25,14 @@ void DecodeInotifyEvents(std::string_view buffer, const std::function<void(const
 
 // Which folder each watch descriptor stands for, and the events those records mean.
 class TInotifyMapper {
- public:
+public:
   TInotifyMapper(const TWatchFolders& folders, std::u16string_view root) : Folders(folders), Root(root) {}
   void SetWatch(int wd, uint32_t folder);
   bool HasWatch(int wd) const;
   void Map(const TInotifyRecord& record, std::vector<TChangeEvent>& out);
   size_t MemoryBytes() const { return FolderOfWatch.capacity() * sizeof(uint32_t); }
 
- private:
+private:
   static constexpr uint32_t NoFolder = UINT32_MAX;
   const std::u16string& FolderPath(uint32_t folder);
 
@@ -44,7 +44,7 @@ class TInotifyMapper {
 };
 
 class TInotifyWatcher {
- public:
+public:
   TInotifyWatcher(const TWatchFolders& folders, std::u16string_view root) : Mapper(folders, root) {}
   ~TInotifyWatcher();
   TInotifyWatcher(const TInotifyWatcher&) = delete;
@@ -59,7 +59,7 @@ class TInotifyWatcher {
   bool Drain(std::vector<TChangeEvent>& out);
   size_t MemoryBytes() const { return Mapper.MemoryBytes(); }
 
- private:
+private:
   int Fd_ = -1;
   uint64_t Watches = 0;
   TInotifyMapper Mapper;

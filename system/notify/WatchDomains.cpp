@@ -22,8 +22,8 @@ std::u16string_view LastName(std::u16string_view path) {
 
 }  // namespace
 
-TDomainPlan PlanDomains(const std::string& canonicalRoot, std::u16string_view rootText,
-                        const TWatchFolders& folders, const std::vector<TMountPoint>& mounts) {
+TDomainPlan PlanDomains(const std::string& canonicalRoot, std::u16string_view rootText, const TWatchFolders& folders,
+                        const std::vector<TMountPoint>& mounts) {
   TDomainPlan plan;
   plan.Domains.push_back({canonicalRoot});
   size_t rootMountLength = 0;

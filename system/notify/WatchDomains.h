@@ -18,12 +18,12 @@ struct TWatchDomain {
 };
 
 struct TDomainPlan {
-  std::vector<TWatchDomain> Domains;  // [0]: the root's file system
-  std::vector<uint16_t> FolderDomain; // by folder index
+  std::vector<TWatchDomain> Domains;   // [0]: the root's file system
+  std::vector<uint16_t> FolderDomain;  // by folder index
 };
 
 // `mounts` in the kernel's order: of several mounts on one point the last is the one visible.
-TDomainPlan PlanDomains(const std::string& canonicalRoot, std::u16string_view rootText,
-                        const TWatchFolders& folders, const std::vector<TMountPoint>& mounts);
+TDomainPlan PlanDomains(const std::string& canonicalRoot, std::u16string_view rootText, const TWatchFolders& folders,
+                        const std::vector<TMountPoint>& mounts);
 
 }  // namespace tarvelo

@@ -11,7 +11,7 @@
 namespace tarvelo {
 
 class TWatchFolders {
- public:
+public:
   static constexpr uint32_t Root = 0;
 
   TWatchFolders();
@@ -26,7 +26,7 @@ class TWatchFolders {
   // Back to the root alone, giving the memory back.
   void Clear();
 
- private:
+private:
   struct TFolder {
     uint32_t Parent;
     uint32_t NameOffset;

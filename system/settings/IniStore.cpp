@@ -112,10 +112,8 @@ int TIniStore::ReadInteger(const QString& section, const QString& key, int def, 
 
 std::optional<bool> TIniStore::ReadBool(const QString& section, const QString& key) const {
   const QString text = Value(section, key).value_or(QString()).toUpper();
-  if (text == QLatin1String("TRUE") || text == QLatin1String("YES") || text == QLatin1String("Y"))
-    return true;
-  if (text == QLatin1String("FALSE") || text == QLatin1String("NO") || text == QLatin1String("N"))
-    return false;
+  if (text == QLatin1String("TRUE") || text == QLatin1String("YES") || text == QLatin1String("Y")) return true;
+  if (text == QLatin1String("FALSE") || text == QLatin1String("NO") || text == QLatin1String("N")) return false;
   return std::nullopt;
 }
 

@@ -31,7 +31,7 @@ public:
 
 private:
   struct TKeyLine {
-    qsizetype Line = -1;  // index into Lines, -1 when absent
+    qsizetype Line = -1;        // index into Lines, -1 when absent
     qsizetype SectionEnd = -1;  // where a new key of the section goes, -1 without section
   };
   TKeyLine Find(const QString& section, const QString& key) const;

@@ -18,8 +18,8 @@ QString GetIniFileName(const QString& executablePath, const QString& configHome)
   const QFileInfo exe(executablePath);
   const QString name = exe.completeBaseName() + QStringLiteral(".ini");
   const QString folder = QDir::cleanPath(exe.absolutePath());
-  static const QStringList systemFolders = {QStringLiteral("/usr/bin"),
-                                            QStringLiteral("/usr/local/bin"), QStringLiteral("/bin")};
+  static const QStringList systemFolders = {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin"),
+                                            QStringLiteral("/bin")};
   if (systemFolders.contains(folder)) return QDir(GetSettingsFolder(configHome)).filePath(name);
   return QDir(folder).filePath(name);
 }
@@ -32,8 +32,8 @@ QString GetIniFileName() {
 bool ReadRunAsAdminSetting(const QString& iniFileName) {
   TIniStore store;
   if (!store.LoadFromFile(iniFileName) && QFileInfo::exists(iniFileName)) return false;
-  return store.ReadString(SettingsSection, QStringLiteral("actRunAsAdmin_Checked"),
-                          QStringLiteral("FALSE")) == QLatin1String("TRUE");
+  return store.ReadString(SettingsSection, QStringLiteral("actRunAsAdmin_Checked"), QStringLiteral("FALSE")) ==
+         QLatin1String("TRUE");
 }
 
 }  // namespace tarvelo

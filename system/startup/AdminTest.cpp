@@ -17,10 +17,8 @@ QString AdminTestDevice(const std::vector<TDriveItem>& drives) {
   return {};
 }
 
-bool IsRunningAsAdmin(const TCmdLine& cmd, bool trustRelaunchSwitch,
-                      const std::vector<TDriveItem>& drives) {
-  if (trustRelaunchSwitch && cmd.GetCmdSwitch(QStringLiteral("runningas")) == QLatin1String("1"))
-    return true;
+bool IsRunningAsAdmin(const TCmdLine& cmd, bool trustRelaunchSwitch, const std::vector<TDriveItem>& drives) {
+  if (trustRelaunchSwitch && cmd.GetCmdSwitch(QStringLiteral("runningas")) == QLatin1String("1")) return true;
   if (geteuid() == 0) return true;
   const QString device = AdminTestDevice(drives);
   if (device.isEmpty()) return false;

@@ -9,8 +9,7 @@ namespace tarvelo {
 
 // True at once for the elevated relaunch (switch --runningas, when trusted); otherwise true
 // when the effective user is root or the test device can be opened for reading.
-bool IsRunningAsAdmin(const TCmdLine& cmd, bool trustRelaunchSwitch,
-                      const std::vector<TDriveItem>& drives);
+bool IsRunningAsAdmin(const TCmdLine& cmd, bool trustRelaunchSwitch, const std::vector<TDriveItem>& drives);
 bool IsRunningAsAdmin(const TCmdLine& cmd, bool trustRelaunchSwitch);
 
 // The device whose opening decides: the first disk that could be read through its MFT, else

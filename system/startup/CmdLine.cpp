@@ -15,10 +15,8 @@ TCmdLine::TCmdLine(QStringList args) {
     } else if (!switchesEnded && arg.startsWith(QLatin1String("--"))) {
       const QString body = arg.mid(2);
       const qsizetype eq = body.indexOf(QLatin1Char('='));
-      if (eq < 0)
-        Switches.append({arg, body, QStringLiteral("1")});
-      else
-        Switches.append({arg, body.left(eq), body.mid(eq + 1)});
+      if (eq < 0) Switches.append({arg, body, QStringLiteral("1")});
+      else Switches.append({arg, body.left(eq), body.mid(eq + 1)});
     } else {
       Positionals.append(arg);
     }

@@ -26,11 +26,10 @@ QStringList DisplayVariables(const QProcessEnvironment& environment) {
 }  // namespace
 
 std::optional<TLaunchCommand> BuildElevatedCommand(const TCmdLine& cmd, const QString& path,
-                                                   const QProcessEnvironment& environment,
-                                                   const QString& pkexecPath, const QString& envPath) {
+                                                   const QProcessEnvironment& environment, const QString& pkexecPath,
+                                                   const QString& envPath) {
   const QString program = cmd.ProgramPath();
-  if (pkexecPath.isEmpty() || envPath.isEmpty() || program.isEmpty() ||
-      program.contains(QLatin1Char('=')))
+  if (pkexecPath.isEmpty() || envPath.isEmpty() || program.isEmpty() || program.contains(QLatin1Char('=')))
     return std::nullopt;
   TLaunchCommand launch{pkexecPath, {envPath}};
   launch.Arguments << DisplayVariables(environment) << program << cmd.GetCmdSwitchesQuoted()
@@ -50,8 +49,7 @@ bool RestartElevated(const TCmdLine& cmd, const QString& path) {
 }
 
 bool StartNewInstance(const TCmdLine& cmd, const QPoint& framePosition) {
-  const QString cascade =
-      QStringLiteral("--%1=%2,%3").arg(CascadeSwitch).arg(framePosition.x()).arg(framePosition.y());
+  const QString cascade = QStringLiteral("--%1=%2,%3").arg(CascadeSwitch).arg(framePosition.x()).arg(framePosition.y());
   return !cmd.ProgramPath().isEmpty() && QProcess::startDetached(cmd.ProgramPath(), {cascade});
 }
 

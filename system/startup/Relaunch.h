@@ -20,8 +20,8 @@ struct TLaunchCommand {
 // Nothing when pkexec or env is missing, or when the program path holds "=" (env would take
 // it for a variable).
 std::optional<TLaunchCommand> BuildElevatedCommand(const TCmdLine& cmd, const QString& path,
-                                                   const QProcessEnvironment& environment,
-                                                   const QString& pkexecPath, const QString& envPath);
+                                                   const QProcessEnvironment& environment, const QString& pkexecPath,
+                                                   const QString& envPath);
 
 // Starts the elevated copy without waiting for it. False when it could not even be started
 // (no pkexec): the caller then carries on without rights.

@@ -9,8 +9,8 @@
 namespace tarvelo {
 
 enum class TStartUp {
-  OpenWindow,           // rights not wanted, or already there
-  Relaunched,           // the elevated copy was started: this process ends
+  OpenWindow,               // rights not wanted, or already there
+  Relaunched,               // the elevated copy was started: this process ends
   OpenWindowWithoutRights,  // wanted, but the relaunch could not even start
 };
 

@@ -19,7 +19,8 @@ inline void WriteRecorder(const std::string& path, const std::string& record, in
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       << "#!/bin/sh\n"
          "cwd=$(pwd -P; echo x); cwd=${cwd%x}; cwd=${cwd%?}\n"
-         "{ printf '%s\\0' \"$cwd\"; for a; do printf '%s\\0' \"$a\"; done; } > '" << record << ".part'\n"
+         "{ printf '%s\\0' \"$cwd\"; for a; do printf '%s\\0' \"$a\"; done; } > '"
+      << record << ".part'\n"
       << "/bin/mv '" << record << ".part' '" << record << "'\n"
       << "exit " << status << "\n";
   ::chmod(path.c_str(), 0755);

@@ -10,13 +10,13 @@
 namespace tarvelo::test {
 
 class TCaseTableGuard {
- public:
+public:
   TCaseTableGuard() : Saved(UpcaseTable, UpcaseTable + 65536) {}
   ~TCaseTableGuard() { std::memcpy(UpcaseTable, Saved.data(), sizeof UpcaseTable); }
   TCaseTableGuard(const TCaseTableGuard&) = delete;
   TCaseTableGuard& operator=(const TCaseTableGuard&) = delete;
 
- private:
+private:
   std::vector<char16_t> Saved;
 };
 

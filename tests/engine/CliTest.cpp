@@ -86,7 +86,7 @@ TEST(Cli, ExportLines) {
       "               5                4            4 0 C:\\$AttrDef\r\n";
   EXPECT_EQ(text.substr(0, start.size()), start);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 11 + 1);  // one name holds a CR itself
-  EXPECT_EQ(Cli("export " + Quote(OddNamesDump())).Out, text);  // the same to standard output
+  EXPECT_EQ(Cli("export " + Quote(OddNamesDump())).Out, text);    // the same to standard output
 }
 
 TEST(Cli, SourceKindDetectionAndOverride) {
@@ -123,9 +123,7 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(Cli, SourcesThatAreNotFilesFailAtOnce) {
   const auto fifo = TempDir() / "source.fifo";
@@ -141,7 +139,8 @@ TEST(Cli, SourcesThatAreNotFilesFailAtOnce) {
       {Quote(fifo) + " --source-kind volume", "Could not open volume " + pipe + ", Error: it is a named pipe"},
       {Quote(fifo) + " --source-kind folder", "Could not read the folder " + pipe + ": Not a directory"},
       {"/dev/zero", "/dev/zero is a character device, not a folder, a file or a block device"},
-      {"/dev/zero --source-kind dump", "Cannot open file \"/dev/zero\": it is a character device, not a file or a block device"},
+      {"/dev/zero --source-kind dump",
+       "Cannot open file \"/dev/zero\": it is a character device, not a file or a block device"},
       {"/dev/urandom --source-kind volume", "Error: it is a character device"},
       {"/proc/self/status", "No MFT record could be read from /proc/self/status"},
   };
@@ -165,7 +164,8 @@ TEST(Cli, FailuresNeverLookLikeResults) {
   };
   const TCase cases[] = {
       {Quote(missing), "Cannot open " + missing.string() + ": No such file or directory"},
-      {Quote(missing) + " --source-kind folder", "Could not read the folder " + missing.string() + ": No such file or directory"},
+      {Quote(missing) + " --source-kind folder",
+       "Could not read the folder " + missing.string() + ": No such file or directory"},
       {Quote(empty) + " --source-kind folder", "Could not read the folder " + empty.string() + ": Not a directory"},
       {Quote(empty), "No MFT record could be read from " + empty.string()},
       {Quote(nameless), "No file or folder could be found in " + nameless.string()},
@@ -193,7 +193,8 @@ TEST(Cli, FailuresNeverLookLikeResults) {
   EXPECT_EQ(lines.size(), 1u + 5u);  // the root, locked, open and its two folders
   const TRun locked = Cli("scan " + Quote(tree / "locked"), asNobody);
   EXPECT_EQ(locked.Status, 1);
-  EXPECT_EQ(locked.Out, "tarvelo-cli: Could not read the folder " + (tree / "locked").string() + ": Permission denied\n");
+  EXPECT_EQ(locked.Out,
+            "tarvelo-cli: Could not read the folder " + (tree / "locked").string() + ": Permission denied\n");
   std::filesystem::permissions(tree / "locked", std::filesystem::perms(0755));
   std::filesystem::permissions(tree / "open/also-locked", std::filesystem::perms(0755));
 }
@@ -201,12 +202,12 @@ TEST(Cli, FailuresNeverLookLikeResults) {
 // Root; folders A (files of 10 and 20 bytes) and B (a file of 3 bytes); a file of 1 byte.
 std::filesystem::path SmallTree() {
   auto r = SystemRecords();
-  r.push_back(FolderRecord(5, u"A"));       // 24
-  r.push_back(FolderRecord(5, u"B"));       // 25
-  r.push_back(FileRecord(24, u"a1", 10));   // 26
-  r.push_back(FileRecord(24, u"a2", 20));   // 27
-  r.push_back(FileRecord(25, u"b1", 3));    // 28
-  r.push_back(FileRecord(5, u"c", 1));      // 29
+  r.push_back(FolderRecord(5, u"A"));      // 24
+  r.push_back(FolderRecord(5, u"B"));      // 25
+  r.push_back(FileRecord(24, u"a1", 10));  // 26
+  r.push_back(FileRecord(24, u"a2", 20));  // 27
+  r.push_back(FileRecord(25, u"b1", 3));   // 28
+  r.push_back(FileRecord(5, u"c", 1));     // 29
   return WriteDump("small.MFT", r);
 }
 
@@ -256,7 +257,6 @@ TEST(Cli, Details) {
   EXPECT_EQ(full.Out, "tarvelo-cli: Cannot write the output: No space left on device\n");
 }
 
-
 // Names as a terminal or a script would get them: each control character escaped, in the text
 // output as in TSV, so that no name can send the terminal a control sequence.
 TEST(Cli, ControlCharactersInNamesAreEscaped) {
@@ -272,7 +272,9 @@ TEST(Cli, ControlCharactersInNamesAreEscaped) {
       {"del\x7f", "del\\x7f"},
       {"new\nline", "new\\nline"},
       {"tab\there", "tab\\there"},
-      {"csi\xc2\x9b" "1m", "csi\\xc2\\x9b1m"},  // U+009B, the one-character form of ESC [
+      {"csi\xc2\x9b"
+       "1m",
+       "csi\\xc2\\x9b1m"},  // U+009B, the one-character form of ESC [
       {"back\\slash", "back\\\\slash"},
       {"caf\xc3\xa9", "caf\xc3\xa9"},  // UTF-8 as it is
   };
@@ -315,7 +317,8 @@ TEST(Cli, ByteCountsArePrintedExactly) {
                   R"({"name":"c","asize":9223372036854775807}]])");
   const TRun saturated = Cli("scan " + Quote(three) + " --units bytes");
   ASSERT_EQ(saturated.Status, 0) << saturated.Out;
-  EXPECT_TRUE(Contains(saturated.Out, "tarvelo-cli: some folder totals exceed the largest countable size")) << saturated.Out;
+  EXPECT_TRUE(Contains(saturated.Out, "tarvelo-cli: some folder totals exceed the largest countable size"))
+      << saturated.Out;
   EXPECT_TRUE(Contains(saturated.Out, "18,446,744,073,709,551,615 ")) << saturated.Out;
 }
 

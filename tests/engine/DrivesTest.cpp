@@ -103,8 +103,8 @@ TEST(Drives, MountTableKindsValuesAndOrder) {
 }
 
 TEST(Drives, FuseblkWithoutUdevFactsCountsAsNtfs) {
-  const auto drives = BuildDriveList(
-      ParseMountTable("42 28 8:19 / /mnt/d rw - fuseblk /dev/sdx9 rw,user_id=0\n"), nullptr);
+  const auto drives =
+      BuildDriveList(ParseMountTable("42 28 8:19 / /mnt/d rw - fuseblk /dev/sdx9 rw,user_id=0\n"), nullptr);
   ASSERT_EQ(drives.size(), 1u);
   EXPECT_EQ(drives[0].FileSystem, "NTFS");
   EXPECT_EQ(drives[0].DriveItemValue, 1);
@@ -114,16 +114,16 @@ TEST(Drives, FuseblkWithoutUdevFactsCountsAsNtfs) {
 // ntfs-3g mounts an image file as "fuse" with the image as source: an NTFS image is a fixed
 // NTFS drive read through its MFT; any other image, or a FUSE file system of another kind, is not.
 TEST(Drives, ImagesMountedThroughFuse) {
-  const auto drives = BuildDriveList(
-      ParseMountTable("60 28 0:44 / /mnt/img rw - fuse /home/ann/disk.img rw,user_id=1000\n"
-                      "61 28 0:45 / /mnt/other rw - fuse /home/ann/other.img rw,user_id=1000\n"
-                      "62 28 0:46 / /mnt/ssh rw - fuse.sshfs /srv rw\n"),
-      [](const std::string& source) {
-        if (source == "/home/ann/disk.img") return TBlockDeviceInfo{false, "ntfs", "", true};
-        if (source == "/home/ann/other.img") return TBlockDeviceInfo{false, "", "", true};
-        ADD_FAILURE() << "probed " << source;
-        return TBlockDeviceInfo();
-      });
+  const auto drives =
+      BuildDriveList(ParseMountTable("60 28 0:44 / /mnt/img rw - fuse /home/ann/disk.img rw,user_id=1000\n"
+                                     "61 28 0:45 / /mnt/other rw - fuse /home/ann/other.img rw,user_id=1000\n"
+                                     "62 28 0:46 / /mnt/ssh rw - fuse.sshfs /srv rw\n"),
+                     [](const std::string& source) {
+                       if (source == "/home/ann/disk.img") return TBlockDeviceInfo{false, "ntfs", "", true};
+                       if (source == "/home/ann/other.img") return TBlockDeviceInfo{false, "", "", true};
+                       ADD_FAILURE() << "probed " << source;
+                       return TBlockDeviceInfo();
+                     });
   ASSERT_EQ(drives.size(), 3u);
   EXPECT_EQ(drives[0].Root, "/mnt/img");
   EXPECT_EQ(drives[0].Device, "/home/ann/disk.img");
@@ -153,9 +153,9 @@ TEST(Drives, WindowsDriveFactsToItems) {
       {{"C:\\", 3, "NTFS", "System", "\\Device\\HarddiskVolume3"}, K::dkFixed, 1, "System"},
       {{"D:\\", 3, "FAT32", "", "\\Device\\HarddiskVolume4"}, K::dkFixed, 0, "Local Disk"},
       {{"E:\\", 2, "NTFS", "STICK", "\\Device\\HarddiskVolume7"}, K::dkRemovable, 0, "STICK"},
-      {{"F:\\", 3, "ntfs", "", ""}, K::dkFixed, 0, "Local Disk"},  // the name is case-sensitive
+      {{"F:\\", 3, "ntfs", "", ""}, K::dkFixed, 0, "Local Disk"},                      // the name is case-sensitive
       {{"G:\\", 3, "NTFS", "", "\\??\\C:\\Users\\ann"}, K::dkFixed, 0, "Local Disk"},  // SUBST
-      {{"H:\\", 3, "", "", ""}, K::dkFixed, 0, "Local Disk"},  // volume information unreadable
+      {{"H:\\", 3, "", "", ""}, K::dkFixed, 0, "Local Disk"},                          // volume information unreadable
       {{"I:\\", 4, "NTFS", "share", ""}, K::dkRemote, 0, "share"},
       {{"J:\\", 5, "CDFS", "", ""}, K::dkCDROM, 0, "CD Drive"},
       {{"K:\\", 6, "", "", ""}, K::dkRamDisk, 0, "RAM Disk"},

@@ -28,8 +28,7 @@ TEST(FileList, FolderPartsGiveTheFullPaths) {
   for (const TFileEntry* e : engine->Entries) {
     if (e->IsFolder() || !e->Parent) continue;
     ++files;
-    ASSERT_EQ(PathPrefix(*engine, e->Parent) + std::u16string(e->Name, e->NameLength),
-              engine->FullPath(e));
+    ASSERT_EQ(PathPrefix(*engine, e->Parent) + std::u16string(e->Name, e->NameLength), engine->FullPath(e));
   }
   EXPECT_GT(files, 3000u);
   for (const std::u16string root : {u"/", u"/mnt/x", u"C:"}) {
@@ -44,9 +43,9 @@ TEST(FileList, SearchesOnFolderPartsMatchTheFullPathSearch) {
   const auto engine = ScanBasic();
   // Texts that straddle the folder part and the name, lie in the folder part only, in the
   // name only, or nowhere; wildcards on paths.
-  const char16_t* texts[] = {u"",      u"q1\\SUM", u"docs",     u"REPORTS\\2023\\q", u"e\\data",
-                             u"f29",   u"nowhere", u"*.txt",    u"*\\d\\d\\*",        u"many\\f00?",
-                             u"caf\u00e9", u"\\",  u"tab\there", u"x;*.BIN"};
+  const char16_t* texts[] = {u"",          u"q1\\SUM", u"docs",      u"REPORTS\\2023\\q", u"e\\data",
+                             u"f29",       u"nowhere", u"*.txt",     u"*\\d\\d\\*",       u"many\\f00?",
+                             u"caf\u00e9", u"\\",      u"tab\there", u"x;*.BIN"};
   for (const char16_t* text : texts) {
     const TFileSearch search(text);
     TEntryList expected;
@@ -65,10 +64,9 @@ TEST(FileList, StopCheckEveryTenThousandEntries) {
   EXPECT_FALSE(SelectMatchingFiles(t.Engine(), all, true, [&] { return ++asked > 9; }).Stopped);
   EXPECT_EQ(asked, 2);  // 25,001 entries: after 10,000 and 20,000
   asked = 0;
-  const TFileListResult stopped =
-      SelectLargestFiles(t.Engine(), all, true, 0, [&] { return ++asked == 2; });
+  const TFileListResult stopped = SelectLargestFiles(t.Engine(), all, true, 0, [&] { return ++asked == 2; });
   EXPECT_TRUE(stopped.Stopped);
-  ASSERT_EQ(stopped.Files.size(), 19999u);  // the root was examined first
+  ASSERT_EQ(stopped.Files.size(), 19999u);                  // the root was examined first
   EXPECT_EQ(stopped.Files.front(), t.Engine().Entries[1]);  // in table order, not by size
   EXPECT_EQ(SelectLargestFiles(t.Engine(), all, true, 100, [] { return true; }).Files.size(), 100u);
 }
@@ -92,9 +90,11 @@ TEST(FileList, CapsGiveTheFrontOfTheWholeOrder) {
   // at every cut.
   TTable t;
   std::vector<TFileEntry*> folders{t.Root()};
-  for (int i = 0; i < 20; ++i) folders.push_back(t.Folder(folders[i / 3], std::u16string(u"d").append(ToUtf16(std::to_string(i)))));
+  for (int i = 0; i < 20; ++i)
+    folders.push_back(t.Folder(folders[i / 3], std::u16string(u"d").append(ToUtf16(std::to_string(i)))));
   for (int i = 0; i < 9000; ++i)
-    t.File(folders[(i * 7) % folders.size()], std::u16string(u"f").append(ToUtf16(std::to_string(i % 50))), (i * 2654435761u) % 97);
+    t.File(folders[(i * 7) % folders.size()], std::u16string(u"f").append(ToUtf16(std::to_string(i % 50))),
+           (i * 2654435761u) % 97);
   const TFileSearch all(u"");
   const TEntryList whole = SelectLargestFiles(t.Engine(), all, false, 0).Files;
   ASSERT_EQ(whole.size(), 9000u);

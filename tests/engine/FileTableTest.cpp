@@ -70,15 +70,13 @@ TEST(FileTable, ComputeTotalsLeavesDeletedEntriesOut) {
 }
 
 // An entry's figures after a sum, by record number (unique in a hand-made table).
-using TFigures =
-    std::map<uint64_t,
-             std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint64_t, uint64_t, double>>;
+using TFigures = std::map<uint64_t, std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint64_t, uint64_t, double>>;
 
 TFigures Figures(const TNTFS_FILES& files) {
   TFigures all;
   for (const TFileEntry* x : files.Entries)
-    all[x->RecordNumber] = {x->DirectFiles, x->DirectFolders, x->TotalFiles, x->TotalFolders,
-                            x->TotalSize, x->DirectFilesSize(), x->Modified};
+    all[x->RecordNumber] = {x->DirectFiles, x->DirectFolders,     x->TotalFiles, x->TotalFolders,
+                            x->TotalSize,   x->DirectFilesSize(), x->Modified};
   return all;
 }
 
@@ -98,13 +96,11 @@ TEST(FileTable, ComputeTotalsGivesTheSameInAnyOrder) {
         TFileEntry* e =
             random() % 4 == 0
                 ? folders.emplace_back(t->Folder(parent, u"d", time))
-                : t->File(parent, u"f",
-                          random() % 50 == 0 ? INT64_MAX - random() % 3 : random() % 5000, time);
+                : t->File(parent, u"f", random() % 50 == 0 ? INT64_MAX - random() % 3 : random() % 5000, time);
         e->Deleted = random() % 40 == 0;
       }
     }
-    std::shuffle(shuffled.Engine().Entries.begin(), shuffled.Engine().Entries.end(),
-                 std::mt19937(seed));
+    std::shuffle(shuffled.Engine().Entries.begin(), shuffled.Engine().Entries.end(), std::mt19937(seed));
     for (const bool reset : {false, true}) {
       ordered.Engine().ComputeTotals(reset);
       shuffled.Engine().ComputeTotals(reset);
@@ -235,11 +231,11 @@ TEST(FileTable, TreeOrderComparisons) {
   EXPECT_LT(CompareTreeOrder(five, three), 0);     // the larger folder first
   EXPECT_LT(CompareTreeOrder(three, inside), 0);   // a folder before its contents
   EXPECT_GT(CompareTreeOrder(inside, three), 0);
-  EXPECT_LT(CompareTreeOrder(equalA, equalB), 0);  // equal sizes: by name
-  EXPECT_LT(CompareTreeOrder(inside, bigFile), 0); // decided by their sibling ancestors
+  EXPECT_LT(CompareTreeOrder(equalA, equalB), 0);   // equal sizes: by name
+  EXPECT_LT(CompareTreeOrder(inside, bigFile), 0);  // decided by their sibling ancestors
   EXPECT_EQ(CompareTreeOrder(inside, inside), 0);
   EXPECT_LT(CompareTreeNames(five, three), 0);
-  EXPECT_LT(CompareTreeNames(three, equalA), 0);   // folders before files, then names
+  EXPECT_LT(CompareTreeNames(three, equalA), 0);  // folders before files, then names
   EXPECT_LT(CompareBySize(bigFile, equalA), 0);
   EXPECT_LT(CompareBySize(equalA, equalB), 0);
 

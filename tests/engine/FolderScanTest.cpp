@@ -37,7 +37,7 @@ using tarvelo::test::RunWithoutRights;
 namespace {
 
 class TTempTree {
- public:
+public:
   explicit TTempTree(const fs::path& parent = fs::temp_directory_path()) {
     std::string path = (parent / "tarvelo-folder-XXXXXX").string();
     Root = ::mkdtemp(path.data());
@@ -122,10 +122,9 @@ TEST(FolderScan, EntriesCarryTheListedStatus) {
     uint64_t Size;
   };
   const TCase cases[] = {
-      {"plain.txt", false, 0, 3},        {".hidden", false, 0x2, 1},
-      {"readonly.txt", false, 0x1, 1},   {"sparse.bin", false, 0, 5ull << 30},
-      {"Folder", true, 0x10, 0},         {"Folder/inner.txt", false, 0, 5},
-      {"ro-folder", true, 0x11, 0},      {"fifo", false, 0, 0},
+      {"plain.txt", false, 0, 3},           {".hidden", false, 0x2, 1}, {"readonly.txt", false, 0x1, 1},
+      {"sparse.bin", false, 0, 5ull << 30}, {"Folder", true, 0x10, 0},  {"Folder/inner.txt", false, 0, 5},
+      {"ro-folder", true, 0x11, 0},         {"fifo", false, 0, 0},
   };
   EXPECT_EQ(paths.size(), std::size(cases) + 1);
   for (const TCase& c : cases) {
@@ -163,9 +162,8 @@ TEST(FolderScan, LinksAreRecordedButNeverEntered) {
 
   const auto engine = ScanFolder(tree.Root.string());
   const auto paths = ByPath(*engine);
-  const std::set<std::string> expected = {"",        "target",   "target/inside.bin",
-                                          "to-target", "target/to-parent", "to-file",
-                                          "dangling", "hard.bin"};
+  const std::set<std::string> expected = {"",        "target",   "target/inside.bin", "to-target", "target/to-parent",
+                                          "to-file", "dangling", "hard.bin"};
   EXPECT_EQ(Keys(paths), expected);
   for (const char* link : {"to-target", "target/to-parent"}) {
     SCOPED_TRACE(link);
@@ -213,9 +211,8 @@ TEST(FolderScan, MountsBelowTheRootAreEnteredUnlessTheScanStaysOnItsFileSystem) 
 
 TEST(FolderScan, NamesComeBackToTheSameFile) {
   TTempTree tree;
-  const std::string names[] = {"bad\xff\xfe.bin", "tab\there", "line\nfeed\rreturn",
-                               "caf\xc3\xa9",     "\xf0\x9f\x98\x80 smile", "\xed\xa0\x80 cesu",
-                               "dir\x80/inner\xc3"};
+  const std::string names[] = {"bad\xff\xfe.bin",        "tab\there",         "line\nfeed\rreturn", "caf\xc3\xa9",
+                               "\xf0\x9f\x98\x80 smile", "\xed\xa0\x80 cesu", "dir\x80/inner\xc3"};
   for (const std::string& name : names) tree.File(name, name);
 
   const auto engine = ScanFolder(tree.Root.string());
@@ -268,8 +265,8 @@ struct TExpectedEntry {
 
 // The numbering of the walk that lists each folder completely, then enters its subfolders in
 // listing order, computed from the system's listings without the scanner.
-void ExpectedWalk(const fs::path& root, const std::string& relative, uint64_t record,
-                  uint64_t& next, std::vector<TExpectedEntry>& out) {
+void ExpectedWalk(const fs::path& root, const std::string& relative, uint64_t record, uint64_t& next,
+                  std::vector<TExpectedEntry>& out) {
   std::vector<std::pair<std::string, uint64_t>> subfolders;
   const fs::path folder = relative.empty() ? root : root / relative;
   for (const std::string& name : Listed(folder)) {
@@ -376,8 +373,8 @@ std::vector<std::string> ScanWithoutRights(const fs::path& path, bool& skipped) 
         out << ", " << p << ": " << reason->second;
     out << '\n';
     for (const auto& [p, e] : ByPath(*engine))
-      out << p << '\t' << (e->IsFolder() ? 'd' : 'f') << '\t' << e->Attributes << '\t' << e->Size()
-          << '\t' << FormatIsoUtc(e->Modified) << '\n';
+      out << p << '\t' << (e->IsFolder() ? 'd' : 'f') << '\t' << e->Attributes << '\t' << e->Size() << '\t'
+          << FormatIsoUtc(e->Modified) << '\n';
     return out.str();
   };
   const std::string text = RunWithoutRights(lines, skipped);
@@ -412,8 +409,7 @@ TEST(FolderScan, UnreadableFoldersAreEmptyAndTheScanGoesOn) {
       "open/x.txt\tf\t0\t1",
   };
   ASSERT_EQ(lines.size(), expected.size()) << ::testing::PrintToString(lines);
-  for (size_t i = 0; i < lines.size(); ++i)
-    EXPECT_EQ(lines[i].substr(0, expected[i].size()), expected[i]);
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, expected[i].size()), expected[i]);
 }
 
 // Takes every listing of the tree through the look-ahead without helpers, depth first; returns
@@ -484,8 +480,7 @@ TEST(FolderScan, ChainDeeperThanPathMaxWithFewDescriptors) {
 
 // A tree of sparse files as large as `sizes` say, under the first of the folders whose file
 // system takes them; false when none does.
-bool MakeSparseTree(std::optional<TTempTree>& tree,
-                    const std::vector<std::pair<std::string, uint64_t>>& sizes) {
+bool MakeSparseTree(std::optional<TTempTree>& tree, const std::vector<std::pair<std::string, uint64_t>>& sizes) {
   for (const char* parent : {"", "/dev/shm"}) {
     tree.reset();
     tree.emplace(*parent ? fs::path(parent) : fs::temp_directory_path());
@@ -513,8 +508,7 @@ TEST(FolderScan, TotalsOfHugeSparseFilesStopAtTheLargestSize) {
   };
   const TCase cases[] = {
       {{{"sub/a", Quarter}, {"sub/b", Quarter}, {"c", Quarter}}, 2 * Quarter, 3 * Quarter, false},
-      {{{"sub/a", Quarter}, {"sub/b", Quarter}, {"c", Quarter}, {"d", Quarter}}, 2 * Quarter,
-       UINT64_MAX, true},
+      {{{"sub/a", Quarter}, {"sub/b", Quarter}, {"c", Quarter}, {"d", Quarter}}, 2 * Quarter, UINT64_MAX, true},
       {{{"sub/a", Largest}, {"sub/b", Largest}, {"sub/c", Largest}}, UINT64_MAX, UINT64_MAX, true},
   };
   int ran = 0;

@@ -12,14 +12,13 @@ namespace {
 // "Mar 31, 2012 08:48:10.304362800 UTC" to "2012-03-31T08:48:10.304Z".
 std::string IsoTime(const std::string& text) {
   if (text.rfind("Not set", 0) == 0) return "1601-01-01T00:00:00.000Z";
-  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   int month = 0;
   for (int i = 0; i < 12; ++i)
     if (text.compare(0, 3, months[i]) == 0) month = i + 1;
   char iso[32];
-  std::snprintf(iso, sizeof iso, "%s-%02d-%sT%sZ", text.substr(8, 4).c_str(), month,
-                text.substr(4, 2).c_str(), text.substr(13, 12).c_str());
+  std::snprintf(iso, sizeof iso, "%s-%02d-%sT%sZ", text.substr(8, 4).c_str(), month, text.substr(4, 2).c_str(),
+                text.substr(13, 12).c_str());
   return iso;
 }
 

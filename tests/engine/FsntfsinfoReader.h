@@ -21,10 +21,10 @@ struct TExpectedRecord {
   uint64_t BaseRecord = 0;  // 0 for a base record
   bool IsFolder = false;    // has a file name index ($I30)
   bool HasStandardInfo = false;
-  std::string Modified;     // ISO 8601 UTC, cut to the millisecond
+  std::string Modified;  // ISO 8601 UTC, cut to the millisecond
   uint32_t Attributes = 0;
   bool HasData = false;
-  uint64_t DataSize = 0;    // unnamed data stream
+  uint64_t DataSize = 0;  // unnamed data stream
   std::vector<TExpectedName> Names;
 };
 

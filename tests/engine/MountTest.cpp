@@ -27,7 +27,7 @@ namespace {
 // Mounts a private copy of the image: other tests scan the fixture itself, and a mounted
 // image is named after its mount point.
 class TMount {
- public:
+public:
   explicit TMount(const std::string& fixture) : Point(TempDir() / "mnt"), Image((TempDir() / "mounted.img").string()) {
     fs::create_directories(Point);
     fs::copy_file(fixture, Image, fs::copy_options::overwrite_existing);
@@ -75,8 +75,7 @@ TEST(Mount, MftScanAndFolderScanOfAMountAgree) {
   for (const TListedName& n : ReadNamesTsv("basic")) ++names[n.Record];
   std::map<std::string, uint64_t> ordinary;
   for (const TListedName& n : ReadNamesTsv("basic"))
-    if (!n.Folder && names[n.Record] == 1 && n.Path[0] != '$' &&
-        std::count(n.Path.begin(), n.Path.end(), '/') < 256)
+    if (!n.Folder && names[n.Record] == 1 && n.Path[0] != '$' && std::count(n.Path.begin(), n.Path.end(), '/') < 256)
       ordinary[n.Path] = n.Size;
   const auto fromMft = Files(*volume), fromFolders = Files(*folder);
   for (const auto& [path, size] : ordinary) {
@@ -109,9 +108,8 @@ TEST(Mount, AnImageMountedByNtfs3gIsAnNtfsDriveReadThroughItsMft) {
   ASSERT_FALSE(volume->Failed) << volume->ErrorMessage;
   EXPECT_FALSE(volume->IsFolderScan);
   // NTFS's own files, which no listing of the mount shows, come from the MFT.
-  const auto mft = std::find_if(volume->Entries.begin(), volume->Entries.end(), [](const TFileEntry* e) {
-    return e->RecordNumber == 0 && e->NameView() == u"$MFT";
-  });
+  const auto mft = std::find_if(volume->Entries.begin(), volume->Entries.end(),
+                                [](const TFileEntry* e) { return e->RecordNumber == 0 && e->NameView() == u"$MFT"; });
   EXPECT_NE(mft, volume->Entries.end());
 }
 

@@ -34,9 +34,7 @@ namespace {
 // Runs a shell command line; standard error goes with standard output.
 TRun Shell(const std::string& command) { return RunShell(command + " 2>&1"); }
 
-bool Have(const char* program) {
-  return Shell(std::string("command -v ") + program + " >/dev/null").Status == 0;
-}
+bool Have(const char* program) { return Shell(std::string("command -v ") + program + " >/dev/null").Status == 0; }
 
 // Scans and sums up, as every client does before using a table.
 std::unique_ptr<TNTFS_FILES> Scanned(std::unique_ptr<TNTFS_FILES> engine) {
@@ -46,9 +44,7 @@ std::unique_ptr<TNTFS_FILES> Scanned(std::unique_ptr<TNTFS_FILES> engine) {
   return engine;
 }
 
-std::unique_ptr<TNTFS_FILES> Import(const fs::path& path) {
-  return Scanned(TNTFS_FILES::CreateForNcdu(path.string()));
-}
+std::unique_ptr<TNTFS_FILES> Import(const fs::path& path) { return Scanned(TNTFS_FILES::CreateForNcdu(path.string())); }
 
 fs::path Export(TNTFS_FILES& engine, const std::string& name) {
   const fs::path path = TempDir() / name;
@@ -70,23 +66,21 @@ struct TSeen {
 };
 
 std::ostream& operator<<(std::ostream& out, const TSeen& s) {
-  return out << (s.Folder ? "folder" : "file") << (s.NotRegular ? " notreg" : "") << " size "
-             << s.Size << " at " << s.Seconds << " totals " << s.TotalSize << "/" << s.TotalFiles
-             << "/" << s.TotalFolders;
+  return out << (s.Folder ? "folder" : "file") << (s.NotRegular ? " notreg" : "") << " size " << s.Size << " at "
+             << s.Seconds << " totals " << s.TotalSize << "/" << s.TotalFiles << "/" << s.TotalFolders;
 }
 
 std::map<std::string, TSeen> Seen(const TNTFS_FILES& engine) {
   std::map<std::string, TSeen> seen;
   for (const TFileEntry* e : engine.Entries)
-    seen[ToUtf8(engine.FullPath(e))] = {e->IsFolder(),      (e->Attributes & 0x400) != 0,
-                                        e->Size(),          DateTimeToUnixSeconds(e->Modified),
-                                        e->TotalSize,       e->TotalFiles,
+    seen[ToUtf8(engine.FullPath(e))] = {e->IsFolder(),  (e->Attributes & 0x400) != 0,
+                                        e->Size(),      DateTimeToUnixSeconds(e->Modified),
+                                        e->TotalSize,   e->TotalFiles,
                                         e->TotalFolders};
   return seen;
 }
 
-void ExpectSameEntries(std::map<std::string, TSeen> original,
-                       const std::map<std::string, TSeen>& imported) {
+void ExpectSameEntries(std::map<std::string, TSeen> original, const std::map<std::string, TSeen>& imported) {
   // Times before 1970 are not written: they come back unknown.
   const int64_t unknown = DateTimeToUnixSeconds(DateTime1601);
   for (auto& [path, s] : original)
@@ -155,9 +149,7 @@ std::string ExportWithoutRights(const fs::path& root) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(fds[0]);
-    if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-      _exit(3);
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(3);
     std::FILE* out = ::fdopen(fds[1], "wb");
     _exit(exportTo(out) && std::fclose(out) == 0 ? 0 : 1);
   }
@@ -185,8 +177,7 @@ TEST(Ncdu, UnreadableFolderIsAReadError) {
   if (json.empty()) GTEST_SKIP() << "cannot give up root's rights here";
   const size_t locked = json.find("[{\"name\":\"locked\",");
   ASSERT_NE(locked, std::string::npos) << json;
-  EXPECT_TRUE(json.substr(locked, json.find('\n', locked) - locked).ends_with("\"read_error\":true}],"))
-      << json;
+  EXPECT_TRUE(json.substr(locked, json.find('\n', locked) - locked).ends_with("\"read_error\":true}],")) << json;
   WriteAll(TempDir() / "unreadable.json", json);
   auto imported = Import(TempDir() / "unreadable.json");
   for (const TFileEntry* e : imported->Entries)
@@ -232,9 +223,7 @@ TEST(Ncdu, HardLinksOfRecordsFarApart) {
   table.Engine().ComputeTotals(false);
   const std::string json = ReadAll(Export(table.Engine(), "far.json"));
   size_t linked = 0;
-  for (size_t at = 0; (at = json.find("\"ino\":5000000000,\"hlnkc\":true,\"nlink\":3}", at)) !=
-                      std::string::npos;
-       ++at)
+  for (size_t at = 0; (at = json.find("\"ino\":5000000000,\"hlnkc\":true,\"nlink\":3}", at)) != std::string::npos; ++at)
     ++linked;
   EXPECT_EQ(linked, 3u) << json;
   EXPECT_EQ(json.find("\"name\":\"x\",\"asize\":3,\"dsize\":4096,\"ino\""), std::string::npos);
@@ -266,15 +255,14 @@ TEST(Ncdu, LargeTablesAreWrittenInPiecesSideBySide) {
 
 TEST(Ncdu, DiskUsageOfMftEntries) {
   auto r = SystemRecords();
-  r.push_back(FolderRecord(5, u"Docs"));          // 24
+  r.push_back(FolderRecord(5, u"Docs"));            // 24
   r.push_back(FileRecord(24, u"small.txt", 100));   // resident: in the record itself
   r.push_back(FileRecord(24, u"large.bin", 5000));  // non-resident
   r.push_back(FileRecord(24, u"empty.bin", 0));
   auto scan = Scanned(TNTFS_FILES::CreateForFile(WriteDump("usage.MFT", r).string()));
   EXPECT_EQ(scan->AllocationUnit, 4096u);  // 24 KiB of $MFT in 6 clusters
   std::map<std::string, uint64_t> usage;
-  for (const TFileEntry* e : scan->Entries)
-    usage[ToUtf8(scan->FullPath(e))] = EstimatedDiskSize(*scan, e);
+  for (const TFileEntry* e : scan->Entries) usage[ToUtf8(scan->FullPath(e))] = EstimatedDiskSize(*scan, e);
   EXPECT_EQ(usage["C:\\Docs"], 0u);
   EXPECT_EQ(usage["C:\\Docs\\small.txt"], 0u);
   EXPECT_EQ(usage["C:\\Docs\\large.bin"], 8192u);
@@ -289,8 +277,7 @@ uint64_t FileBytesInNcduOutput(const std::string& json) {
   std::istringstream lines(json);
   for (std::string line; std::getline(lines, line);) {
     if (line.empty() || line[0] == '[') continue;
-    if (size_t at = line.find("\"asize\":"); at != std::string::npos)
-      sum += std::stoull(line.substr(at + 8));
+    if (size_t at = line.find("\"asize\":"); at != std::string::npos) sum += std::stoull(line.substr(at + 8));
   }
   return sum;
 }
@@ -381,8 +368,7 @@ TEST(Ncdu, WhatTheImportTakesFromEachEntry) {
   // Exported again, what the table holds comes back out.
   const std::string again = ReadAll(Export(*engine, "features-again.json"));
   EXPECT_NE(again.find("[{\"name\":\"locked\",\"read_error\":true}]"), std::string::npos) << again;
-  EXPECT_NE(again.find("{\"name\":\"link\",\"asize\":7,\"dsize\":4096,\"notreg\":true}"),
-            std::string::npos);
+  EXPECT_NE(again.find("{\"name\":\"link\",\"asize\":7,\"dsize\":4096,\"notreg\":true}"), std::string::npos);
   EXPECT_NE(again.find("{\"name\":\"raw\xff\xfe\",\"asize\":2,"), std::string::npos);
 }
 
@@ -404,24 +390,19 @@ TEST(Ncdu, MalformedInputIsAClearErrorWithItsOffset) {
       {head + ",{\"name\":\"f\",\"asize\":", "at byte 42: the file ends early"},
       {head + ",{\"name\":\"f\",\"read_error\":tr", "at byte 49: the file ends early"},
       {head + ",{\"name\":\"f\\u00", "at byte 36: the file ends early"},
-      {"[1,2,{},[{\"name\":\"never ends]]",
-       "at byte 17: the file ends early, inside the string that starts here"},
+      {"[1,2,{},[{\"name\":\"never ends]]", "at byte 17: the file ends early, inside the string that starts here"},
       {deepFolders, "at byte 1400008: the file ends early"},  // deep, but read to the end
       {deepValue, "at byte 100025: the file ends early"},
       {"[1,10001,{},[{\"name\":\"r\"}]]", "at byte 3: the minor version is out of range"},
-      {head + ",{\"name\":\"f\",\"asize\":18446744073709551616}]]",
-       "at byte 42: asize is out of range"},
+      {head + ",{\"name\":\"f\",\"asize\":18446744073709551616}]]", "at byte 42: asize is out of range"},
       {head + ",{\"name\":\"f\",\"asize\":-1}]]", "at byte 42: asize is negative"},
       {head + ",{\"name\":\"f\",\"asize\":1.5}]]", "at byte 42: asize is not a whole number"},
-      {head + ",{\"name\":\"f\",\"mtime\":99999999999999999999}]]",
-       "at byte 42: mtime is out of range"},
+      {head + ",{\"name\":\"f\",\"mtime\":99999999999999999999}]]", "at byte 42: mtime is out of range"},
       {head + ",{\"asize\":1}]]", "at byte 22: an entry without a name"},
       {head + ",{\"name\":\"\"}]]", "at byte 30: an empty name"},
       // Below the root a name is one item of its folder, or the paths would lead elsewhere.
-      {head + ",{\"name\":\".\"}]]",
-       "at byte 30: the name \".\", which no item in a folder can have"},
-      {head + ",[{\"name\":\"..\"}]]]",
-       "at byte 31: the name \"..\", which no item in a folder can have"},
+      {head + ",{\"name\":\".\"}]]", "at byte 30: the name \".\", which no item in a folder can have"},
+      {head + ",[{\"name\":\"..\"}]]]", "at byte 31: the name \"..\", which no item in a folder can have"},
       {head + ",{\"name\":\"\\u002e\\u002e\"}]]", "at byte 30: the name \"..\", which no item"},
       {head + ",{\"name\":\"a/b\"}]]", "at byte 30: a name with a \"/\""},
       {head + ",{\"name\": \"..\\/..\\/etc\"}]]", "at byte 31: a name with a \"/\""},
@@ -438,11 +419,10 @@ TEST(Ncdu, MalformedInputIsAClearErrorWithItsOffset) {
   for (const TCase& c : cases) {
     const fs::path file = TempDir() / "bad.json";
     WriteAll(file, c.Bytes);
-    const TRun run = Shell(std::string(TARVELO_CLI) + " scan " + Quote(file) +
-                         " --source-kind ncdu --depth 0");
+    const TRun run = Shell(std::string(TARVELO_CLI) + " scan " + Quote(file) + " --source-kind ncdu --depth 0");
     EXPECT_EQ(run.Status, 1) << c.Error << "\n" << run.Out.substr(0, 300);
-    EXPECT_NE(run.Out.find("Invalid ncdu export " + c.Error), std::string::npos)
-        << c.Bytes.substr(0, 80) << "\n" << run.Out.substr(0, 300);
+    EXPECT_NE(run.Out.find("Invalid ncdu export " + c.Error), std::string::npos) << c.Bytes.substr(0, 80) << "\n"
+                                                                                 << run.Out.substr(0, 300);
   }
 }
 
@@ -473,12 +453,10 @@ TEST(Ncdu, EveryTruncationOfAnExportEndsEarly) {
       }
       ASSERT_TRUE(engine->Failed) << length;
       uint64_t at = 0;
-      EXPECT_EQ(std::sscanf(error.c_str(), "Invalid ncdu export at byte %" SCNu64 ":", &at), 1)
-          << error;
+      EXPECT_EQ(std::sscanf(error.c_str(), "Invalid ncdu export at byte %" SCNu64 ":", &at), 1) << error;
       EXPECT_LE(at, length) << error;
-      EXPECT_NE(error.find(": the file ends early"), std::string::npos)
-          << length << ": " << error << "\n"
-          << whole.substr(0, length);
+      EXPECT_NE(error.find(": the file ends early"), std::string::npos) << length << ": " << error << "\n"
+                                                                        << whole.substr(0, length);
     }
   }
 }
@@ -509,9 +487,8 @@ TEST(Ncdu, DeepChainsComeBackWhole) {
   size_t differing = 0;
   for (size_t i = 0; i < a.size(); ++i) {
     const auto figures = [](const TFileEntry* e, const std::map<const TFileEntry*, size_t>& at) {
-      return std::make_tuple(std::u16string(e->NameView()), e->IsFolder(), e->Size(), e->TotalSize,
-                             e->TotalFiles, e->TotalFolders,
-                             e->Parent ? at.at(e->Parent) : SIZE_MAX);
+      return std::make_tuple(std::u16string(e->NameView()), e->IsFolder(), e->Size(), e->TotalSize, e->TotalFiles,
+                             e->TotalFolders, e->Parent ? at.at(e->Parent) : SIZE_MAX);
     };
     differing += figures(a[i], atA) != figures(b[i], atB);
   }
@@ -540,9 +517,8 @@ TEST(Ncdu, TotalsPastTheLargestSizeStayThere) {
   // states a total, and no file's disk usage rounds past a signed 64-bit number.
   const fs::path again = Export(*engine, "huge-again.json");
   const std::string text = ReadAll(again);
-  EXPECT_NE(
-      text.find("{\"name\":\"d\",\"asize\":9223372036854775807,\"dsize\":9223372036854775807}"),
-      std::string::npos)
+  EXPECT_NE(text.find("{\"name\":\"d\",\"asize\":9223372036854775807,\"dsize\":9223372036854775807}"),
+            std::string::npos)
       << text;
   EXPECT_EQ(Import(again)->Entries[0]->TotalSize, UINT64_MAX);
   if (Have("ncdu")) {
@@ -558,11 +534,10 @@ TEST(Ncdu, DetectionAndCommandLine) {
     bool Ncdu;
   };
   for (const TCase& c :
-       {TCase{"[1,2,{", true}, TCase{" \n[ 1 ,", true}, TCase{"[1,", true},
-        TCase{"\xEF\xBB\xBF[1,", true}, TCase{"\xEF\xBB\xBF \r\n[2,", true}, TCase{"[10,", true},
-        TCase{"[1", false}, TCase{"[,", false}, TCase{"[1 0,", false}, TCase{"[-1,", false},
-        TCase{" \xEF\xBB\xBF[1,", false}, TCase{"\xEF\xBB[1,", false}, TCase{"FILE0", false},
-        TCase{"", false}})
+       {TCase{"[1,2,{", true}, TCase{" \n[ 1 ,", true}, TCase{"[1,", true}, TCase{"\xEF\xBB\xBF[1,", true},
+        TCase{"\xEF\xBB\xBF \r\n[2,", true}, TCase{"[10,", true}, TCase{"[1", false}, TCase{"[,", false},
+        TCase{"[1 0,", false}, TCase{"[-1,", false}, TCase{" \xEF\xBB\xBF[1,", false}, TCase{"\xEF\xBB[1,", false},
+        TCase{"FILE0", false}, TCase{"", false}})
     EXPECT_EQ(LooksLikeNcduExport(c.Head.data(), c.Head.size()), c.Ncdu) << c.Head;
 
   const std::string cli = TARVELO_CLI;
@@ -570,13 +545,10 @@ TEST(Ncdu, DetectionAndCommandLine) {
   WriteAll(file, "[1,2,{},[{\"name\":\"/srv\"},{\"name\":\"x\",\"asize\":3}]]");
   const TRun scan = Shell(cli + " scan " + Quote(file) + " --depth -1 --format tsv");
   EXPECT_EQ(scan.Status, 0) << scan.Out;
-  EXPECT_NE(scan.Out.find("\tf\t3\t3\t0\t0\t1601-01-01T00:00:00.000Z\t0x0\t/srv/x\n"),
-            std::string::npos)
-      << scan.Out;
+  EXPECT_NE(scan.Out.find("\tf\t3\t3\t0\t0\t1601-01-01T00:00:00.000Z\t0x0\t/srv/x\n"), std::string::npos) << scan.Out;
   const TRun exported = Shell(cli + " export " + Quote(file) + " --format ncdu");
   EXPECT_EQ(exported.Status, 0);
-  EXPECT_NE(exported.Out.find(",\n{\"name\":\"x\",\"asize\":3,\"dsize\":4096}]]\n"), std::string::npos)
-      << exported.Out;
+  EXPECT_NE(exported.Out.find(",\n{\"name\":\"x\",\"asize\":3,\"dsize\":4096}]]\n"), std::string::npos) << exported.Out;
   EXPECT_EQ(Shell(cli + " scan " + Quote(file) + " --format ncdu").Status, 2);
   EXPECT_EQ(Shell(cli + " export " + Quote(file) + " --format tsv").Status, 2);
 
@@ -587,12 +559,10 @@ TEST(Ncdu, DetectionAndCommandLine) {
     int Status;
     std::string Out;
   };
-  for (const TFile& f :
-       {TFile{"\xEF\xBB\xBF[1," + body, 0, "\t3\t3\t0\t0\t1601-01-01T00:00:00.000Z\t0x0\t/srv/x\n"},
-        TFile{" \r\n\t[1," + body, 0, "\t/srv/x\n"},
-        TFile{"[2,0," + body, 1,
-              " is an ncdu export of major version 2, which Tarvelo does not read"},
-        TFile{"\xEF\xBB\xBF [ 12 ," + body, 1, " is an ncdu export of major version 12,"}}) {
+  for (const TFile& f : {TFile{"\xEF\xBB\xBF[1," + body, 0, "\t3\t3\t0\t0\t1601-01-01T00:00:00.000Z\t0x0\t/srv/x\n"},
+                         TFile{" \r\n\t[1," + body, 0, "\t/srv/x\n"},
+                         TFile{"[2,0," + body, 1, " is an ncdu export of major version 2, which Tarvelo does not read"},
+                         TFile{"\xEF\xBB\xBF [ 12 ," + body, 1, " is an ncdu export of major version 12,"}}) {
     WriteAll(file, f.Bytes);
     const TRun run = Shell(cli + " scan " + Quote(file) + " --depth -1 --format tsv");
     EXPECT_EQ(run.Status, f.Status) << f.Bytes << "\n" << run.Out;

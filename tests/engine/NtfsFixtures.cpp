@@ -18,9 +18,7 @@ std::string ParentOf(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-size_t Depth(const std::string& path) {
-  return path == "." ? 0 : 1 + std::count(path.begin(), path.end(), '/');
-}
+size_t Depth(const std::string& path) { return path == "." ? 0 : 1 + std::count(path.begin(), path.end(), '/'); }
 
 }  // namespace
 
@@ -95,12 +93,10 @@ std::vector<TMftRun> AbsoluteRuns(const std::vector<TDataRun>& runs, uint64_t cl
   return out;
 }
 
-uint64_t RecordByteOffset(const std::vector<TMftRun>& runs, uint64_t n, uint64_t clusterSize,
-                          uint64_t recordSize) {
+uint64_t RecordByteOffset(const std::vector<TMftRun>& runs, uint64_t n, uint64_t clusterSize, uint64_t recordSize) {
   const uint64_t position = n * recordSize;
   for (const TMftRun& r : runs)
-    if (position < (r.Vcn + r.Length) * clusterSize)
-      return r.Lcn * clusterSize + position - r.Vcn * clusterSize;
+    if (position < (r.Vcn + r.Length) * clusterSize) return r.Lcn * clusterSize + position - r.Vcn * clusterSize;
   return UINT64_MAX;
 }
 
@@ -122,8 +118,7 @@ std::vector<TFixtureCase> ReadCasesTsv(const std::string& image) {
   return cases;
 }
 
-std::vector<std::string> CompareWithNames(const TNTFS_FILES& engine,
-                                          const std::vector<TListedName>& names) {
+std::vector<std::string> CompareWithNames(const TNTFS_FILES& engine, const std::vector<TListedName>& names) {
   std::vector<std::string> differences;
   std::map<std::string, const TListedName*> byPath;
   // (record, folder) -> the names of that record in that folder
@@ -146,8 +141,7 @@ std::vector<std::string> CompareWithNames(const TNTFS_FILES& engine,
       differences.push_back("differs " + path + ": " + std::to_string(e->RecordNumber) + " " +
                             (e->IsFolder() ? "d " : "f ") + std::to_string(e->Size()) + " " +
                             FormatIsoUtc(e->Modified));
-    if (!found.insert({n.Record, ParentOf(n.Path)}).second)
-      differences.push_back("second name in one folder " + path);
+    if (!found.insert({n.Record, ParentOf(n.Path)}).second) differences.push_back("second name in one folder " + path);
   }
   for (const auto& [key, paths] : groups)
     if (!found.count(key)) differences.push_back("missing " + *paths.begin());

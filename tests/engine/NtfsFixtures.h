@@ -36,8 +36,7 @@ std::vector<TMftRun> ReadMftRunsTsv(const std::string& image);
 // with ReadMftRunsTsv.
 std::vector<TMftRun> AbsoluteRuns(const std::vector<TDataRun>& runs, uint64_t clusters);
 // Where record n lies in an image, by those runs.
-uint64_t RecordByteOffset(const std::vector<TMftRun>& runs, uint64_t n, uint64_t clusterSize,
-                          uint64_t recordSize);
+uint64_t RecordByteOffset(const std::vector<TMftRun>& runs, uint64_t n, uint64_t clusterSize, uint64_t recordSize);
 
 // The records that the special cases of an image are about: NAME.cases.tsv.
 struct TFixtureCase {
@@ -50,7 +49,6 @@ std::vector<TFixtureCase> ReadCasesTsv(const std::string& image);
 // A scanned table against the expected names, by the table's rules: one entry per folder for
 // the names of a record in that folder, nothing deeper than 256 levels below the root.
 // Returns the differences, empty when none.
-std::vector<std::string> CompareWithNames(const TNTFS_FILES& engine,
-                                          const std::vector<TListedName>& names);
+std::vector<std::string> CompareWithNames(const TNTFS_FILES& engine, const std::vector<TListedName>& names);
 
 }  // namespace tarvelo::test

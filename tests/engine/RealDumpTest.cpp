@@ -106,9 +106,8 @@ TEST(RealDumps, DamagedDumpWithHardLinksAndExtensions) {
   std::map<uint64_t, std::set<std::string>> pathsOf;
   for (const TFileEntry* e : engine->Entries) pathsOf[e->RecordNumber].insert(ToUtf8(engine->FullPath(e)));
   // Hard links: one entry per folder, with the folder's first name.
-  EXPECT_EQ(pathsOf[34], (std::set<std::string>{
-                             "C:\\Docs\\dxtasy.doc",
-                             "C:\\Documents and Settings\\EdgarAllanPoe\\dxtasy_x.doc"}));
+  EXPECT_EQ(pathsOf[34],
+            (std::set<std::string>{"C:\\Docs\\dxtasy.doc", "C:\\Documents and Settings\\EdgarAllanPoe\\dxtasy_x.doc"}));
   // Record 485 has names in three folders, one of them in its extension record 432, which comes
   // first: it makes the entry, and the base record only completes it.
   EXPECT_EQ(pathsOf[485], (std::set<std::string>{"C:\\Pictures\\0001\\Grand Canyon"}));

@@ -11,8 +11,7 @@ namespace {
 size_t Align8(size_t n) { return (n + 7) & ~size_t(7); }
 }  // namespace
 
-TRecordBuilder& TRecordBuilder::Resident(uint32_t type, const std::vector<uint8_t>& value,
-                                         const std::u16string& name) {
+TRecordBuilder& TRecordBuilder::Resident(uint32_t type, const std::vector<uint8_t>& value, const std::u16string& name) {
   const size_t nameOffset = ntfs::resident::HeaderSize;
   const size_t valueOffset = Align8(nameOffset + 2 * name.size());
   std::vector<uint8_t> a(Align8(valueOffset + value.size()), 0);
@@ -47,8 +46,8 @@ TRecordBuilder& TRecordBuilder::NonResidentData(uint64_t dataSize, const std::ve
   return Raw(a);
 }
 
-TRecordBuilder& TRecordBuilder::AttributeList(
-    const std::vector<std::pair<uint32_t, uint64_t>>& entries, int zeroLengthAt) {
+TRecordBuilder& TRecordBuilder::AttributeList(const std::vector<std::pair<uint32_t, uint64_t>>& entries,
+                                              int zeroLengthAt) {
   constexpr size_t size = ntfs::attrlist::EntrySize;
   std::vector<uint8_t> v(size * entries.size(), 0);
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -83,8 +82,7 @@ namespace {
 // Every test runs as a program of its own: each folder goes when its program ends (one that
 // crashes leaves it behind to be looked at).
 struct TTempFolder {
-  std::filesystem::path Path =
-      std::filesystem::temp_directory_path() / ("tarvelo-test-" + std::to_string(::getpid()));
+  std::filesystem::path Path = std::filesystem::temp_directory_path() / ("tarvelo-test-" + std::to_string(::getpid()));
   TTempFolder() { std::filesystem::create_directories(Path); }
   ~TTempFolder() {
     std::error_code ignored;
@@ -99,8 +97,7 @@ std::filesystem::path TempDir() {
   return folder.Path;
 }
 
-std::filesystem::path WriteDump(const std::string& name,
-                                const std::vector<std::vector<uint8_t>>& records) {
+std::filesystem::path WriteDump(const std::string& name, const std::vector<std::vector<uint8_t>>& records) {
   const auto path = TempDir() / name;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   for (const auto& r : records) out.write(reinterpret_cast<const char*>(r.data()), r.size());
@@ -108,10 +105,7 @@ std::filesystem::path WriteDump(const std::string& name,
 }
 
 std::vector<uint8_t> FolderRecord(uint64_t parent, const std::u16string& name) {
-  return TRecordBuilder(3)
-      .StandardInfo(SampleFileTime, 0x10)
-      .FileName(Ref(parent), name, 1, NameOfFolder)
-      .Build();
+  return TRecordBuilder(3).StandardInfo(SampleFileTime, 0x10).FileName(Ref(parent), name, 1, NameOfFolder).Build();
 }
 
 std::vector<uint8_t> FileRecord(uint64_t parent, const std::u16string& name, uint32_t size) {
@@ -124,8 +118,11 @@ std::vector<uint8_t> FileRecord(uint64_t parent, const std::u16string& name, uin
 
 std::vector<std::vector<uint8_t>> SystemRecords() {
   std::vector<std::vector<uint8_t>> r;
-  r.push_back(TRecordBuilder(1).StandardInfo(SampleFileTime, 6).FileName(Ref(5), u"$MFT")
-                  .NonResidentData(24 * 1024, {0x11, 0x06, 0x10, 0}).Build());
+  r.push_back(TRecordBuilder(1)
+                  .StandardInfo(SampleFileTime, 6)
+                  .FileName(Ref(5), u"$MFT")
+                  .NonResidentData(24 * 1024, {0x11, 0x06, 0x10, 0})
+                  .Build());
   r.push_back(FileRecord(5, u"$MFTMirr", 100));
   r.push_back(FileRecord(5, u"$LogFile", 200));
   r.push_back(FileRecord(5, u"$Volume", 0));

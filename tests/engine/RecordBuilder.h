@@ -11,15 +11,13 @@
 
 namespace tarvelo::test {
 
-constexpr uint64_t Ref(uint64_t record, uint16_t sequence = 1) {
-  return record | (uint64_t(sequence) << 48);
-}
+constexpr uint64_t Ref(uint64_t record, uint16_t sequence = 1) { return record | (uint64_t(sequence) << 48); }
 // 2020-01-02 03:04:05.678 UTC as FILETIME.
 constexpr uint32_t NameOfFolder = ntfs::filename::IndexPresent;
 constexpr uint64_t SampleFileTime = 132224078456780000ull;
 
 class TRecordBuilder {
- public:
+public:
   static constexpr size_t Size = 1024;
   static constexpr uint16_t UsaOffset = 48;
   static constexpr uint16_t FirstAttribute = 56;
@@ -40,8 +38,7 @@ class TRecordBuilder {
     PutAt(v, ntfs::stdinfo::Attributes, attributes);
     return Resident(ntfs::type::StandardInformation, v);
   }
-  TRecordBuilder& FileName(uint64_t parentRef, const std::u16string& name, uint8_t nameSpace = 1,
-                           uint32_t flags = 0) {
+  TRecordBuilder& FileName(uint64_t parentRef, const std::u16string& name, uint8_t nameSpace = 1, uint32_t flags = 0) {
     std::vector<uint8_t> v(ntfs::filename::Name + 2 * name.size(), 0);
     PutAt(v, ntfs::filename::ParentRef, parentRef);
     PutAt(v, ntfs::filename::Flags, flags);
@@ -56,10 +53,8 @@ class TRecordBuilder {
   TRecordBuilder& NonResidentData(uint64_t dataSize, const std::vector<uint8_t>& runs = {0},
                                   const std::u16string& streamName = u"");
   // Attribute list entries: (type, record reference), each 32 bytes; a length of 0 can be forced.
-  TRecordBuilder& AttributeList(const std::vector<std::pair<uint32_t, uint64_t>>& entries,
-                                int zeroLengthAt = -1);
-  TRecordBuilder& Resident(uint32_t type, const std::vector<uint8_t>& value,
-                           const std::u16string& name = u"");
+  TRecordBuilder& AttributeList(const std::vector<std::pair<uint32_t, uint64_t>>& entries, int zeroLengthAt = -1);
+  TRecordBuilder& Resident(uint32_t type, const std::vector<uint8_t>& value, const std::u16string& name = u"");
   // Raw attribute bytes, for malformed cases.
   TRecordBuilder& Raw(const std::vector<uint8_t>& attribute);
   // Ends the attribute list and applies the update sequence: sector ends move into the array.
@@ -68,7 +63,7 @@ class TRecordBuilder {
   std::vector<uint8_t> Bytes;
   size_t Pos;
 
- private:
+private:
   void Put16(size_t at, uint16_t v) { std::memcpy(&Bytes[at], &v, 2); }
   void Put64(size_t at, uint64_t v) { std::memcpy(&Bytes[at], &v, 8); }
   template <class T>

@@ -15,17 +15,13 @@ struct TDecoded {
   TExtraNames Extra;
 };
 
-TDecoded Decode(std::vector<uint8_t> raw, bool runs = false, bool attrList = false,
-                uint64_t number = 30) {
+TDecoded Decode(std::vector<uint8_t> raw, bool runs = false, bool attrList = false, uint64_t number = 30) {
   TDecoded d;
-  d.Ok = DecodeRecord(TDecodeContext{}, raw.data(), raw.size(), number, d.Entry, runs, attrList,
-                      d.Extra);
+  d.Ok = DecodeRecord(TDecodeContext{}, raw.data(), raw.size(), number, d.Entry, runs, attrList, d.Extra);
   return d;
 }
 
-std::u16string NameOf(const TFileEntry& e) {
-  return e.Name ? std::u16string(e.Name, e.NameLength) : std::u16string();
-}
+std::u16string NameOf(const TFileEntry& e) { return e.Name ? std::u16string(e.Name, e.NameLength) : std::u16string(); }
 
 TEST(RecordDecoder, RejectsMissingSignatureAndUnusedRecords) {
   EXPECT_FALSE(Decode(std::vector<uint8_t>(1024, 0)).Ok);
@@ -123,11 +119,8 @@ TEST(RecordDecoder, HardLinksInOtherFoldersBecomeCopies) {
 
   // Back in a folder that already has a name: that folder keeps its first name, and the entry
   // stays where it is.
-  auto back = Decode(TRecordBuilder(1)
-                         .FileName(Ref(40), u"a1")
-                         .FileName(Ref(41), u"b1")
-                         .FileName(Ref(40), u"a2")
-                         .Build());
+  auto back =
+      Decode(TRecordBuilder(1).FileName(Ref(40), u"a1").FileName(Ref(41), u"b1").FileName(Ref(40), u"a2").Build());
   ASSERT_TRUE(back.Ok);
   EXPECT_EQ(NameOf(back.Entry), u"b1");
   EXPECT_EQ(back.Entry.ParentRef, Ref(41));

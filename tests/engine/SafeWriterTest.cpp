@@ -123,9 +123,9 @@ TEST(SafeWriter, ExportReplacesOnlyOnSuccess) {
   const fs::path target = folder / "files.txt";
   std::ofstream(target) << "old list";
   // A source that cannot be scanned: the old list stays.
-  EXPECT_EQ(CliStatus("export '" + (folder / "missing.MFT").string() + "' --source-kind dump -o '" +
-                target.string() + "'"),
-            1);
+  EXPECT_EQ(
+      CliStatus("export '" + (folder / "missing.MFT").string() + "' --source-kind dump -o '" + target.string() + "'"),
+      1);
   EXPECT_EQ(ReadAll(target), "old list");
   EXPECT_EQ(CliStatus("export '" + NtfsImages + "c512.mft' -o '" + target.string() + "'"), 0);
   EXPECT_EQ(ReadAll(target).rfind("               5                5            0 2 C:\\\r\n", 0), 0u);
@@ -258,16 +258,16 @@ TEST(SafeWriter, LinksOfOtherUsersLeadOnlyToTheirOwnFiles) {
     }
     EXPECT_TRUE(fs::is_symlink(link)) << c.What;
     const bool created = c.Followed && std::string(c.LinkTo) == "system/new.conf";
-    ExpectOnly(folder / "system", created ? std::vector<std::string>{"new.conf", "system.conf", "users.txt"}
-                                          : std::vector<std::string>{"system.conf", "users.txt"},
+    ExpectOnly(folder / "system",
+               created ? std::vector<std::string>{"new.conf", "system.conf", "users.txt"}
+                       : std::vector<std::string>{"system.conf", "users.txt"},
                c.What);
     ExpectOnly(folder / "home", {"hop", "mine.txt"}, c.What);
   }
 }
 
 TEST(SafeWriter, FilesGoOnlyWhereTheRealUserMayWrite) {
-  if (!IsRoot() || RunShell("command -v setpriv >/dev/null").Status != 0)
-    GTEST_SKIP() << "needs root and setpriv";
+  if (!IsRoot() || RunShell("command -v setpriv >/dev/null").Status != 0) GTEST_SKIP() << "needs root and setpriv";
   // Root's rights, but started by nobody (as a set-user-ID program would be): only folders that
   // nobody may write in take the export.
   const fs::path folder = Folder("real-user");
@@ -297,7 +297,7 @@ TEST(SafeWriter, FilesGoOnlyWhereTheRealUserMayWrite) {
 
 // A small tmpfs of its own, unmounted at the end.
 class TSmallTmpfs {
- public:
+public:
   explicit TSmallTmpfs(const fs::path& point) : Point(point) {
     Mounted = ::mount("tmpfs", point.c_str(), "tmpfs", 0, "size=64k") == 0;
   }
@@ -308,7 +308,7 @@ class TSmallTmpfs {
   TSmallTmpfs& operator=(const TSmallTmpfs&) = delete;
   bool Mounted = false;
 
- private:
+private:
   fs::path Point;
 };
 

@@ -43,14 +43,14 @@ TRecords Pad(TRecords records, size_t count) {
 
 TEST(ScanPipeline, SystemRecordsRootAndFiles) {
   TRecords r = SystemRecords();
-  r.push_back(FolderRecord(5, u"Docs"));         // 24
-  r.push_back(FileRecord(24, u"a.txt", 10));     // 25
+  r.push_back(FolderRecord(5, u"Docs"));                                   // 24
+  r.push_back(FileRecord(24, u"a.txt", 10));                               // 25
   r.push_back(TRecordBuilder(1).StandardInfo(SampleFileTime, 0).Build());  // 26: in use, no name
   auto engine = ScanDump(r);
   ASSERT_FALSE(engine->Failed) << engine->ErrorMessage;
   auto paths = ByPath(*engine);
-  std::vector<std::string> expected = {"C:\\", "C:\\$AttrDef", "C:\\$LogFile", "C:\\$MFT",
-                                       "C:\\$MFTMirr", "C:\\$Volume", "C:\\Docs", "C:\\Docs\\a.txt"};
+  std::vector<std::string> expected = {"C:\\",         "C:\\$AttrDef", "C:\\$LogFile", "C:\\$MFT",
+                                       "C:\\$MFTMirr", "C:\\$Volume",  "C:\\Docs",     "C:\\Docs\\a.txt"};
   std::vector<std::string> got;
   for (auto& [path, e] : paths) got.push_back(path);
   // Record 26 is a user record without a name: it has no folder, so it is pruned. Every path
@@ -73,7 +73,8 @@ TEST(ScanPipeline, BatchesAndProgressCalls) {
   };
   for (const TCase& c : cases) {
     TRecords r = SystemRecords();
-    while (r.size() < c.Records) r.push_back(FileRecord(5, std::u16string(u"f").append(1, char16_t(u'a' + r.size() % 26)), 1));
+    while (r.size() < c.Records)
+      r.push_back(FileRecord(5, std::u16string(u"f").append(1, char16_t(u'a' + r.size() % 26)), 1));
     auto engine = TNTFS_FILES::CreateForFile(WriteDump("progress.MFT", r).string());
     std::vector<TProgressCall> calls;
     engine->OnProgress = [&](int p, uint64_t e, uint64_t f) { calls.push_back({p, e, f}); };
@@ -174,10 +175,11 @@ TEST(ScanPipeline, ShortDumpReadFails) {
 
 TEST(ScanPipeline, OrphansArePruned) {
   TRecords r = SystemRecords();
-  r.push_back(TRecordBuilder(2).StandardInfo(SampleFileTime, 0x10).FileName(Ref(5), u"unused").Build());  // 24: not in use
-  r.push_back(FileRecord(24, u"lost", 10));   // 25: its folder is not in use
-  r.push_back(FileRecord(900, u"far", 10));   // 26: its folder lies beyond the dump
-  r.push_back(FileRecord(5, u"kept", 10));    // 27
+  r.push_back(
+      TRecordBuilder(2).StandardInfo(SampleFileTime, 0x10).FileName(Ref(5), u"unused").Build());  // 24: not in use
+  r.push_back(FileRecord(24, u"lost", 10));  // 25: its folder is not in use
+  r.push_back(FileRecord(900, u"far", 10));  // 26: its folder lies beyond the dump
+  r.push_back(FileRecord(5, u"kept", 10));   // 27
   auto engine = ScanDump(r);
   auto paths = ByPath(*engine);
   EXPECT_TRUE(paths.count("C:\\kept"));
@@ -196,16 +198,16 @@ TEST(ScanPipeline, ParentCyclesEndInBoundedTime) {
   TRecords r = SystemRecords();
   r[4] = FileRecord(24, u"$AttrDef", 300);
   r[5] = TRecordBuilder(3).StandardInfo(SampleFileTime, 0x16).FileName(Ref(24), u".").Build();
-  r.push_back(FolderRecord(5, u"loop"));      // 24
-  r.push_back(FileRecord(24, u"f", 10));       // 25
+  r.push_back(FolderRecord(5, u"loop"));  // 24
+  r.push_back(FileRecord(24, u"f", 10));  // 25
   r = Pad(r, 30);
-  r.push_back(FolderRecord(31, u"a"));         // 30
-  r.push_back(FolderRecord(30, u"b"));         // 31
+  r.push_back(FolderRecord(31, u"a"));  // 30
+  r.push_back(FolderRecord(30, u"b"));  // 31
   auto engine = ScanDump(r);
   ASSERT_FALSE(engine->Failed) << engine->ErrorMessage;
   TFileEntry* root = engine->Directories.Find(5);
   ASSERT_NE(root, nullptr);
-  ASSERT_EQ(root->Parent, nullptr);  // with a parent, every walk up the tree would spin
+  ASSERT_EQ(root->Parent, nullptr);                  // with a parent, every walk up the tree would spin
   EXPECT_EQ(engine->Directories.Find(30), nullptr);  // a cycle away from the root is pruned
   EXPECT_EQ(engine->Directories.Find(31), nullptr);
   engine->ComputeTotals(false);
@@ -233,8 +235,7 @@ TEST(ScanPipeline, WalksUpAChangedTableEnd) {
 
 TEST(ScanPipeline, DeepChainKeeps256Levels) {
   TRecords r = SystemRecords();
-  for (uint64_t level = 0; level < 300; ++level)
-    r.push_back(FolderRecord(level == 0 ? 5 : 24 + level - 1, u"d"));
+  for (uint64_t level = 0; level < 300; ++level) r.push_back(FolderRecord(level == 0 ? 5 : 24 + level - 1, u"d"));
   auto engine = ScanDump(r);
   size_t deepest = 0;
   for (const TFileEntry* e : engine->Entries) {
@@ -296,7 +297,7 @@ TEST(ScanPipeline, FolderNameInAnExtensionRecord) {
     uint64_t Base, Extension, Child;
     bool NameFlag;  // the file name's own "index present" flag
   };
-  const TCase cases[] = {{40, 50, 30, true}, {40, 30, 50, true}, {50, 60, 45, true},
+  const TCase cases[] = {{40, 50, 30, true}, {40, 30, 50, true},  {50, 60, 45, true},
                          {40, 30, 35, true}, {40, 50, 30, false}, {50, 60, 45, false}};
   for (const TCase& c : cases) {
     TRecords r = Pad(SystemRecords(), 70);
@@ -304,14 +305,12 @@ TEST(ScanPipeline, FolderNameInAnExtensionRecord) {
                     .StandardInfo(SampleFileTime, 0x12)
                     .AttributeList({{0x10, Ref(c.Base)}, {0x30, Ref(c.Extension)}})
                     .Build();
-    r[c.Extension] = TRecordBuilder(1, Ref(c.Base))
-                         .FileName(Ref(5), u"Moved", 1, c.NameFlag ? NameOfFolder : 0)
-                         .Build();
+    r[c.Extension] =
+        TRecordBuilder(1, Ref(c.Base)).FileName(Ref(5), u"Moved", 1, c.NameFlag ? NameOfFolder : 0).Build();
     r[c.Child] = FileRecord(c.Base, u"inside.txt", 77);
     auto engine = ScanDump(r);
     auto paths = ByPath(*engine);
-    const std::string what = std::to_string(c.Base) + "/" + std::to_string(c.Extension) + "/" +
-                             std::to_string(c.Child);
+    const std::string what = std::to_string(c.Base) + "/" + std::to_string(c.Extension) + "/" + std::to_string(c.Child);
     ASSERT_TRUE(paths.count("C:\\Moved\\inside.txt")) << what;
     const TFileEntry* folder = paths["C:\\Moved"];
     EXPECT_TRUE(folder->IsFolder()) << what;

@@ -6,8 +6,7 @@ namespace tarvelo::test {
 
 TTable::TTable() : Files(TNTFS_FILES::CreateForFile(WriteDump("empty.MFT", {}).string())) {}
 
-TFileEntry* TTable::Add(TFileEntry* parent, const std::u16string& name, bool folder, uint64_t size,
-                        double modified) {
+TFileEntry* TTable::Add(TFileEntry* parent, const std::u16string& name, bool folder, uint64_t size, double modified) {
   TFileEntry fields;
   fields.RecordNumber = parent ? Next++ : 5;
   fields.ParentRef = parent ? parent->RecordNumber : 0;
@@ -24,8 +23,7 @@ TFileEntry* TTable::Root(const std::u16string& name) { return Add(nullptr, name,
 TFileEntry* TTable::Folder(TFileEntry* parent, const std::u16string& name, double modified) {
   return Add(parent, name, true, 0, modified);
 }
-TFileEntry* TTable::File(TFileEntry* parent, const std::u16string& name, uint64_t size,
-                         double modified) {
+TFileEntry* TTable::File(TFileEntry* parent, const std::u16string& name, uint64_t size, double modified) {
   return Add(parent, name, false, size, modified);
 }
 

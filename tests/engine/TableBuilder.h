@@ -8,7 +8,7 @@
 namespace tarvelo::test {
 
 class TTable {
- public:
+public:
   TTable();
   // The engine behind the table (a dump engine on an empty file; nothing is scanned).
   TNTFS_FILES& Engine() { return *Files; }
@@ -17,12 +17,10 @@ class TTable {
 
   TFileEntry* Root(const std::u16string& name = u"C:");
   TFileEntry* Folder(TFileEntry* parent, const std::u16string& name, double modified = 1.0);
-  TFileEntry* File(TFileEntry* parent, const std::u16string& name, uint64_t size,
-                   double modified = 1.0);
+  TFileEntry* File(TFileEntry* parent, const std::u16string& name, uint64_t size, double modified = 1.0);
 
- private:
-  TFileEntry* Add(TFileEntry* parent, const std::u16string& name, bool folder, uint64_t size,
-                  double modified);
+private:
+  TFileEntry* Add(TFileEntry* parent, const std::u16string& name, bool folder, uint64_t size, double modified);
   std::unique_ptr<TNTFS_FILES> Files;
   uint64_t Next = 24;
 };

@@ -9,11 +9,15 @@ using namespace tarvelo;
 namespace {
 
 TEST(TextConv, RoundTripsEveryByteString) {
-  const std::string cases[] = {
-      "plain", "caf\xC3\xA9", "\xF0\x9F\x98\x80 emoji", "bad \xFF byte", "\xC3 cut", "\xED\xA0\x80 surrogate",
-      "\xC0\xAF overlong", std::string("nul\0inside", 10), "\xE2\x82", "tab\tand\nnewline",
-      // Long enough for the eight-at-a-time path, with other characters at its edges.
-      "0123456789abcdef", "01234567\xC3\xA9" "89abcdefg", "\xFF" "0123456789abcdef\xF0\x9F\x98\x80x"};
+  const std::string cases[] = {"plain", "caf\xC3\xA9", "\xF0\x9F\x98\x80 emoji", "bad \xFF byte", "\xC3 cut",
+                               "\xED\xA0\x80 surrogate", "\xC0\xAF overlong", std::string("nul\0inside", 10),
+                               "\xE2\x82", "tab\tand\nnewline",
+                               // Long enough for the eight-at-a-time path, with other characters at its edges.
+                               "0123456789abcdef",
+                               "01234567\xC3\xA9"
+                               "89abcdefg",
+                               "\xFF"
+                               "0123456789abcdef\xF0\x9F\x98\x80x"};
   for (const std::string& bytes : cases) EXPECT_EQ(ToUtf8(ToUtf16(bytes)), bytes);
   EXPECT_EQ(ToUtf16("caf\xC3\xA9"), u"caf\u00e9");
   EXPECT_EQ(ToUtf16("\xF0\x9F\x98\x80"), u"\U0001F600");
@@ -48,8 +52,7 @@ TEST(FileSearch, WildcardAndPlainMatching) {
       {u"\u00e9t\u00e9", u"C:\\\u00c9T\u00c9.txt", false},
   };
   for (const TCase& c : cases)
-    EXPECT_EQ(TFileSearch(c.Search).Matches(c.Subject), c.Matches)
-        << ToUtf8(c.Search) << " on " << ToUtf8(c.Subject);
+    EXPECT_EQ(TFileSearch(c.Search).Matches(c.Subject), c.Matches) << ToUtf8(c.Search) << " on " << ToUtf8(c.Subject);
 }
 
 TEST(CliFormat, SizesInEachUnit) {

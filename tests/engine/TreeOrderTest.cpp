@@ -24,10 +24,8 @@ void BuildRandomTable(TTable& t, unsigned seed, size_t count) {
                                           : folders.size() - 1 - random() % std::min<size_t>(folders.size(), 4);
     TFileEntry* parent = folders[pick];
     const std::u16string name = names[random() % std::size(names)];
-    if (random() % 4 == 0)
-      folders.push_back(t.Folder(parent, name));
-    else
-      t.File(parent, name, (random() % 5) * 1000);  // equal sizes are common
+    if (random() % 4 == 0) folders.push_back(t.Folder(parent, name));
+    else t.File(parent, name, (random() % 5) * 1000);  // equal sizes are common
   }
   std::shuffle(t.Engine().Entries.begin(), t.Engine().Entries.end(), random);
 }
@@ -38,8 +36,7 @@ void ExpectSameOrder(TEntryList fast, TEntryList reference, TCompare compare, un
   std::sort(reference.begin(), reference.end(),
             [compare](const TFileEntry* a, const TFileEntry* b) { return compare(a, b) < 0; });
   ASSERT_EQ(fast.size(), reference.size());
-  for (size_t i = 0; i < fast.size(); ++i)
-    ASSERT_EQ(fast[i], reference[i]) << "seed " << seed << " position " << i;
+  for (size_t i = 0; i < fast.size(); ++i) ASSERT_EQ(fast[i], reference[i]) << "seed " << seed << " position " << i;
 }
 
 TEST(TreeOrder, EqualsSortingWithTheComparators) {

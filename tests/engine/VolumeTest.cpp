@@ -34,8 +34,8 @@ std::string Join(const std::vector<std::string>& lines) {
 }
 
 // A copy of a fixture image, changed by `edit` (offset, bytes) or cut to `length`.
-std::string ImageCopy(const std::string& image, const std::string& name, uint64_t length = 0,
-                      uint64_t editAt = 0, const std::vector<uint8_t>& bytes = {}) {
+std::string ImageCopy(const std::string& image, const std::string& name, uint64_t length = 0, uint64_t editAt = 0,
+                      const std::vector<uint8_t>& bytes = {}) {
   const fs::path target = TempDir() / name;
   fs::copy_file(NtfsImages + image + ".img", target, fs::copy_options::overwrite_existing);
   if (length) fs::resize_file(target, length);
@@ -53,8 +53,8 @@ std::vector<uint8_t> EncodeRuns(const std::vector<std::pair<uint64_t, int64_t>>&
   for (const auto& [length, delta] : runs) {
     uint8_t lengthSize = 1, offsetSize = 1;
     while (lengthSize < 8 && (length >> (8 * lengthSize)) != 0) ++lengthSize;
-    while (offsetSize < 8 && (delta < -(int64_t(1) << (8 * offsetSize - 1)) ||
-                              delta >= (int64_t(1) << (8 * offsetSize - 1))))
+    while (offsetSize < 8 &&
+           (delta < -(int64_t(1) << (8 * offsetSize - 1)) || delta >= (int64_t(1) << (8 * offsetSize - 1))))
       ++offsetSize;
     bytes.push_back(uint8_t(offsetSize << 4 | lengthSize));
     for (int i = 0; i < lengthSize; ++i) bytes.push_back(uint8_t(length >> (8 * i)));
@@ -64,9 +64,7 @@ std::vector<uint8_t> EncodeRuns(const std::vector<std::pair<uint64_t, int64_t>>&
   return bytes;
 }
 
-uint64_t Field(const std::string& image, const std::string& key) {
-  return std::stoull(ReadRecordsTxt(image).at(key));
-}
+uint64_t Field(const std::string& image, const std::string& key) { return std::stoull(ReadRecordsTxt(image).at(key)); }
 
 // Record n of an image (one of records 0 to 15, in the MFT's first run) changed in place:
 // `edit` sees it with the update sequence applied, which is then stored again.
@@ -93,8 +91,7 @@ void EditRecord(const std::string& path, const std::string& image, uint64_t n,
 }
 
 // The edit that gives an attribute of the record new mapping pairs (they must fit).
-std::function<void(std::vector<uint8_t>&)> WithRuns(uint32_t type, std::vector<uint8_t> runs,
-                                                     uint64_t validSize = 0) {
+std::function<void(std::vector<uint8_t>&)> WithRuns(uint32_t type, std::vector<uint8_t> runs, uint64_t validSize = 0) {
   return [=](std::vector<uint8_t>& r) {
     const uint64_t attr = FindAttribute(r.data(), r.size(), type);
     ASSERT_NE(attr, 0u);
@@ -171,8 +168,7 @@ TEST(Volume, ImagesAgreeWithTheirDumpsAndTheIndependentReader) {
     // $MFT's runs exactly as the independent reader gives them, up to the data's size.
     const uint64_t clusterSize = volume->VolumeData.BytesPerCluster;
     const uint64_t clusters = (volume->MftRecord.Size() + clusterSize - 1) / clusterSize;
-    EXPECT_EQ(AbsoluteRuns(volume->OpenVolume()->FullMftRuns(), clusters), ReadMftRunsTsv(image))
-        << image;
+    EXPECT_EQ(AbsoluteRuns(volume->OpenVolume()->FullMftRuns(), clusters), ReadMftRunsTsv(image)) << image;
     EXPECT_EQ(ReadMftRunsTsv(image).size(), Field(image, "mft_runs")) << image;
     // Records whose halves lie in two runs are the ones the batches cannot read whole.
     const std::vector<TFixtureCase> cases = ReadCasesTsv(image);
@@ -194,8 +190,7 @@ TEST(Volume, ImagesAgreeWithTheirDumpsAndTheIndependentReader) {
     // unless it lies deeper than the table keeps.
     auto folderOf = [](const std::string& path) { return path.substr(0, path.rfind('/') + 1); };
     std::set<std::pair<std::string, uint64_t>> placed;
-    for (const TFileEntry* e : volume->Entries)
-      placed.insert({folderOf(RelativePath(e)), e->RecordNumber});
+    for (const TFileEntry* e : volume->Entries) placed.insert({folderOf(RelativePath(e)), e->RecordNumber});
     for (const TFixtureCase& c : cases) {
       const bool kept = std::count(c.Path.begin(), c.Path.end(), '/') < 256;
       EXPECT_EQ(placed.count({folderOf(c.Path), c.Record}), kept ? 1u : 0u) << image << " " << c.Case;
@@ -228,7 +223,8 @@ TEST(Volume, OpenErrors) {
 #endif
   EXPECT_EQ(OpenError(missing), "Could not open volume " + missing + ", Error: " + noSuchFile);
   const std::string tiny = ImageCopy("basic", "tiny.img", 100);
-  EXPECT_EQ(OpenError(tiny), "Could not get volume data for " + tiny + ", Error: the volume is shorter than a boot sector");
+  EXPECT_EQ(OpenError(tiny),
+            "Could not get volume data for " + tiny + ", Error: the volume is shorter than a boot sector");
   const std::string notNtfs = NtfsImages + "basic.mft";
   EXPECT_EQ(OpenError(notNtfs), "Could not get volume data for " + notNtfs + ", Error: not an NTFS file system");
   EXPECT_EQ(OpenError(TempDir().string()).rfind("Could not get volume data for ", 0), 0u);
@@ -256,9 +252,9 @@ TEST(Volume, FileSystemReplies) {
   EXPECT_EQ(got.MftValidDataLength, 1024u * 300);
   EXPECT_EQ(got.MftStartLcn, 786432u);
   EXPECT_FALSE(ParseVolumeDataReply(reply, 95, got));
-  for (auto spoil : {+[](TVolumeData& d) { d.BytesPerFileRecordSegment = 0; },  // nothing to divide by
-                     +[](TVolumeData& d) { d.BytesPerCluster = 3000; },
-                     +[](TVolumeData& d) { d.MftStartLcn = d.TotalClusters; }}) {
+  for (auto spoil :
+       {+[](TVolumeData& d) { d.BytesPerFileRecordSegment = 0; },  // nothing to divide by
+        +[](TVolumeData& d) { d.BytesPerCluster = 3000; }, +[](TVolumeData& d) { d.MftStartLcn = d.TotalClusters; }}) {
     TVolumeData bad = sent;
     spoil(bad);
     std::memcpy(reply, &bad, sizeof reply);
@@ -311,11 +307,11 @@ TEST(Volume, BootSectorFieldsAreCheckedBeforeUse) {
       {ntfs::boot::SectorsPerCluster, 0xF3, 1, perCluster},  // 4 MiB clusters
       {ntfs::boot::SectorsPerCluster, 0xF4, 1, ""},          // 2 MiB clusters
       {ntfs::boot::ClustersPerRecord, 0, 1, perRecord},
-      {ntfs::boot::ClustersPerRecord, 3, 1, perRecord},      // 3 clusters of 4 KiB
-      {ntfs::boot::ClustersPerRecord, 0x81, 1, perRecord},   // 2^127 bytes
-      {ntfs::boot::ClustersPerRecord, 0xEF, 1, perRecord},   // 128 KiB
-      {ntfs::boot::ClustersPerRecord, 0xF8, 1, perRecord},   // 256 bytes, below a sector
-      {ntfs::boot::ClustersPerRecord, 1, 1, ""},             // one cluster of 4 KiB
+      {ntfs::boot::ClustersPerRecord, 3, 1, perRecord},     // 3 clusters of 4 KiB
+      {ntfs::boot::ClustersPerRecord, 0x81, 1, perRecord},  // 2^127 bytes
+      {ntfs::boot::ClustersPerRecord, 0xEF, 1, perRecord},  // 128 KiB
+      {ntfs::boot::ClustersPerRecord, 0xF8, 1, perRecord},  // 256 bytes, below a sector
+      {ntfs::boot::ClustersPerRecord, 1, 1, ""},            // one cluster of 4 KiB
       {ntfs::boot::TotalSectors, 0, 8, "no sectors"},
       {ntfs::boot::TotalSectors, ~0ull, 8, "sector count is too large"},
       {ntfs::boot::MftCluster, 4095, 8, outside},
@@ -366,7 +362,8 @@ TEST(Volume, ImpossibleMftRunsAreRefusedAtOpen) {
   };
   const std::string corrupt = "The MFT's run list is corrupt: ";
   const TCase cases[] = {
-      {"a run beyond the end", {{uint64_t(1) << 40, 4}},
+      {"a run beyond the end",
+       {{uint64_t(1) << 40, 4}},
        corrupt + "run 1 (1099511627776 clusters from cluster 4) lies outside the volume of 4095 clusters"},
       {"a run before the start", {{511, 4}, {4, -10}}, corrupt + "run 2 starts outside the volume"},
       {"overlapping runs", {{511, 4}, {400, 10}}, corrupt + "runs 1 and 2 overlap"},
@@ -424,9 +421,8 @@ TEST(Volume, DamagedCaseTableAndRunListRecordsAreErrors) {
   std::string path = ImageCopy("basic", "upcase.img", half);
   UpcaseTable[0xE9] = 0xE9;
   UpcaseTable[0x101] = 0x42;  // marks the table in use: the volume's maps U+0101 to U+0100
-  EXPECT_EQ(OpenError(path), "Could not read the volume's case table ($UpCase) at byte " +
-                                        std::to_string(half) + ": the volume ends at byte " +
-                                        std::to_string(half));
+  EXPECT_EQ(OpenError(path), "Could not read the volume's case table ($UpCase) at byte " + std::to_string(half) +
+                                 ": the volume ends at byte " + std::to_string(half));
   EXPECT_EQ(UpcaseTable[0xE9], 0xE9);  // é: not half of the volume's table
   EXPECT_EQ(UpcaseTable[0x101], 0x42);
 
@@ -434,8 +430,8 @@ TEST(Volume, DamagedCaseTableAndRunListRecordsAreErrors) {
   // in extension record 15.
   path = ImageCopy("fragmented", "list.img");
   EditRecord(path, "fragmented", 0, WithRuns(ntfs::type::AttributeList, EncodeRuns({{1, 5000}})));
-  EXPECT_EQ(OpenError(path), "Could not read the MFT's attribute list at byte " +
-                                 std::to_string(5000 * 4096) + ": the volume ends at byte 8388608");
+  EXPECT_EQ(OpenError(path), "Could not read the MFT's attribute list at byte " + std::to_string(5000 * 4096) +
+                                 ": the volume ends at byte 8388608");
   path = ImageCopy("fragmented", "extension.img");
   EditRecord(path, "fragmented", 15, [](std::vector<uint8_t>& r) { std::memcpy(r.data(), "BAAD", 4); });
   EXPECT_EQ(OpenError(path), "Could not decode MFT record 15, which holds part of the MFT's run list");

@@ -81,8 +81,7 @@ TEST(WinFolderScan, LongPathsNamesAndAttributes) {
   EXPECT_NE(Find(*engine, odd), nullptr);
   EXPECT_EQ(Find(*engine, u"hidden.dat")->Attributes & FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN);
   EXPECT_EQ(Find(*engine, u"locked.dat")->Attributes & FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(Find(*engine, std::u16string(40, u'a'))->Attributes & FILE_ATTRIBUTE_DIRECTORY,
-            FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(Find(*engine, std::u16string(40, u'a'))->Attributes & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY);
   ::SetFileAttributesW((root / u"locked.dat").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 

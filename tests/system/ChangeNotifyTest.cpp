@@ -73,40 +73,90 @@ struct TStreamCase {
 
 const std::vector<TStreamCase>& StreamCases() {
   static const std::vector<TStreamCase> cases = {
-      {"one of three files", [](auto& t) { t.File("root/docs/a.txt"); t.File("root/docs/b.txt"); t.File("root/docs/c.txt"); },
+      {"one of three files",
+       [](auto& t) {
+         t.File("root/docs/a.txt");
+         t.File("root/docs/b.txt");
+         t.File("root/docs/c.txt");
+       },
        [](auto&, const fs::path& r) { fs::remove(r / "docs/b.txt"); },
        {{Deleted, "docs/b.txt"}}},
-      {"one of four files", [](auto& t) { for (auto n : {"a", "b", "c", "d"}) t.File(std::string("root/four/") + n); },
+      {"one of four files",
+       [](auto& t) {
+         for (auto n : {"a", "b", "c", "d"}) t.File(std::string("root/four/") + n);
+       },
        [](auto&, const fs::path& r) { fs::remove(r / "four/c"); },
        {{Deleted, "four/c"}}},
       {"folder removed with everything in it",
-       [](auto& t) { t.File("root/big/sub/x"); t.File("root/big/sub/deeper/y"); t.File("root/big/z"); t.File("root/keep"); },
+       [](auto& t) {
+         t.File("root/big/sub/x");
+         t.File("root/big/sub/deeper/y");
+         t.File("root/big/z");
+         t.File("root/keep");
+       },
        [](auto&, const fs::path& r) { fs::remove_all(r / "big"); },
        {{Removed, "big"}}},
-      {"renamed inside the tree", [](auto& t) { t.File("root/docs/a.txt"); t.File("root/dir/f"); },
-       [](auto&, const fs::path& r) { fs::rename(r / "docs/a.txt", r / "docs/a2.txt"); fs::rename(r / "dir", r / "dir2"); },
+      {"renamed inside the tree",
+       [](auto& t) {
+         t.File("root/docs/a.txt");
+         t.File("root/dir/f");
+       },
+       [](auto&, const fs::path& r) {
+         fs::rename(r / "docs/a.txt", r / "docs/a2.txt");
+         fs::rename(r / "dir", r / "dir2");
+       },
        {{Deleted, "docs/a.txt"}, {Removed, "dir"}}},
-      {"moved into a trash folder outside the root", [](auto& t) { t.File("root/docs/c.txt"); t.Folder("Trash/files"); },
+      {"moved into a trash folder outside the root",
+       [](auto& t) {
+         t.File("root/docs/c.txt");
+         t.Folder("Trash/files");
+       },
        [](auto& t, const fs::path& r) { fs::rename(r / "docs/c.txt", t.Path() / "Trash/files/c.txt"); },
        {{Deleted, "docs/c.txt"}}},
-      {"outside the root", [](auto& t) { t.File("outside.txt"); t.File("rootless/x"); },
-       [](auto& t, const fs::path&) { fs::remove(t.Path() / "outside.txt"); fs::remove_all(t.Path() / "rootless"); },
+      {"outside the root",
+       [](auto& t) {
+         t.File("outside.txt");
+         t.File("rootless/x");
+       },
+       [](auto& t, const fs::path&) {
+         fs::remove(t.Path() / "outside.txt");
+         fs::remove_all(t.Path() / "rootless");
+       },
        {}},
-      {"name that is not UTF-8", [](auto& t) { t.File("root/bad\xff.txt"); t.File("root/tab\tnew\nline"); },
-       [](auto&, const fs::path& r) { fs::remove(r / "bad\xff.txt"); fs::remove(r / "tab\tnew\nline"); },
+      {"name that is not UTF-8",
+       [](auto& t) {
+         t.File("root/bad\xff.txt");
+         t.File("root/tab\tnew\nline");
+       },
+       [](auto&, const fs::path& r) {
+         fs::remove(r / "bad\xff.txt");
+         fs::remove(r / "tab\tnew\nline");
+       },
        {{Deleted, "bad\xff.txt"}, {Deleted, "tab\tnew\nline"}}},
-      {"the root itself removed", [](auto& t) { t.File("root/docs/a.txt"); t.File("root/x"); },
+      {"the root itself removed",
+       [](auto& t) {
+         t.File("root/docs/a.txt");
+         t.File("root/x");
+       },
        [](auto& t, const fs::path&) { fs::remove_all(t.Path() / "root"); },
        {{Removed, ""}}},
-      {"the root itself moved away", [](auto& t) { t.File("root/x"); },
+      {"the root itself moved away",
+       [](auto& t) { t.File("root/x"); },
        [](auto& t, const fs::path&) { fs::rename(t.Path() / "root", t.Path() / "elsewhere"); },
        {{Removed, ""}}},
       // The folder's path was learnt from the first deletion; inotify keeps the scan's name.
-      {"deleted inside a folder after it was moved", [](auto& t) { t.File("root/old/x"); t.File("root/old/y"); },
+      {"deleted inside a folder after it was moved",
+       [](auto& t) {
+         t.File("root/old/x");
+         t.File("root/old/y");
+       },
        [](auto&, const fs::path& r) { fs::remove(r / "old/x"); },
        {{Deleted, "old/x"}, {Removed, "old"}},
        {{Deleted, "new/y"}},
-       [](const fs::path& r) { fs::rename(r / "old", r / "new"); fs::remove(r / "new/y"); }},
+       [](const fs::path& r) {
+         fs::rename(r / "old", r / "new");
+         fs::remove(r / "new/y");
+       }},
   };
   return cases;
 }
@@ -124,7 +174,7 @@ bool IsAtOrBelow(const std::u16string& path, const std::u16string& folder) {
 }
 
 class RealStream : public testing::TestWithParam<std::tuple<bool, TLocation>> {
- protected:
+protected:
   bool UseFanotify() const { return std::get<0>(GetParam()); }
   const fs::path& Base() const { return std::get<1>(GetParam()).Base; }
   void SetUp() override {
@@ -176,14 +226,18 @@ class RealStream : public testing::TestWithParam<std::tuple<bool, TLocation>> {
     for (const auto& expected : expectedAll) {
       const std::u16string path = Under(U(rootText), expected.second);
       const uint32_t flags = expected.first;
-      EXPECT_TRUE(std::any_of(c.Events.begin(), c.Events.end(), [&](auto& e) { return e.Path == path && e.Flags == flags; }))
-          << "missing " << ToUtf8(path) << "\n" << Describe(c.Events);
+      EXPECT_TRUE(
+          std::any_of(c.Events.begin(), c.Events.end(), [&](auto& e) { return e.Path == path && e.Flags == flags; }))
+          << "missing " << ToUtf8(path) << "\n"
+          << Describe(c.Events);
       if (flags & ChangeIsFolder) removedFolders.push_back(path);
     }
     if (!rootGone) removedFolders.push_back(Under(U(rootText), "sentinel"));
     for (const TChangeEvent& e : c.Events) {
-      const bool expected = std::any_of(expectedAll.begin(), expectedAll.end(), [&](auto& x) { return Under(U(rootText), x.second) == e.Path; });
-      const bool belowRemoved = std::any_of(removedFolders.begin(), removedFolders.end(), [&](auto& f) { return IsAtOrBelow(e.Path, f); });
+      const bool expected = std::any_of(expectedAll.begin(), expectedAll.end(),
+                                        [&](auto& x) { return Under(U(rootText), x.second) == e.Path; });
+      const bool belowRemoved =
+          std::any_of(removedFolders.begin(), removedFolders.end(), [&](auto& f) { return IsAtOrBelow(e.Path, f); });
       EXPECT_TRUE(expected || belowRemoved) << "unexpected " << e.Flags << " " << ToUtf8(e.Path);
     }
   }
@@ -249,7 +303,8 @@ TEST_P(Storm, AllDeletionsArrive) {
   size_t missing = 0;
   for (const std::string& f : files) {
     const std::string folder = f.substr(0, f.rfind('/'));
-    if (!seen.contains(Under(U(root), f)) && !seen.contains(Under(U(root), folder)) && !seen.contains(Under(U(root), "storm")))
+    if (!seen.contains(Under(U(root), f)) && !seen.contains(Under(U(root), folder)) &&
+        !seen.contains(Under(U(root), "storm")))
       ++missing;
   }
   EXPECT_EQ(missing, 0u);
@@ -296,7 +351,8 @@ std::string BackendName(const testing::TestParamInfo<RealStream::ParamType>& inf
 INSTANTIATE_TEST_SUITE_P(Backends, RealStream,
                          testing::Combine(testing::Values(false, true), testing::ValuesIn(Locations())), BackendName);
 // On tmpfs where there is one: deletions are fastest there, and the disk's speed varies.
-INSTANTIATE_TEST_SUITE_P(Backends, Storm, testing::Combine(testing::Values(false, true), testing::Values(Locations().back())),
+INSTANTIATE_TEST_SUITE_P(Backends, Storm,
+                         testing::Combine(testing::Values(false, true), testing::Values(Locations().back())),
                          BackendName);
 
 // --- The user's watch limit, for real: a user namespace whose limit is 100 watches. ---
@@ -312,7 +368,8 @@ bool WriteFile(const char* path, const std::string& text) {
 std::string WatchLimitScenario(const fs::path& base) {
   TNotifyTree tree(base);
   for (int a = 0; a < 10; ++a)
-    for (int b = 0; b < 29; ++b) tree.Folder("root/a" + std::to_string(a) + "/b" + (b < 10 ? "0" : "") + std::to_string(b));
+    for (int b = 0; b < 29; ++b)
+      tree.Folder("root/a" + std::to_string(a) + "/b" + (b < 10 ? "0" : "") + std::to_string(b));
   tree.File("root/a0/b05/watched.txt");
   tree.File("root/a5/b11/unwatched.txt");
   tree.File("root/sentinel");
@@ -345,7 +402,7 @@ std::string WatchLimitScenario(const fs::path& base) {
            std::to_string(s.WatchLimit) + " covered " + std::to_string(s.Covered) + " of " + std::to_string(s.Folders);
   // Watched: the root, a0 to a9, the 29 folders of a0 and the first ten of a1.
   fs::remove(root / "a0/b05/watched.txt");
-  fs::remove_all(root / "a5/b10");        // unwatched, seen through its watched parent
+  fs::remove_all(root / "a5/b10");            // unwatched, seen through its watched parent
   fs::remove(root / "a5/b11/unwatched.txt");  // unwatched folder: not seen
   fs::remove(root / "sentinel");
   if (!c.WaitForPath(Under(U(root), "sentinel"))) return c.Failure;
@@ -354,7 +411,8 @@ std::string WatchLimitScenario(const fs::path& base) {
                                               {Deleted, Under(U(root), "sentinel")}};
   if (c.Events.size() != expected.size()) return "events:\n" + Describe(c.Events);
   for (size_t i = 0; i < expected.size(); ++i)
-    if (c.Events[i].Flags != expected[i].Flags || c.Events[i].Path != expected[i].Path) return "events:\n" + Describe(c.Events);
+    if (c.Events[i].Flags != expected[i].Flags || c.Events[i].Path != expected[i].Path)
+      return "events:\n" + Describe(c.Events);
   return {};
 }
 
@@ -432,7 +490,8 @@ TEST(InotifyMapping, RecordsBecomeEvents) {
       // After IN_IGNORED the descriptor stands for nothing.
       {InotifyRecord(3, IN_IGNORED, "") + InotifyRecord(3, IN_DELETE, "late"), {}},
       // A record longer than the buffer ends the walk; the one before it stands.
-      {InotifyRecord(2, IN_DELETE, "b") + InotifyRecord(2, IN_DELETE, "cut").substr(0, 18), {{Deleted, u"/data/docs/b"}}},
+      {InotifyRecord(2, IN_DELETE, "b") + InotifyRecord(2, IN_DELETE, "cut").substr(0, 18),
+       {{Deleted, u"/data/docs/b"}}},
       {std::string(7, '\x01'), {}},
   };
   for (const TCase& tc : cases) {
@@ -456,7 +515,8 @@ std::string FanotifyRecord(uint64_t mask, const std::string& info) {
   return std::string(reinterpret_cast<const char*>(&m), sizeof m) + info;
 }
 
-std::string FolderInfo(uint32_t handleBytes, const std::string& handle, const std::string& nameAndZero, int extraLen = 0) {
+std::string FolderInfo(uint32_t handleBytes, const std::string& handle, const std::string& nameAndZero,
+                       int extraLen = 0) {
   std::string body(8, '\x07');  // fsid
   file_handle fh{};
   fh.handle_bytes = handleBytes;
@@ -480,8 +540,10 @@ TEST(FanotifyDecoding, RecordsFromRawBytes) {
       {"a deletion", FanotifyRecord(FAN_DELETE, FolderInfo(4, "HHHH", std::string("a.txt\0", 6))), 1, true, "a.txt"},
       {"an overflow", FanotifyRecord(FAN_Q_OVERFLOW, ""), 1, false, ""},
       {"a name without its zero", FanotifyRecord(FAN_DELETE, FolderInfo(4, "HHHH", "a.txt")), 1, false, ""},
-      {"a handle longer than its record", FanotifyRecord(FAN_DELETE, FolderInfo(400, "HHHH", std::string("a\0", 2))), 1, false, ""},
-      {"an info record longer than its event", FanotifyRecord(FAN_DELETE, FolderInfo(4, "HHHH", std::string("a\0", 2), 50)), 1, false, ""},
+      {"a handle longer than its record", FanotifyRecord(FAN_DELETE, FolderInfo(400, "HHHH", std::string("a\0", 2))), 1,
+       false, ""},
+      {"an info record longer than its event",
+       FanotifyRecord(FAN_DELETE, FolderInfo(4, "HHHH", std::string("a\0", 2), 50)), 1, false, ""},
       {"an event longer than the buffer", FanotifyRecord(FAN_DELETE, "").substr(0, 20), 0, false, ""},
   };
   for (const TCase& tc : cases) {
@@ -556,9 +618,10 @@ TEST(WatchDomains, FoldersGoToTheFileSystemTheyLieOn) {
   EXPECT_EQ(plan.Domains[1].MountPoint, "/srv/data/usb");
   EXPECT_EQ(plan.Domains[2].MountPoint, "/srv/data/usb/inner");
   EXPECT_EQ(plan.Domains[3].MountPoint, "/srv/data/unscanned");
-  const std::map<uint32_t, uint16_t> expected = {{TWatchFolders::Root, 0}, {usb, 1}, {docs, 0}, {usb2, 0},
-                                                 {usbX, 1}, {inner, 2}, {innerY, 2}, {docsUsb, 0}};
-  for (auto [folder, domain] : expected) EXPECT_EQ(plan.FolderDomain[folder], domain) << ToUtf8(folders.Path(u"/data-link", folder));
+  const std::map<uint32_t, uint16_t> expected = {
+      {TWatchFolders::Root, 0}, {usb, 1}, {docs, 0}, {usb2, 0}, {usbX, 1}, {inner, 2}, {innerY, 2}, {docsUsb, 0}};
+  for (auto [folder, domain] : expected)
+    EXPECT_EQ(plan.FolderDomain[folder], domain) << ToUtf8(folders.Path(u"/data-link", folder));
   EXPECT_EQ(plan.Domains[3].FolderCount, 0u);
 }
 
@@ -578,8 +641,8 @@ TEST(ExistenceChecker, AnswersInOrderAndForgetsWhatWasCleared) {
   });
   const std::string base = tree.Path().string() + "/";
   const std::vector<std::tuple<std::string, TItemKind, bool>> checks = {
-      {"file", TItemKind::File, false},     {"file", TItemKind::Folder, true},  {"folder", TItemKind::Folder, false},
-      {"folder", TItemKind::File, true},    {"missing", TItemKind::Link, true}, {"file/below", TItemKind::File, true},
+      {"file", TItemKind::File, false},  {"file", TItemKind::Folder, true},  {"folder", TItemKind::Folder, false},
+      {"folder", TItemKind::File, true}, {"missing", TItemKind::Link, true}, {"file/below", TItemKind::File, true},
       {"folder", TItemKind::Link, false}};
   for (size_t i = 0; i < checks.size(); ++i) {
     checker.Check(i, base + std::get<0>(checks[i]), std::get<1>(checks[i]));
@@ -638,8 +701,7 @@ TEST(NotifierQueue, BoundedInBytes) {
     size_t PathLength;
     bool StartedInLastBatch;  // else queued first
   };
-  const TCase cases[] = {{"short paths: each event's own share counts", 2, false},
-                         {"paths of 3.7 KB", 3700, true}};
+  const TCase cases[] = {{"short paths: each event's own share counts", 2, false}, {"paths of 3.7 KB", 3700, true}};
   constexpr size_t Batch = 100;
   for (const TCase& tc : cases) {
     SCOPED_TRACE(tc.Name);

@@ -20,9 +20,9 @@ TEST(CmdLine, SwitchValues) {
       {{"--admin=1", "--admin=0"}, "1"},  // the first match wins
       {{"--administrator"}, ""},          // the whole name must match
       {{"--admin="}, ""},
-      {{"--admin=a=b"}, "a=b"},           // the value is everything after the first "="
-      {{"-admin"}, ""},                   // one dash is a positional parameter
-      {{"--", "--admin"}, ""},            // after "--" nothing is a switch
+      {{"--admin=a=b"}, "a=b"},  // the value is everything after the first "="
+      {{"-admin"}, ""},          // one dash is a positional parameter
+      {{"--", "--admin"}, ""},   // after "--" nothing is a switch
   };
   for (const Case& c : cases)
     EXPECT_EQ(Line(c.Args).GetCmdSwitch("admin").toStdString(), c.Admin) << c.Args.join(' ').toStdString();

@@ -6,17 +6,17 @@
 using namespace tarvelo;
 
 TEST(DriveList, CaptionsFromTheEngineDrives) {
-  const auto drives = BuildDriveList(
-      ParseMountTable("28 1 259:2 / / rw - ext4 /dev/nvme0n1p2 rw\n"
-                      "40 28 0:40 / /tmp rw - tmpfs tmpfs rw\n"
-                      "41 28 8:18 / /mnt/win rw - ntfs3 /dev/sdb2 rw\n"
-                      "47 28 0:50 / /net/share rw - cifs //server/share rw\n"
-                      "49 28 0:52 / /net/ssh rw - fuse.sshfs none rw\n"),
-      [](const std::string&) { return TBlockDeviceInfo{false, "ntfs", "Windows"}; });
-  const char* const expected[] = {
-      "[/] Windows (ext4, nvme0n1p2)", "[/mnt/win] Windows (NTFS, sdb2)",
-      "[/net/share] Network Drive (cifs, //server/share)", "[/net/ssh] Network Drive (fuse.sshfs)",
-      "[/tmp] RAM Disk (tmpfs)"};
+  const auto drives = BuildDriveList(ParseMountTable("28 1 259:2 / / rw - ext4 /dev/nvme0n1p2 rw\n"
+                                                     "40 28 0:40 / /tmp rw - tmpfs tmpfs rw\n"
+                                                     "41 28 8:18 / /mnt/win rw - ntfs3 /dev/sdb2 rw\n"
+                                                     "47 28 0:50 / /net/share rw - cifs //server/share rw\n"
+                                                     "49 28 0:52 / /net/ssh rw - fuse.sshfs none rw\n"),
+                                     [](const std::string&) {
+                                       return TBlockDeviceInfo{false, "ntfs", "Windows"};
+                                     });
+  const char* const expected[] = {"[/] Windows (ext4, nvme0n1p2)", "[/mnt/win] Windows (NTFS, sdb2)",
+                                  "[/net/share] Network Drive (cifs, //server/share)",
+                                  "[/net/ssh] Network Drive (fuse.sshfs)", "[/tmp] RAM Disk (tmpfs)"};
   ASSERT_EQ(drives.size(), std::size(expected));
   for (size_t i = 0; i < drives.size(); ++i) {
     const TDriveItem item = ToDriveItem(drives[i]);

@@ -44,10 +44,9 @@ TEST(Elevation, RelaunchIsAnArgvListWithDisplayVariables) {
   const auto launch = BuildElevatedCommand(cmd, cmd.GetCmdParam(1), Desktop(), "/usr/bin/pkexec", "/usr/bin/env");
   ASSERT_TRUE(launch);
   EXPECT_EQ(launch->Program, "/usr/bin/pkexec");
-  EXPECT_EQ(launch->Arguments,
-            QStringList({"/usr/bin/env", "DISPLAY=:1", "XAUTHORITY=/run/user/1000/xauth_abc",
-                         "XDG_RUNTIME_DIR=/run/user/1000", "/opt/tarvelo/tarvelo", "--admin",
-                         "--zoom=2", "--runningas", "--", "/home/ann/My Files; rm -rf ~"}));
+  EXPECT_EQ(launch->Arguments, QStringList({"/usr/bin/env", "DISPLAY=:1", "XAUTHORITY=/run/user/1000/xauth_abc",
+                                            "XDG_RUNTIME_DIR=/run/user/1000", "/opt/tarvelo/tarvelo", "--admin",
+                                            "--zoom=2", "--runningas", "--", "/home/ann/My Files; rm -rf ~"}));
   // The relaunched process reads the same path and switches, and trusts it is elevated.
   const TCmdLine relaunched(launch->Arguments.mid(4));
   EXPECT_EQ(relaunched.GetCmdParam(1), "/home/ann/My Files; rm -rf ~");

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 const std::string& TestHome();
 
 class TTempTree {
- public:
+public:
   // Below the test home, so that the trash of these files is the home trash.
   TTempTree() {
     std::string path = TestHome() + "/tree-XXXXXX";
@@ -73,7 +73,6 @@ inline void WriteAll(const std::string& path, const std::string& text, mode_t mo
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
   ::chmod(path.c_str(), mode);
 }
-
 
 // Runs argv with the given working folder and environment additions; its exit status and
 // standard output.

@@ -16,12 +16,18 @@ private slots:
   void ExtensionOfName_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("extension");
-    QTest::newRow("plain") << "notes.txt" << ".TXT";
-    QTest::newRow("last dot") << "archive.tar.gz" << ".GZ";
-    QTest::newRow("no dot") << "Makefile" << "";
-    QTest::newRow("dot in folder") << "/home/a.b/README" << "";
-    QTest::newRow("dot in dump folder") << "C:\\a.b\\README" << "";
-    QTest::newRow("hidden file") << "/home/ann/.bashrc" << ".BASHRC";
+    QTest::newRow("plain") << "notes.txt"
+                           << ".TXT";
+    QTest::newRow("last dot") << "archive.tar.gz"
+                              << ".GZ";
+    QTest::newRow("no dot") << "Makefile"
+                            << "";
+    QTest::newRow("dot in folder") << "/home/a.b/README"
+                                   << "";
+    QTest::newRow("dot in dump folder") << "C:\\a.b\\README"
+                                        << "";
+    QTest::newRow("hidden file") << "/home/ann/.bashrc"
+                                 << ".BASHRC";
     QTest::newRow("only ascii upper-cased") << QString::fromUtf8("bild.jpé") << QString::fromUtf8(".JPé");
   }
   void ExtensionOfName() {
@@ -67,8 +73,7 @@ private slots:
     QPixmap red(4, 4);
     red.fill(Qt::red);
     TDisabledIconStyle style;
-    QCOMPARE(style.generatedIconPixmap(QIcon::Disabled, red, nullptr).toImage().pixel(1, 1),
-             qRgb(85, 85, 85));
+    QCOMPARE(style.generatedIconPixmap(QIcon::Disabled, red, nullptr).toImage().pixel(1, 1), qRgb(85, 85, 85));
     QIcon icon(red);
     QApplication::setStyle(new TDisabledIconStyle);
     QCOMPARE(icon.pixmap(4, 4, QIcon::Disabled).toImage().pixel(1, 1), qRgb(85, 85, 85));

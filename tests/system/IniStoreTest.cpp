@@ -12,8 +12,9 @@ const QString S = QStringLiteral("frmTarveloMain");
 // A section named twice: only the first one is read and written.
 TEST(IniStore, ExistingKeysKeepTheirPlaceAndNewOnesAreAppendedToTheirSection) {
   TIniStore store;
-  store.LoadFromText("; my notes\r\n[other]\r\nx=1\r\n\r\n[FRMTARVELOMAIN]\r\nb=2\r\nNormPos=1,2,3,4\r\n\r\n[last]\r\ny=2\r\n"
-                     "[frmTarveloMain]\r\nlate=3\r\n");
+  store.LoadFromText(
+      "; my notes\r\n[other]\r\nx=1\r\n\r\n[FRMTARVELOMAIN]\r\nb=2\r\nNormPos=1,2,3,4\r\n\r\n[last]\r\ny=2\r\n"
+      "[frmTarveloMain]\r\nlate=3\r\n");
   store.SetValue(S, "a", "new");
   store.SetValue(S, "B", "changed");
   store.SetValue("fresh", "k", "v");
@@ -27,8 +28,9 @@ TEST(IniStore, ExistingKeysKeepTheirPlaceAndNewOnesAreAppendedToTheirSection) {
 
 TEST(IniStore, TypedReads) {
   TIniStore store;
-  store.LoadFromText("[frmTarveloMain]\nempty=\nnum= 42 \nbad=12px\nneg=-3\n"
-                     "t1=TRUE\nt2=yes\nt3=y\nf1=False\nf2=NO\nf3=n\nother=1\n");
+  store.LoadFromText(
+      "[frmTarveloMain]\nempty=\nnum= 42 \nbad=12px\nneg=-3\n"
+      "t1=TRUE\nt2=yes\nt3=y\nf1=False\nf2=NO\nf3=n\nother=1\n");
   bool ok = true;
   EXPECT_EQ(store.ReadInteger(S, "empty", 7, &ok), 0);
   EXPECT_TRUE(ok);

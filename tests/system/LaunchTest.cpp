@@ -18,11 +18,11 @@ namespace {
 
 // PATH set to one folder for a test's lifetime.
 class TPath {
- public:
+public:
   explicit TPath(const std::string& folder) : Saved(std::getenv("PATH")) { ::setenv("PATH", folder.c_str(), 1); }
   ~TPath() { ::setenv("PATH", Saved.c_str(), 1); }
 
- private:
+private:
   std::string Saved;
 };
 
@@ -112,12 +112,10 @@ TEST(Launch, OnlyAnEarlyNonZeroExitIsAFailedStart) {
     bool Failure;
   };
   const TCase cases[] = {
-      {{0, 0, 100ms}, false},
-      {{3, 0, 100ms}, true},             // xdg-open found no application
-      {{4, 0, 4900ms}, true},            // the opener failed while starting
-      {{4, 0, 5s}, false},               // the application it waited for ended later
-      {{4, 0, 10min}, false},
-      {{0, SIGTERM, 100ms}, false},      // ended by a signal: the user or the session did it
+      {{0, 0, 100ms}, false},       {{3, 0, 100ms}, true},         // xdg-open found no application
+      {{4, 0, 4900ms}, true},                                      // the opener failed while starting
+      {{4, 0, 5s}, false},                                         // the application it waited for ended later
+      {{4, 0, 10min}, false},       {{0, SIGTERM, 100ms}, false},  // ended by a signal: the user or the session did it
       {{0, SIGKILL, 10min}, false},
   };
   for (const TCase& c : cases)
@@ -137,7 +135,7 @@ TEST(Launch, TerminalChoiceFollowsTheSettingThenTheEnvironmentThenTheUsualOnes) 
   EXPECT_EQ(FindTerminal(""), "");
   for (const char* program : {"xterm", "konsole", "x-terminal-emulator", "my-term"})
     WriteAll(bin + "/" + program, "#!/bin/sh\n", 0755);
-  tree.Folder("bin/kitty");  // a folder is no program
+  tree.Folder("bin/kitty");                                // a folder is no program
   WriteAll(bin + "/gnome-terminal", "#!/bin/sh\n", 0644);  // nor a file that may not be run
   EXPECT_EQ(FindTerminal(""), bin + "/x-terminal-emulator");
   ::unlink((bin + "/x-terminal-emulator").c_str());

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 // A fresh folder below `base`, removed again with everything in it.
 class TNotifyTree {
- public:
+public:
   explicit TNotifyTree(const fs::path& base);
   ~TNotifyTree();
   const fs::path& Path() const { return Dir; }
@@ -26,7 +26,7 @@ class TNotifyTree {
   void File(const std::string& relative, size_t size = 10) const;
   void Folder(const std::string& relative) const;
 
- private:
+private:
   fs::path Dir;
 };
 
@@ -49,7 +49,7 @@ struct TWaitBound {
 
 // Wakes on the notifier's signal and gathers its events.
 class TCollector {
- public:
+public:
   TCollector() : Notifier([this] { Woken(); }) {}
   ~TCollector() { Notifier.Stop(); }  // the thread signals through the members below
   TChangeNotifier Notifier;
@@ -64,7 +64,7 @@ class TCollector {
   int Wakes = 0;
   size_t LargestTakeBytes = 0;  // the path bytes of the most that one TakeEvents gave
 
- private:
+private:
   void Woken();
   std::mutex Lock;
   std::condition_variable Signal;

@@ -162,11 +162,9 @@ TEST(RemoveTree, WhatCannotBeRemovedStaysAndIsListed) {
       skipped);
   if (skipped) GTEST_SKIP() << "cannot give up root's rights here";
   const std::string item = tree.Path("item"), stuck = tree.Path("stuck");
-  EXPECT_EQ(result, std::to_string(int(TRemoveOutcome::Partly)) + "\n" +
-                        item + "/locked/stuck.txt: Permission denied\n" +
-                        item + "/locked/stuck2.txt: Permission denied\n" +
-                        std::to_string(int(TRemoveOutcome::Kept)) + "\n" +
-                        stuck + "/a.txt: Permission denied\n" +
+  EXPECT_EQ(result, std::to_string(int(TRemoveOutcome::Partly)) + "\n" + item +
+                        "/locked/stuck.txt: Permission denied\n" + item + "/locked/stuck2.txt: Permission denied\n" +
+                        std::to_string(int(TRemoveOutcome::Kept)) + "\n" + stuck + "/a.txt: Permission denied\n" +
                         stuck + "/empty: Permission denied\n");
   EXPECT_FALSE(tree.Exists("item/free.txt"));
   EXPECT_FALSE(tree.Exists("item/other"));

@@ -52,7 +52,8 @@ private slots:
     notify.Core().Inject(std::move(events));
     QTimer::singleShot(0, this, [&] { deliveredWhenProbeRan = delivered; });
     QTRY_COMPARE(delivered, 200);
-    QVERIFY2(deliveredWhenProbeRan > 0 && deliveredWhenProbeRan <= 40, qPrintable(QString::number(deliveredWhenProbeRan)));
+    QVERIFY2(deliveredWhenProbeRan > 0 && deliveredWhenProbeRan <= 40,
+             qPrintable(QString::number(deliveredWhenProbeRan)));
   }
 
   void StopInsideAHandlerDropsTheRest() {

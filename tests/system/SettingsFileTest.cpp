@@ -24,8 +24,7 @@ TEST(SettingsFile, LocationBesideTheProgramUnlessInASystemProgramFolder) {
       {"/home/ann/bin/my.tool.exe", "/home/ann/bin/my.tool.ini"},
       {"/USR/BIN/tarvelo", "/USR/BIN/tarvelo.ini"},  // Linux names are case-sensitive
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(GetIniFileName(c.Executable, config.path()), c.Expected) << c.Executable;
+  for (const Case& c : cases) EXPECT_EQ(GetIniFileName(c.Executable, config.path()), c.Expected) << c.Executable;
   EXPECT_TRUE(QDir(config.filePath("Tarvelo")).exists());
 }
 

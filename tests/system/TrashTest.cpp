@@ -43,7 +43,7 @@ std::string TrashedPath(const std::string& info) {
 std::time_t DeletionDate(const std::string& info) {
   const std::string text = ReadAll(info);
   const size_t at = text.find("\nDeletionDate=");
-  std::tm local {};
+  std::tm local{};
   if (at == std::string::npos) return -1;
   const char* end = ::strptime(text.c_str() + at + 14, "%Y-%m-%dT%H:%M:%S", &local);
   if (!end || *end != '\n') return -1;
@@ -64,7 +64,7 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // A file system of its own, in an image below the tree, mounted while it lives (needs root and
 // mke2fs); Path is empty when it could not be made.
 class TLoopMount {
- public:
+public:
   explicit TLoopMount(const TTempTree& tree) {
     const std::string image = tree.File("fs.img", "");
     const std::string at = tree.Folder("mnt");
@@ -126,25 +126,40 @@ TEST(SwappedSinceTheScan, ARootOrAFolderAboveItLeadsNeitherWayOfDeletingElsewher
     const char* Name;
     bool RootThroughLink;  // the scan was given a link to up/root
     std::function<void(const TTempTree&)> Swap;
-    const char* Victim;    // where the file that was never scanned is now
-    const char* Scanned;   // where the scanned item is now; null when it was to go
+    const char* Victim;   // where the file that was never scanned is now
+    const char* Scanned;  // where the scanned item is now; null when it was to go
   };
   const TCase cases[] = {
       {"the root moved, a link in its place", false,
-       [&](const TTempTree& t) { move(t, "up/root", "up/root.moved"); link(t, "up/root", "victim"); },
+       [&](const TTempTree& t) {
+         move(t, "up/root", "up/root.moved");
+         link(t, "up/root", "victim");
+       },
        "victim/item", "up/root.moved/item"},
       {"the root moved, another folder in its place", false,
-       [&](const TTempTree& t) { move(t, "up/root", "up/root.moved"); move(t, "victim", "up/root"); },
+       [&](const TTempTree& t) {
+         move(t, "up/root", "up/root.moved");
+         move(t, "victim", "up/root");
+       },
        "up/root/item", "up/root.moved/item"},
       {"a folder above moved, a link in its place", false,
-       [&](const TTempTree& t) { move(t, "up", "up.moved"); link(t, "up", "victim-up"); },
+       [&](const TTempTree& t) {
+         move(t, "up", "up.moved");
+         link(t, "up", "victim-up");
+       },
        "victim-up/root/item", "up.moved/root/item"},
       {"a folder above moved, another folder in its place", false,
-       [&](const TTempTree& t) { move(t, "up", "up.moved"); move(t, "victim-up", "up"); },
+       [&](const TTempTree& t) {
+         move(t, "up", "up.moved");
+         move(t, "victim-up", "up");
+       },
        "up/root/item", "up.moved/root/item"},
       // A link given as the root stands for the folder it led to at the scan, then and now.
       {"the root a link, pointed elsewhere since", true,
-       [&](const TTempTree& t) { ::unlink(t.Path("link").c_str()); link(t, "link", "victim"); },
+       [&](const TTempTree& t) {
+         ::unlink(t.Path("link").c_str());
+         link(t, "link", "victim");
+       },
        "victim/item", nullptr},
       {"the root a link, as it was", true, [](const TTempTree&) {}, "victim/item", nullptr},
   };

@@ -65,7 +65,6 @@ QStringList ListedPaths(const TfrmTarveloMain& window, int first = -1) {
   return paths;
 }
 
-
 // One cell as the list paints it, into a white picture of the cell's width and more.
 QImage PaintCell(const TfrmTarveloMain& window, int row, int column, const QRect& cell, int pixelSize) {
   QImage image(cell.right() + 61, cell.bottom() + 1, QImage::Format_RGB32);
@@ -108,8 +107,7 @@ int LongestRun(const QImage& image, const QRect& area, QColor colour) {
 }
 
 const QString Song = "C:\\Music\\song.mp3", SongCase = "C:\\Music\\Song.MP3", Tune = "C:\\Music\\tune.ogg",
-              Jpg = "C:\\a.jpg", JpgCase = "C:\\b.JPG", List = "C:\\docs\\MP3 list.txt",
-              Readme = "C:\\docs\\readme";
+              Jpg = "C:\\a.jpg", JpgCase = "C:\\b.JPG", List = "C:\\docs\\MP3 list.txt", Readme = "C:\\docs\\readme";
 
 }  // namespace
 
@@ -332,11 +330,9 @@ private slots:
       QStringList Order;  // in the first direction
     };
     const TCase cases[] = {
-        {0, Qt::AscendingOrder, {xb, xs, ya, ys, z}},
-        {2, Qt::DescendingOrder, {ya, ys, z, xs, xb}},
+        {0, Qt::AscendingOrder, {xb, xs, ya, ys, z}},  {2, Qt::DescendingOrder, {ya, ys, z, xs, xb}},
         {3, Qt::DescendingOrder, {z, ys, xs, xb, ya}},  // equal times by name, then path
-        {4, Qt::AscendingOrder, {ya, xs, ys, z, xb}},
-        {1, Qt::DescendingOrder, {ya, ys, z, xs, xb}},
+        {4, Qt::AscendingOrder, {ya, xs, ys, z, xb}},  {1, Qt::DescendingOrder, {ya, ys, z, xs, xb}},
     };
     for (const TCase& c : cases) {
       click(c.Column);
@@ -412,8 +408,10 @@ private slots:
       uint32_t Attributes;
       bool Deleted;
     };
-    const TRow rows[] = {{u"plain.txt", 0x20, false}, {u"hidden.txt", 0x2, false},
-                         {u"both.txt", 0x802, false}, {u"packed.txt", 0x800, false},
+    const TRow rows[] = {{u"plain.txt", 0x20, false},
+                         {u"hidden.txt", 0x2, false},
+                         {u"both.txt", 0x802, false},
+                         {u"packed.txt", 0x800, false},
                          {u"gone.txt", 0x20, true}};
     for (const TRow& r : rows) {
       TFileEntry* e = t.File(root, r.Name, 250);
@@ -425,8 +423,8 @@ private slots:
     window->vstFiles->header()->setSortIndicator(0, Qt::AscendingOrder);
     window->PageControl1->setCurrentWidget(window->tsFiles);
     QTRY_VERIFY(Built(*window));
-    QCOMPARE(ListedPaths(*window), (QStringList{"C:\\both.txt", "C:\\gone.txt", "C:\\hidden.txt",
-                                                "C:\\packed.txt", "C:\\plain.txt"}));
+    QCOMPARE(ListedPaths(*window),
+             (QStringList{"C:\\both.txt", "C:\\gone.txt", "C:\\hidden.txt", "C:\\packed.txt", "C:\\plain.txt"}));
     const QPalette& palette = window->vstFiles->palette();
     const QColor text = palette.color(QPalette::Active, QPalette::Text);
     const QColor grey = palette.color(QPalette::Disabled, QPalette::Text);

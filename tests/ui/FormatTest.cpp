@@ -98,7 +98,8 @@ private slots:
 
   void ModifiedTextIsShortDateAndLongTimeWithoutZone() {
     const double utc = QtToDateTime(QDateTime(QDate(2021, 7, 1), QTime(12, 0, 5), Qt::UTC));
-    QCOMPARE(FormatModified(utc, QLocale(QLocale::English, QLocale::UnitedStates)), QStringLiteral("7/1/21 2:00:05 PM"));
+    QCOMPARE(FormatModified(utc, QLocale(QLocale::English, QLocale::UnitedStates)),
+             QStringLiteral("7/1/21 2:00:05 PM"));
     QCOMPARE(FormatModified(utc, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("01.07.21 14:00:05"));
     QCOMPARE(FormatModified(std::numeric_limits<double>::quiet_NaN()), QString());
   }

@@ -115,13 +115,14 @@ private slots:
   void ConfirmationsReportPropertiesAndTheTreeAfterwards() {
     auto window = Scanned(Work.filePath(QStringLiteral("Projects")));
     SelectRows(*window, {{"video", "holiday.mkv"}});
-    WithDialog(*window, [&] { window->Actions->actDeleteRecycle->trigger(); }, "confirm-trash.png", Qt::Key_Escape);
+    WithDialog(
+        *window, [&] { window->Actions->actDeleteRecycle->trigger(); }, "confirm-trash.png", Qt::Key_Escape);
     SelectRows(*window, {{"video"}, {"code"}});
-    WithDialog(*window, [&] { window->Actions->actDeleteNoRecycle->trigger(); }, "confirm-for-good.png",
-               Qt::Key_Escape);
+    WithDialog(
+        *window, [&] { window->Actions->actDeleteNoRecycle->trigger(); }, "confirm-for-good.png", Qt::Key_Escape);
     SelectRows(*window, {{"photos", "2023", "[", "img1.jpg"}, {"photos", "2023", "[", "img2.jpg"}});
-    WithDialog(*window, [&] { window->Actions->actProperties->trigger(); }, "properties-two-files.png",
-               Qt::Key_Escape);
+    WithDialog(
+        *window, [&] { window->Actions->actProperties->trigger(); }, "properties-two-files.png", Qt::Key_Escape);
 
     // Deleting a folder for good: what another file system holds in it stays (needs root to
     // mount; without, the report is about nothing and not taken).

@@ -139,21 +139,20 @@ private slots:
     QTest::addColumn<bool>("skipNested");
     QTest::addColumn<QStringList>("paths");
     using R = QList<QStringList>;
-    QTest::newRow("a group stands for its files") << R{{"B", "["}} << false << false
-                                                  << QStringList{"/B/b1", "/B/b2", "/B/b3", "/B/b4"};
+    QTest::newRow("a group stands for its files")
+        << R{{"B", "["}} << false << false << QStringList{"/B/b1", "/B/b2", "/B/b3", "/B/b4"};
     QTest::newRow("a group's folder") << R{{"B", "["}} << true << false << QStringList{"/B"};
-    QTest::newRow("files of one folder collapse") << R{{"A", "a1"}, {"A", "a2"}} << true << false
-                                                  << QStringList{"/A"};
-    QTest::newRow("only runs collapse: A, B, A") << R{{"A", "a1"}, {"B", "[", "b1"}, {"top.txt"}}
-                                                 << true << false << QStringList{"/A", "/B", ""};
-    QTest::newRow("a folder and what is in it") << R{{"C"}, {"C", "sub"}, {"C", "sub", "x"}} << false << true
-                                                << QStringList{"/C"};
-    QTest::newRow("the same, not skipped") << R{{"C"}, {"C", "sub", "x"}} << false << false
-                                           << QStringList{"/C", "/C/sub/x"};
-    QTest::newRow("a group and one of its files") << R{{"B", "["}, {"B", "[", "b2"}} << false << true
-                                                  << QStringList{"/B/b1", "/B/b2", "/B/b3", "/B/b4"};
-    QTest::newRow("deleted entries are left out") << R{{"A", "a1"}, {"A", "a2"}, {"top.txt"}} << false << false
-                                                  << QStringList{"/A/a2", "/top.txt"};
+    QTest::newRow("files of one folder collapse") << R{{"A", "a1"}, {"A", "a2"}} << true << false << QStringList{"/A"};
+    QTest::newRow("only runs collapse: A, B, A")
+        << R{{"A", "a1"}, {"B", "[", "b1"}, {"top.txt"}} << true << false << QStringList{"/A", "/B", ""};
+    QTest::newRow("a folder and what is in it")
+        << R{{"C"}, {"C", "sub"}, {"C", "sub", "x"}} << false << true << QStringList{"/C"};
+    QTest::newRow("the same, not skipped")
+        << R{{"C"}, {"C", "sub", "x"}} << false << false << QStringList{"/C", "/C/sub/x"};
+    QTest::newRow("a group and one of its files")
+        << R{{"B", "["}, {"B", "[", "b2"}} << false << true << QStringList{"/B/b1", "/B/b2", "/B/b3", "/B/b4"};
+    QTest::newRow("deleted entries are left out")
+        << R{{"A", "a1"}, {"A", "a2"}, {"top.txt"}} << false << false << QStringList{"/A/a2", "/top.txt"};
     QTest::newRow("only deleted entries: nothing") << R{{"A", "a1"}} << false << false << QStringList{};
     QTest::newRow("the root") << R{{}} << false << false << QStringList{""};
   }
@@ -165,7 +164,8 @@ private slots:
     const QString root = SmallTree();
     auto window = Scanned(root);
     QVERIFY(window->ResultsReady);
-    if (QByteArray(QTest::currentDataTag()).startsWith("deleted") || QByteArray(QTest::currentDataTag()).startsWith("only deleted"))
+    if (QByteArray(QTest::currentDataTag()).startsWith("deleted") ||
+        QByteArray(QTest::currentDataTag()).startsWith("only deleted"))
       window->MarkDeleted(window->TreeModel->NodeOf(TreeRow(*window, {"A", "a1"})));
     SelectRows(*window, rows);
     QCOMPARE(Paths(*window, root, folderMode, skipNested), paths);
@@ -273,8 +273,9 @@ private slots:
                                << QStringLiteral("Could not open \"%1\": the application set to open it failed.");
     QTest::newRow("a signal after the start") << QByteArray("kill -TERM $$; /bin/sleep 5") << QString();
     QTest::newRow("not installed") << QByteArray()
-                                   << QStringLiteral("Could not open \"%1\": xdg-open is not installed (it comes with "
-                                                     "the package xdg-utils).");
+                                   << QStringLiteral(
+                                          "Could not open \"%1\": xdg-open is not installed (it comes with "
+                                          "the package xdg-utils).");
   }
   void OpenerResults() {
     QFETCH(QByteArray, opener);
@@ -353,8 +354,10 @@ private slots:
     QVERIFY(QFile::exists(root + "/$MFT"));
     QCOMPARE(Fixture.Messages.size(), 3);
     QCOMPARE(Fixture.Messages[0].Text, QStringLiteral("These items are never deleted (the root of a drive, the files "
-                                                      "of NTFS itself):\n") + root + "/$MFT");
-    QVERIFY2(Fixture.Messages[1].Text.startsWith("Permanently delete these 3 items?"), qPrintable(Fixture.Messages[1].Text));
+                                                      "of NTFS itself):\n") +
+                                           root + "/$MFT");
+    QVERIFY2(Fixture.Messages[1].Text.startsWith("Permanently delete these 3 items?"),
+             qPrintable(Fixture.Messages[1].Text));
     // One report of what stayed, with the reasons.
     const QString report = Fixture.Messages[2].Text;
     QVERIFY2(report.startsWith("Some items could not be deleted:"), qPrintable(report));
@@ -446,7 +449,8 @@ private slots:
     auto window = Scanned(root);
     Fixture.Answer = QMessageBox::Yes;
     const QString cafe = PathText("caf\xE9");
-    SelectRows(*window, mounted ? QList<QStringList>{{cafe}, {"dir"}, {"ram", "x.txt"}} : QList<QStringList>{{cafe}, {"dir"}});
+    SelectRows(*window,
+               mounted ? QList<QStringList>{{cafe}, {"dir"}, {"ram", "x.txt"}} : QList<QStringList>{{cafe}, {"dir"}});
     QCOMPARE(window->GetSelectedItems(false, true).size(), size_t(mounted ? 3 : 2));
     Fixture.Answers = {QMessageBox::Yes, QMessageBox::No};  // then: no trash there, for good? No
     window->Actions->actDeleteRecycle->trigger();
@@ -494,14 +498,19 @@ private slots:
       QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
     QVERIFY(a.actCopyPath->isEnabled());
     // Deleting a C:\ path is refused even when asked for directly.
-    window->vst->selectionModel()->select(window->TreeModel->RootIndex(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    window->vst->selectionModel()->select(window->TreeModel->RootIndex(),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
     const TSelectedItems items = window->GetSelectedItems(false, true);
     QCOMPARE(items.size(), size_t(1));
     Fixture.Answer = QMessageBox::Yes;
-    TItemDialogs dialogs{window.get(), [&](const TMessage& m) {
+    TItemDialogs dialogs{window.get(),
+                         [&](const TMessage& m) {
                            Fixture.Messages << m;
                            return QMessageBox::Yes;
-                         }, [](uint64_t b) { return QString::number(b); }, window->ScanEngine.get(), {}};
+                         },
+                         [](uint64_t b) { return QString::number(b); },
+                         window->ScanEngine.get(),
+                         {}};
     const TDeleteReport report = DeleteFiles(items, "/", false, true, false, dialogs);
     QVERIFY(!report.Confirmed && report.Outcomes.empty());
     QVERIFY(Fixture.Messages.last().Text.contains("is not a path on this machine"));

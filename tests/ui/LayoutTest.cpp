@@ -40,7 +40,8 @@ QString LabelFault(const QLabel* label) {
     return {};
   }
   const QRect area = label->contentsRect();
-  if (label->wordWrap()) return label->heightForWidth(area.width()) > area.height() ? QStringLiteral("too low") : QString();
+  if (label->wordWrap())
+    return label->heightForWidth(area.width()) > area.height() ? QStringLiteral("too low") : QString();
   return label->fontMetrics().horizontalAdvance(label->text()) > area.width() ? QStringLiteral("cut") : QString();
 }
 
@@ -65,7 +66,8 @@ double TextContrastIn(const QImage& image, const QRect& rect, QPoint background)
   const QColor ground = image.pixelColor(background);
   double best = 1;
   for (int y = rect.top(); y <= rect.bottom(); ++y)
-    for (int x = rect.left(); x <= rect.right(); ++x) best = std::max(best, ContrastRatio(image.pixelColor(x, y), ground));
+    for (int x = rect.left(); x <= rect.right(); ++x)
+      best = std::max(best, ContrastRatio(image.pixelColor(x, y), ground));
   return best;
 }
 
@@ -133,7 +135,7 @@ private slots:
           if (!label->isVisibleTo(window.get())) continue;
           const QString fault = LabelFault(label);
           QVERIFY2(fault.isEmpty(), qPrintable(what + QStringLiteral(": ") + label->objectName() + QLatin1Char(' ') +
-                                                fault + QStringLiteral(": ") + label->text()));
+                                               fault + QStringLiteral(": ") + label->text()));
         }
     }
     // From 1280 pixels on, the summary shows the whole path beside the selection.
@@ -208,14 +210,16 @@ private slots:
           const QModelIndex cell = row.siblingAtColumn(column);
           QRect text = vst->visualRect(cell).adjusted(CellTextMargin, 1, -CellTextMargin - 1, -1);
           if (column == colFolder)
-            text.setLeft(TreeRowPlace(vst->visualRect(cell), TTreeView::LevelOf(row), TreeContentKeep(vst->fontMetrics()))
-                             .Content.left() + CellTextMargin + PictureIndent);
+            text.setLeft(
+                TreeRowPlace(vst->visualRect(cell), TTreeView::LevelOf(row), TreeContentKeep(vst->fontMetrics()))
+                    .Content.left() +
+                CellTextMargin + PictureIndent);
           // Beside the text: right of a name, left of a figure.
           const QPoint beside = column == colFolder ? text.topRight() + QPoint(-1, 1) : text.topLeft() + QPoint(1, 1);
           const double contrast = TextContrastIn(shot, device(text), device(QRect(beside, QSize(1, 1))).topLeft());
           QVERIFY2(contrast >= MinTextContrast - 0.3,
-                   qPrintable(QStringLiteral("%1%2 column %3: %4").arg(cell.data().toString(),
-                                                                       selected ? QStringLiteral(" (selected)") : QString())
+                   qPrintable(QStringLiteral("%1%2 column %3: %4")
+                                  .arg(cell.data().toString(), selected ? QStringLiteral(" (selected)") : QString())
                                   .arg(column)
                                   .arg(contrast)));
         }

@@ -37,7 +37,8 @@ struct TLookupTree {
     // an inner folder of the same name with a file of the same name.
     TFileEntry* src = Table.Folder(r, u"src");
     Named["src"] = src;
-    for (const char16_t* n : {u"a", u"b", u"c", u"x"}) Named[QString::fromStdU16String(std::u16string(u"src/") + n)] = Table.File(src, n, 5);
+    for (const char16_t* n : {u"a", u"b", u"c", u"x"})
+      Named[QString::fromStdU16String(std::u16string(u"src/") + n)] = Table.File(src, n, 5);
     TFileEntry* inner = Table.Folder(src, u"src");
     Named["src/src"] = inner;
     Named["src/src/x"] = Table.File(inner, u"x", 7);
@@ -83,28 +84,53 @@ private slots:
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("found");  // a path below the root, or <root>, <none>
     const QString data = QStringLiteral("/data");
-    QTest::newRow("the root") << data << "/data" << "<root>";
-    QTest::newRow("a folder") << data << "/data/docs" << "docs";
-    QTest::newRow("names differing in case are two files") << data << "/data/docs/report.txt" << "docs/report.txt";
-    QTest::newRow("the other one") << data << "/data/docs/Report.txt" << "docs/Report.txt";
-    QTest::newRow("case must match") << data << "/data/DOCS/report.txt" << "<none>";
-    QTest::newRow("a file in a group") << data << "/data/src/x" << "src/x";
-    QTest::newRow("the group is no folder named src") << data << "/data/src/src/x" << "src/src/x";
-    QTest::newRow("a prefix that is no component") << data << "/database/docs" << "<none>";
-    QTest::newRow("a longer root name") << data << "/data2" << "<none>";
-    QTest::newRow("a byte that is not UTF-8") << data << QString::fromStdU16String(u"/data/bad\xDCFF")
-                                            << QString::fromStdU16String(u"bad\xDCFF");
-    QTest::newRow("a tab") << data << "/data/tab\tname" << "tab\tname";
-    QTest::newRow("a line feed") << data << "/data/new\nline" << "new\nline";
-    QTest::newRow("a file taken for a folder") << data << "/data/docs/report.txt/x" << "<none>";
-    QTest::newRow("an empty component") << data << "/data//docs" << "<none>";
-    QTest::newRow("a trailing separator") << data << "/data/docs/" << "<none>";
-    QTest::newRow("missing") << data << "/data/docs/nothing" << "<none>";
-    QTest::newRow("root /") << "/" << "/docs/report.txt" << "docs/report.txt";
-    QTest::newRow("root / itself") << "/" << "/" << "<root>";
-    QTest::newRow("root / and a double separator") << "/" << "//docs" << "<none>";
-    QTest::newRow("root ending in a separator") << "/data/" << "/data/docs/Report.txt" << "docs/Report.txt";
-    QTest::newRow("root ending in a separator, without it") << "/data/" << "/data" << "<none>";
+    QTest::newRow("the root") << data << "/data"
+                              << "<root>";
+    QTest::newRow("a folder") << data << "/data/docs"
+                              << "docs";
+    QTest::newRow("names differing in case are two files") << data << "/data/docs/report.txt"
+                                                           << "docs/report.txt";
+    QTest::newRow("the other one") << data << "/data/docs/Report.txt"
+                                   << "docs/Report.txt";
+    QTest::newRow("case must match") << data << "/data/DOCS/report.txt"
+                                     << "<none>";
+    QTest::newRow("a file in a group") << data << "/data/src/x"
+                                       << "src/x";
+    QTest::newRow("the group is no folder named src") << data << "/data/src/src/x"
+                                                      << "src/src/x";
+    QTest::newRow("a prefix that is no component") << data << "/database/docs"
+                                                   << "<none>";
+    QTest::newRow("a longer root name") << data << "/data2"
+                                        << "<none>";
+    QTest::newRow("a byte that is not UTF-8")
+        << data << QString::fromStdU16String(u"/data/bad\xDCFF") << QString::fromStdU16String(u"bad\xDCFF");
+    QTest::newRow("a tab") << data << "/data/tab\tname"
+                           << "tab\tname";
+    QTest::newRow("a line feed") << data << "/data/new\nline"
+                                 << "new\nline";
+    QTest::newRow("a file taken for a folder") << data << "/data/docs/report.txt/x"
+                                               << "<none>";
+    QTest::newRow("an empty component") << data << "/data//docs"
+                                        << "<none>";
+    QTest::newRow("a trailing separator") << data << "/data/docs/"
+                                          << "<none>";
+    QTest::newRow("missing") << data << "/data/docs/nothing"
+                             << "<none>";
+    QTest::newRow("root /") << "/"
+                            << "/docs/report.txt"
+                            << "docs/report.txt";
+    QTest::newRow("root / itself") << "/"
+                                   << "/"
+                                   << "<root>";
+    QTest::newRow("root / and a double separator") << "/"
+                                                   << "//docs"
+                                                   << "<none>";
+    QTest::newRow("root ending in a separator") << "/data/"
+                                                << "/data/docs/Report.txt"
+                                                << "docs/Report.txt";
+    QTest::newRow("root ending in a separator, without it") << "/data/"
+                                                            << "/data"
+                                                            << "<none>";
   }
   void FindNodeByPath() {
     QFETCH(QString, root);
@@ -129,25 +155,36 @@ private slots:
     QCOMPARE(lookup.IndexedChildren(), size_t(0));
     lookup.FindNodeByPath(tree.Nodes, u"/data", u"/data/docs/Report.txt");  // the root's second
     lookup.FindNodeByPath(tree.Nodes, u"/data", u"/data/src/a");            // src's second
-    QCOMPARE(lookup.IndexedChildren(), size_t(2 + 5));  // docs and src; a b c x and src
+    QCOMPARE(lookup.IndexedChildren(), size_t(2 + 5));                      // docs and src; a b c x and src
     QVERIFY(lookup.Bytes() <= 24 * lookup.IndexedChildren() + 512);
   }
 
   void IsGoneFromDisk_data() {
-    QTest::addColumn<QString>("kind");  // of the entry: file, folder or link
+    QTest::addColumn<QString>("kind");    // of the entry: file, folder or link
     QTest::addColumn<QString>("onDisk");  // what is at its path when the event is handled
     QTest::addColumn<bool>("gone");
-    QTest::newRow("file deleted") << "file" << "nothing" << true;
-    QTest::newRow("file written anew") << "file" << "file" << false;
-    QTest::newRow("file replaced by a folder") << "file" << "folder" << true;
-    QTest::newRow("folder removed") << "folder" << "nothing" << true;
-    QTest::newRow("folder there again") << "folder" << "folder" << false;
-    QTest::newRow("folder replaced by a file") << "folder" << "file" << true;
-    QTest::newRow("folder replaced by a link") << "folder" << "link" << true;
-    QTest::newRow("live link") << "link" << "link" << false;
-    QTest::newRow("link replaced by a folder") << "link" << "folder" << false;
-    QTest::newRow("link removed") << "link" << "nothing" << true;
-    QTest::newRow("its folder is now a file") << "file" << "parent-is-file" << true;
+    QTest::newRow("file deleted") << "file"
+                                  << "nothing" << true;
+    QTest::newRow("file written anew") << "file"
+                                       << "file" << false;
+    QTest::newRow("file replaced by a folder") << "file"
+                                               << "folder" << true;
+    QTest::newRow("folder removed") << "folder"
+                                    << "nothing" << true;
+    QTest::newRow("folder there again") << "folder"
+                                        << "folder" << false;
+    QTest::newRow("folder replaced by a file") << "folder"
+                                               << "file" << true;
+    QTest::newRow("folder replaced by a link") << "folder"
+                                               << "link" << true;
+    QTest::newRow("live link") << "link"
+                               << "link" << false;
+    QTest::newRow("link replaced by a folder") << "link"
+                                               << "folder" << false;
+    QTest::newRow("link removed") << "link"
+                                  << "nothing" << true;
+    QTest::newRow("its folder is now a file") << "file"
+                                              << "parent-is-file" << true;
   }
   void IsGoneFromDisk() {
     QFETCH(QString, kind);
@@ -246,7 +283,8 @@ private slots:
       std::vector<std::array<uint64_t, 6>> Totals() const {
         std::vector<std::array<uint64_t, 6>> t;
         for (const TFileEntry* e : Table.Engine->Entries)
-          t.push_back({e->DirectFiles, e->DirectFolders, e->DirectFilesSize(), e->TotalFiles, e->TotalFolders, e->TotalSize});
+          t.push_back(
+              {e->DirectFiles, e->DirectFolders, e->DirectFilesSize(), e->TotalFiles, e->TotalFolders, e->TotalSize});
         return t;
       }
     } incremental, summed;
@@ -314,7 +352,8 @@ private slots:
     runUntil(last + hours(1));
     QCOMPARE(int(ran.size()), refreshes);
     QVERIFY(ran.back() - duration_cast<milliseconds>(last - start) <= TRefreshSchedule::Longest);
-    if (events == 1 || gapMs > 1000) QCOMPARE(ran.back() - duration_cast<milliseconds>(last - start), TRefreshSchedule::Quiet);
+    if (events == 1 || gapMs > 1000)
+      QCOMPARE(ran.back() - duration_cast<milliseconds>(last - start), TRefreshSchedule::Quiet);
     for (size_t i = 1; i < ran.size(); ++i) {
       QVERIFY(ran[i] - ran[i - 1] >= TRefreshSchedule::Longest);
       QVERIFY(ran[i] - ran[i - 1] <= TRefreshSchedule::Longest + milliseconds(gapMs));

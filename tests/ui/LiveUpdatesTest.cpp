@@ -128,8 +128,8 @@ public:
       QStringList unmarked;
       for (const QString& m : marked)
         if (!Marked(m)) unmarked << m;
-      WaitFailure += "; " + QByteArray::number(Window->Live.Refreshes) + " refreshes, not marked: " +
-                     unmarked.join(QStringLiteral(", ")).left(500).toUtf8();
+      WaitFailure += "; " + QByteArray::number(Window->Live.Refreshes) +
+                     " refreshes, not marked: " + unmarked.join(QStringLiteral(", ")).left(500).toUtf8();
     }
     return done;
   }
@@ -186,33 +186,55 @@ struct TLiveCase {
 
 const std::vector<TLiveCase>& LiveCases() {
   static const std::vector<TLiveCase> cases = {
-      {"outside the root", {}, [](const QString& root, const QString&) { fs::remove(Fs(root + "/../outside.txt")); }, {}, "", 0, 0},
+      {"outside the root",
+       {},
+       [](const QString& root, const QString&) { fs::remove(Fs(root + "/../outside.txt")); },
+       {},
+       "",
+       0,
+       0},
       {"one of three files",
        {{"three/a", 100}, {"three/b", 200}, {"three/c", 300}},
        [](const QString& root, const QString&) { fs::remove(Fs(root + "/three/b")); },
-       {"three/b"}, "three", 400, 2},
+       {"three/b"},
+       "three",
+       400,
+       2},
       {"one of four files: the group shrinks to three",
        {{"four/w", 10}, {"four/x", 20}, {"four/y", 30}, {"four/z", 40}},
        [](const QString& root, const QString&) { fs::remove(Fs(root + "/four/x")); },
-       {"four/x"}, "four", 80, 3},
+       {"four/x"},
+       "four",
+       80,
+       3},
       {"a folder with everything in it",
        {{"big/f", 500}, {"big/sub/s1", 1000}, {"big/sub/deeper/s2", 2000}},
        [](const QString& root, const QString&) { fs::remove_all(Fs(root + "/big/sub")); },
-       {"big/sub", "big/sub/s1", "big/sub/deeper", "big/sub/deeper/s2"}, "big", 500, 1},
+       {"big/sub", "big/sub/s1", "big/sub/deeper", "big/sub/deeper/s2"},
+       "big",
+       500,
+       1},
       {"moved to the trash",
        {{"trash/c.txt", 300}, {"trash/keep", 1}},
        [](const QString& root, const QString& trash) {
          // The program's own Delete (to Trash) where the home folder's trash takes it; on
          // another file system the move a desktop trash makes there.
          std::string reason;
-         if (trash.isEmpty()) QCOMPARE(MoveToTrash(PathBytes(root), PathBytes(root + "/trash/c.txt"), reason), TTrashOutcome::Trashed);
+         if (trash.isEmpty())
+           QCOMPARE(MoveToTrash(PathBytes(root), PathBytes(root + "/trash/c.txt"), reason), TTrashOutcome::Trashed);
          else fs::rename(Fs(root + "/trash/c.txt"), Fs(trash + "/c.txt"));
        },
-       {"trash/c.txt"}, "trash", 1, 1},
+       {"trash/c.txt"},
+       "trash",
+       1,
+       1},
       {"renamed inside the tree",
        {{"rename/a", 100}, {"rename/k", 1}},
        [](const QString& root, const QString&) { fs::rename(Fs(root + "/rename/a"), Fs(root + "/rename/a2")); },
-       {"rename/a"}, "rename", 1, 1},
+       {"rename/a"},
+       "rename",
+       1,
+       1},
   };
   return cases;
 }
@@ -232,7 +254,8 @@ class LiveUpdatesTest : public QObject {
       QTest::newRow(fanotify ? "fanotify, tmpfs" : "inotify, tmpfs") << QStringLiteral("/dev/shm") << fanotify;
   }
   std::unique_ptr<QTemporaryDir> Base(const QString& base) {
-    return std::make_unique<QTemporaryDir>(base.isEmpty() ? Home.filePath("tree-XXXXXX") : base + "/tarvelo-live-XXXXXX");
+    return std::make_unique<QTemporaryDir>(base.isEmpty() ? Home.filePath("tree-XXXXXX")
+                                                          : base + "/tarvelo-live-XXXXXX");
   }
 
 private slots:
@@ -330,8 +353,13 @@ private slots:
     QFETCH(int, bulk);
     auto dir = Base({});
     const QString root = dir->filePath("root");
-    MakeFiles(root, {{"keep/k", 10}, {"gone/a", 100}, {"gone/sub/b", 200}, {"gone/sub/c", 300},
-                     {"gone/sub/d", 400}, {"gone/sub/e", 500}, {"gone/sub/deeper/f", 600}});
+    MakeFiles(root, {{"keep/k", 10},
+                     {"gone/a", 100},
+                     {"gone/sub/b", 200},
+                     {"gone/sub/c", 300},
+                     {"gone/sub/d", 400},
+                     {"gone/sub/e", 500},
+                     {"gone/sub/deeper/f", 600}});
     for (int i = 0; i < bulk; ++i) MakeFile(root, QStringLiteral("bulk/%1").arg(i), 0);
     TLiveWindow live(Fixture, root, {false});
     QVERIFY2(live.Ready(), WaitFailure);
@@ -394,16 +422,23 @@ private slots:
   // Events made up for what the kernel does not do on request, handled by the window as real
   // ones: only what is gone is marked, and every name finds its own node.
   void InjectedEvents_data() {
-    QTest::addColumn<QString>("path");       // of the event, below the root
-    QTest::addColumn<QString>("change");     // made on disk first: remove, recreate, file-for-folder
-    QTest::addColumn<QStringList>("marked"); // afterwards, of the paths below
-    QTest::newRow("a path that exists again") << "again" << "recreate" << QStringList{};
-    QTest::newRow("a folder replaced by a file") << "dir" << "file-for-folder" << QStringList{"dir", "dir/f"};
-    QTest::newRow("a live link") << "link" << "" << QStringList{};
-    QTest::newRow("names differing in case") << "case/report.txt" << "remove" << QStringList{"case/report.txt"};
-    QTest::newRow("a folder named like its parent") << "src/src/x" << "remove" << QStringList{"src/src/x"};
-    QTest::newRow("a file in a group") << "src/x" << "remove" << QStringList{"src/x"};
-    QTest::newRow("outside the root") << "../root-sibling" << "" << QStringList{};
+    QTest::addColumn<QString>("path");        // of the event, below the root
+    QTest::addColumn<QString>("change");      // made on disk first: remove, recreate, file-for-folder
+    QTest::addColumn<QStringList>("marked");  // afterwards, of the paths below
+    QTest::newRow("a path that exists again") << "again"
+                                              << "recreate" << QStringList{};
+    QTest::newRow("a folder replaced by a file") << "dir"
+                                                 << "file-for-folder" << QStringList{"dir", "dir/f"};
+    QTest::newRow("a live link") << "link"
+                                 << "" << QStringList{};
+    QTest::newRow("names differing in case") << "case/report.txt"
+                                             << "remove" << QStringList{"case/report.txt"};
+    QTest::newRow("a folder named like its parent") << "src/src/x"
+                                                    << "remove" << QStringList{"src/src/x"};
+    QTest::newRow("a file in a group") << "src/x"
+                                       << "remove" << QStringList{"src/x"};
+    QTest::newRow("outside the root") << "../root-sibling"
+                                      << "" << QStringList{};
   }
   void InjectedEvents() {
     QFETCH(QString, path);
@@ -411,8 +446,15 @@ private slots:
     QFETCH(QStringList, marked);
     auto dir = Base({});
     const QString root = dir->filePath("root");
-    MakeFiles(root, {{"again", 1}, {"dir/f", 2}, {"case/Report.txt", 3}, {"case/report.txt", 4}, {"src/a", 5},
-                     {"src/b", 5}, {"src/c", 5}, {"src/x", 5}, {"src/src/x", 6}});
+    MakeFiles(root, {{"again", 1},
+                     {"dir/f", 2},
+                     {"case/Report.txt", 3},
+                     {"case/report.txt", 4},
+                     {"src/a", 5},
+                     {"src/b", 5},
+                     {"src/c", 5},
+                     {"src/x", 5},
+                     {"src/src/x", 6}});
     fs::create_symlink("again", Fs(root + "/link"));
     MakeFile(dir->path(), "root-sibling", 1);
     TLiveWindow live(Fixture, root, {false});
@@ -432,7 +474,8 @@ private slots:
                        "the event and the checker's answer"),
              WaitFailure);
     QStringList got;
-    for (const QString p : {"again", "dir", "dir/f", "link", "case/Report.txt", "case/report.txt", "src/x", "src/src/x"})
+    for (const QString p :
+         {"again", "dir", "dir/f", "link", "case/Report.txt", "case/report.txt", "src/x", "src/src/x"})
       if (live.Marked(p)) got << p;
     QCOMPARE(got, marked);
     QCOMPARE(live.Window->timRefreshTree->isActive(), !marked.isEmpty());
@@ -472,8 +515,13 @@ private slots:
   void LostEventsAreSwept() {
     auto dir = Base({});
     const QString root = dir->filePath("root");
-    MakeFiles(root, {{"later/a", 10}, {"later/b", 20}, {"later/sub/c", 30}, {"later/d", 40}, {"later/e", 50},
-                     {"deep/er/still/f", 60}, {"stay", 1}});
+    MakeFiles(root, {{"later/a", 10},
+                     {"later/b", 20},
+                     {"later/sub/c", 30},
+                     {"later/d", 40},
+                     {"later/e", 50},
+                     {"deep/er/still/f", 60},
+                     {"stay", 1}});
     TLiveWindow live(Fixture, root, {false});
     QVERIFY2(live.Ready(), WaitFailure);
     live.Window->shNotify->Stop();  // nothing reports the deletions below
@@ -498,7 +546,7 @@ private slots:
     QVERIFY2(WaitUntil([&] { return live.Marked("a"); }, "the mark of a"), WaitFailure);
     QVERIFY(live.Window->timRefreshTree->isActive());
     live.Window->shNotify->Core().Inject({{ChangeItemDeleted, (root + "/b").toStdU16String()},
-                                         {ChangeFolderUpdated | ChangeAllFolders, root.toStdU16String()}});
+                                          {ChangeFolderUpdated | ChangeAllFolders, root.toStdU16String()}});
     live.Window->Actions->actScan->trigger();  // F5: the same folder again
     QVERIFY(!live.Window->timRefreshTree->isActive());
     QVERIFY(!live.Window->shNotify->Active());
@@ -511,18 +559,21 @@ private slots:
 
   // Run by ctest inside a user namespace whose watch limit is 100 (see CMakeLists.txt).
   void WatchLimit() {
-    if (qEnvironmentVariableIsEmpty("TARVELO_WATCH_LIMIT")) QSKIP("runs only inside a user namespace with a watch limit");
+    if (qEnvironmentVariableIsEmpty("TARVELO_WATCH_LIMIT"))
+      QSKIP("runs only inside a user namespace with a watch limit");
     auto dir = Base({});
     const QString root = dir->filePath("root");
     for (int a = 0; a < 10; ++a)
-      for (int b = 0; b < 29; ++b) QDir().mkpath(QStringLiteral("%1/a%2/b%3").arg(root).arg(a).arg(b, 2, 10, QLatin1Char('0')));
+      for (int b = 0; b < 29; ++b)
+        QDir().mkpath(QStringLiteral("%1/a%2/b%3").arg(root).arg(a).arg(b, 2, 10, QLatin1Char('0')));
     // Watched, breadth first in the tree's order (by size, equal sizes in reverse name order):
     // the root, the ten a, the 29 folders of a0 (the only one with a size) and ten of a9.
     MakeFiles(root, {{"a0/b05/watched.txt", 10}, {"a5/b11/unwatched.txt", 0}, {"a0/b05/other", 1}});
     TLiveWindow live(Fixture, root);
     QVERIFY2(live.Ready(), WaitFailure);
-    QVERIFY2(live.Window->Scan.lblStatus->text().endsWith("; live updates cover 50 of 301 folders (inotify watch limit)"),
-             qPrintable(live.Window->Scan.lblStatus->text()));
+    QVERIFY2(
+        live.Window->Scan.lblStatus->text().endsWith("; live updates cover 50 of 301 folders (inotify watch limit)"),
+        qPrintable(live.Window->Scan.lblStatus->text()));
     fs::remove(Fs(root + "/a5/b11/unwatched.txt"));  // its folder has no watch: not seen
     fs::remove(Fs(root + "/a0/b05/watched.txt"));
     fs::remove_all(Fs(root + "/a5/b10"));  // no watch of its own, seen by its parent
@@ -539,10 +590,17 @@ private slots:
   void Screenshots() {
     auto dir = Base({});
     const QString root = dir->filePath("Projects");
-    MakeFiles(root, {{"video/holiday.mkv", 700'000'000}, {"video/clips/a.mp4", 90'000'000}, {"video/clips/b.mp4", 60'000'000},
-                     {"photos/2023/img1.jpg", 3'000'000}, {"photos/2023/img2.jpg", 2'500'000}, {"photos/2023/img3.jpg", 2'000'000},
-                     {"photos/2023/img4.png", 1'000'000}, {"photos/2022/old.jpg", 1'500'000}, {"notes.txt", 4'000},
-                     {"README", 1'000}, {"todo.txt", 200}});
+    MakeFiles(root, {{"video/holiday.mkv", 700'000'000},
+                     {"video/clips/a.mp4", 90'000'000},
+                     {"video/clips/b.mp4", 60'000'000},
+                     {"photos/2023/img1.jpg", 3'000'000},
+                     {"photos/2023/img2.jpg", 2'500'000},
+                     {"photos/2023/img3.jpg", 2'000'000},
+                     {"photos/2023/img4.png", 1'000'000},
+                     {"photos/2022/old.jpg", 1'500'000},
+                     {"notes.txt", 4'000},
+                     {"README", 1'000},
+                     {"todo.txt", 200}});
     TLiveWindow live(Fixture, root);
     QVERIFY2(live.Ready(), WaitFailure);
     ShowForShot(*live.Window);

@@ -35,25 +35,45 @@ private slots:
     QTest::addColumn<bool>("enabled");
     using L = QList<QKeySequence>;
     const L none;
-    QTest::newRow("actCopyPath") << "Copy Path" << "" << L{QKeySequence("Ctrl+C")} << false << false << false;
-    QTest::newRow("actExplorerHere") << "Explore Folder" << "" << L{QKeySequence("Ctrl+E")} << false << false << false;
-    QTest::newRow("actCommandPromptHere") << "Terminal Here" << "" << L{QKeySequence("Ctrl+P")} << false << false << false;
-    QTest::newRow("actOpen") << "Open file or folder" << "" << L{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)} << false << false << true;
-    QTest::newRow("actDeleteRecycle") << "Delete (to Trash)" << "" << L{QKeySequence(Qt::Key_Delete)} << false << false << false;
-    QTest::newRow("actDeleteNoRecycle") << "Delete (No undelete possible)" << "" << L{QKeySequence(Qt::SHIFT | Qt::Key_Delete)} << false << false << false;
-    QTest::newRow("actProperties") << "Properties" << "" << none << false << false << true;
-    QTest::newRow("actScan") << "Scan" << "" << L{QKeySequence(Qt::Key_F5)} << false << false << true;
-    QTest::newRow("actDisplayBytes") << "Display Byte values" << "Options" << none << true << false << true;
-    QTest::newRow("actDisplayKB") << "Display KB values" << "Options" << none << true << false << true;
-    QTest::newRow("actDisplayMB") << "Display MB values" << "Options" << none << true << false << true;
-    QTest::newRow("actDisplayGB") << "Display GB values" << "Options" << none << true << false << true;
-    QTest::newRow("actDisplayDynamic") << "Display Dynamic values" << "Options" << none << true << true << true;
-    QTest::newRow("actWindowsContextMenu") << "File manager context menu" << "Options" << none << true << false << true;
-    QTest::newRow("actRunAsAdmin") << "Always Run as Administrator" << "Options" << none << true << false << true;
-    QTest::newRow("actRestartAsAdmin") << "Restart as Administrator" << "" << none << false << false << true;
-    QTest::newRow("NewInstance1") << "New Instance" << "" << L{QKeySequence("Ctrl+N")} << false << false << true;
-    QTest::newRow("DumpMFTFile1") << "Dump MFT File" << "" << none << false << false << true;
-    QTest::newRow("Exit1") << "Exit" << "" << L{QKeySequence("Alt+F4")} << false << false << true;
+    QTest::newRow("actCopyPath") << "Copy Path"
+                                 << "" << L{QKeySequence("Ctrl+C")} << false << false << false;
+    QTest::newRow("actExplorerHere") << "Explore Folder"
+                                     << "" << L{QKeySequence("Ctrl+E")} << false << false << false;
+    QTest::newRow("actCommandPromptHere") << "Terminal Here"
+                                          << "" << L{QKeySequence("Ctrl+P")} << false << false << false;
+    QTest::newRow("actOpen") << "Open file or folder"
+                             << "" << L{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)} << false << false
+                             << true;
+    QTest::newRow("actDeleteRecycle") << "Delete (to Trash)"
+                                      << "" << L{QKeySequence(Qt::Key_Delete)} << false << false << false;
+    QTest::newRow("actDeleteNoRecycle") << "Delete (No undelete possible)"
+                                        << "" << L{QKeySequence(Qt::SHIFT | Qt::Key_Delete)} << false << false << false;
+    QTest::newRow("actProperties") << "Properties"
+                                   << "" << none << false << false << true;
+    QTest::newRow("actScan") << "Scan"
+                             << "" << L{QKeySequence(Qt::Key_F5)} << false << false << true;
+    QTest::newRow("actDisplayBytes") << "Display Byte values"
+                                     << "Options" << none << true << false << true;
+    QTest::newRow("actDisplayKB") << "Display KB values"
+                                  << "Options" << none << true << false << true;
+    QTest::newRow("actDisplayMB") << "Display MB values"
+                                  << "Options" << none << true << false << true;
+    QTest::newRow("actDisplayGB") << "Display GB values"
+                                  << "Options" << none << true << false << true;
+    QTest::newRow("actDisplayDynamic") << "Display Dynamic values"
+                                       << "Options" << none << true << true << true;
+    QTest::newRow("actWindowsContextMenu") << "File manager context menu"
+                                           << "Options" << none << true << false << true;
+    QTest::newRow("actRunAsAdmin") << "Always Run as Administrator"
+                                   << "Options" << none << true << false << true;
+    QTest::newRow("actRestartAsAdmin") << "Restart as Administrator"
+                                       << "" << none << false << false << true;
+    QTest::newRow("NewInstance1") << "New Instance"
+                                  << "" << L{QKeySequence("Ctrl+N")} << false << false << true;
+    QTest::newRow("DumpMFTFile1") << "Dump MFT File"
+                                  << "" << none << false << false << true;
+    QTest::newRow("Exit1") << "Exit"
+                           << "" << L{QKeySequence("Alt+F4")} << false << false << true;
   }
   void ActionTable() {
     QFETCH(QString, caption);
@@ -98,18 +118,16 @@ private slots:
     QCOMPARE(menus[1]->text(), QStringLiteral("Options"));
     auto names = [](QMenu* menu) {
       QStringList list;
-      for (QAction* item : menu->actions())
-        list << (item->isSeparator() ? QStringLiteral("-") : item->objectName());
+      for (QAction* item : menu->actions()) list << (item->isSeparator() ? QStringLiteral("-") : item->objectName());
       return list;
     };
-    QCOMPARE(names(menus[0]->menu()),
-             QStringList({"actScan", "NewInstance1", "SaveFileList1", "-", "actExplorerHere",
-                          "actCommandPromptHere", "actCopyPath", "-", "actDeleteRecycle",
-                          "actDeleteNoRecycle", "-", "DumpMFTFile1", "-", "Exit1"}));
+    QCOMPARE(names(menus[0]->menu()), QStringList({"actScan", "NewInstance1", "SaveFileList1", "-", "actExplorerHere",
+                                                   "actCommandPromptHere", "actCopyPath", "-", "actDeleteRecycle",
+                                                   "actDeleteNoRecycle", "-", "DumpMFTFile1", "-", "Exit1"}));
     QVERIFY(!window->Menu.SaveFileList1->isVisible());
     QCOMPARE(names(menus[1]->menu()),
-             QStringList({"actDisplayDynamic", "actDisplayBytes", "actDisplayKB", "actDisplayMB",
-                          "actDisplayGB", "-", "actWindowsContextMenu", "actRunAsAdmin"}));
+             QStringList({"actDisplayDynamic", "actDisplayBytes", "actDisplayKB", "actDisplayMB", "actDisplayGB", "-",
+                          "actWindowsContextMenu", "actRunAsAdmin"}));
   }
 
   void ViewColumns() {
@@ -122,10 +140,10 @@ private slots:
       int Position;
     };
     const std::vector<TExpectedColumn> tree = {
-        {"Folder", 330, Qt::AlignLeft, 0},    {"Percent of Parent", 110, Qt::AlignRight, 1},
-        {"Size", 100, Qt::AlignRight, 2},     {"Files", 70, Qt::AlignRight, 4},
-        {"Modified", 140, Qt::AlignLeft, 6},  {"Attributes", 60, Qt::AlignLeft, 7},
-        {"Folders", 70, Qt::AlignRight, 5},   {"Items", 70, Qt::AlignRight, 3},
+        {"Folder", 330, Qt::AlignLeft, 0},   {"Percent of Parent", 110, Qt::AlignRight, 1},
+        {"Size", 100, Qt::AlignRight, 2},    {"Files", 70, Qt::AlignRight, 4},
+        {"Modified", 140, Qt::AlignLeft, 6}, {"Attributes", 60, Qt::AlignLeft, 7},
+        {"Folders", 70, Qt::AlignRight, 5},  {"Items", 70, Qt::AlignRight, 3},
     };
     const std::vector<TExpectedColumn> files = {
         {"File Name", 530, Qt::AlignLeft, 0}, {"Percent of Drive", 110, Qt::AlignRight, 1},
@@ -152,8 +170,10 @@ private slots:
     check(window->vstFiles, files);
     QStringList shown;  // left to right
     for (int v = 0; v < 8; ++v)
-      shown << window->TreeModel->headerData(window->vst->header()->logicalIndex(v), Qt::Horizontal, Qt::DisplayRole).toString();
-    QCOMPARE(shown, QStringList({"Folder", "Percent of Parent", "Size", "Items", "Files", "Folders", "Modified", "Attributes"}));
+      shown << window->TreeModel->headerData(window->vst->header()->logicalIndex(v), Qt::Horizontal, Qt::DisplayRole)
+                   .toString();
+    QCOMPARE(shown, QStringList({"Folder", "Percent of Parent", "Size", "Items", "Files", "Folders", "Modified",
+                                 "Attributes"}));
   }
 
   void WindowAtCreation() {
@@ -321,7 +341,7 @@ private slots:
     TProgressThrottle throttle;
     const auto t0 = TProgressThrottle::TClock::now();
     QVERIFY(throttle.Accept(5, 0, t0));
-    QVERIFY(throttle.Accept(6, 5, t0));        // growing: at once
+    QVERIFY(throttle.Accept(6, 5, t0));           // growing: at once
     QVERIFY(!throttle.Accept(6, 6, t0 + 500ms));  // same value within the second
     QVERIFY(!throttle.Accept(0, 6, t0 + 1s));     // lower, exactly one second later
     QVERIFY(throttle.Accept(0, 6, t0 + 1001ms));
@@ -417,8 +437,9 @@ private slots:
     Fixture.Admin = false;
     const TCmdLine cmd(QStringList{QStringLiteral("/opt/tarvelo/tarvelo")});
     auto start = [&] {
-      return DecideStartUp(cmd, fresh.IniFileName(), [](bool) { return false; },
-                           [&](const QString& path) { return RestartElevated(cmd, path); });
+      return DecideStartUp(
+          cmd, fresh.IniFileName(), [](bool) { return false; },
+          [&](const QString& path) { return RestartElevated(cmd, path); });
     };
     QCOMPARE(start(), TStartUp::OpenWindow);
     {
@@ -442,8 +463,10 @@ private slots:
     const QString record = folder.filePath(QStringLiteral("record"));
     QFile program(folder.filePath(QStringLiteral("tarvelo")));  // notes its arguments
     QVERIFY(program.open(QIODevice::WriteOnly));
-    program.write("#!/bin/sh\nprintf '%s|' \"$@\" > '" + QFile::encodeName(record) + ".part'\n"
-                  "mv '" + QFile::encodeName(record) + ".part' '" + QFile::encodeName(record) + "'\n");
+    program.write("#!/bin/sh\nprintf '%s|' \"$@\" > '" + QFile::encodeName(record) +
+                  ".part'\n"
+                  "mv '" +
+                  QFile::encodeName(record) + ".part' '" + QFile::encodeName(record) + "'\n");
     program.close();
     program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
     TStartupContext context = Fixture.Context();

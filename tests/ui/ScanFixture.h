@@ -74,7 +74,9 @@ public:
     };
   }
   // Waits until the worker is held.
-  bool WaitHeld() { return QTest::qWaitFor([&] { return State->Entered.tryAcquire(); }, 20000); }
+  bool WaitHeld() {
+    return QTest::qWaitFor([&] { return State->Entered.tryAcquire(); }, 20000);
+  }
   void Release() { State->Release.release(); }
 
 private:

@@ -35,12 +35,12 @@ class ScanTest : public QObject {
 
 private slots:
   void Sources_data() {
-    QTest::addColumn<QString>("item");       // the drive-box item chosen
-    QTest::addColumn<QString>("source");     // the folder picked or the file opened
+    QTest::addColumn<QString>("item");    // the drive-box item chosen
+    QTest::addColumn<QString>("source");  // the folder picked or the file opened
     QTest::addColumn<bool>("admin");
-    QTest::addColumn<QString>("scanning");   // the status while the scan runs
+    QTest::addColumn<QString>("scanning");  // the status while the scan runs
     QTest::addColumn<QString>("scanRoot");
-    QTest::addColumn<QString>("caption");    // of the window, before " - Tarvelo": a file scan names the file
+    QTest::addColumn<QString>("caption");  // of the window, before " - Tarvelo": a file scan names the file
     QTest::addColumn<qulonglong>("rootSize");
 
     const QString folder = Work.filePath(QStringLiteral("tree"));
@@ -61,32 +61,34 @@ private slots:
     const QString ncdu = Work.filePath(QStringLiteral("server.json"));
     QFile json(ncdu);
     QVERIFY(json.open(QIODevice::WriteOnly));
-    json.write("[1,2,{\"progname\":\"ncdu\"},\n[{\"name\":\"/srv/data\",\"asize\":4096},\n"
-               "{\"name\":\"a\",\"asize\":1000},[{\"name\":\"b\"},{\"name\":\"c\",\"asize\":234}]]]\n");
+    json.write(
+        "[1,2,{\"progname\":\"ncdu\"},\n[{\"name\":\"/srv/data\",\"asize\":4096},\n"
+        "{\"name\":\"a\",\"asize\":1000},[{\"name\":\"b\"},{\"name\":\"c\",\"asize\":234}]]]\n");
     json.close();
     // Three files of the largest size: the totals stop at 2^64 - 1, and the status says so.
     const QString huge = Work.filePath(QStringLiteral("huge.json"));
     QFile hugeJson(huge);
     QVERIFY(hugeJson.open(QIODevice::WriteOnly));
-    hugeJson.write("[1,2,{},\n[{\"name\":\"/h\"},{\"name\":\"a\",\"asize\":9223372036854775807},\n"
-                   "[{\"name\":\"b\"},{\"name\":\"c\",\"asize\":9223372036854775807},"
-                   "{\"name\":\"d\",\"asize\":9223372036854775807}]]]\n");
+    hugeJson.write(
+        "[1,2,{},\n[{\"name\":\"/h\"},{\"name\":\"a\",\"asize\":9223372036854775807},\n"
+        "[{\"name\":\"b\"},{\"name\":\"c\",\"asize\":9223372036854775807},"
+        "{\"name\":\"d\",\"asize\":9223372036854775807}]]]\n");
     hugeJson.close();
     // The drive's root shows the volume's used space (TDiskSpace below: 1000 - 400).
     QTest::newRow("folder") << folderItem << folder << false << listing << folder << folder << 130ull;
     QTest::newRow("drive listed") << driveCaption << QString() << false << listing << mount << driveCaption << 600ull;
-    QTest::newRow("NTFS drive, no rights") << QStringLiteral("[%1] Win (NTFS, sdz2)").arg(mount) << QString()
-                                          << false << listing << mount << QStringLiteral("[%1] Win (NTFS, sdz2)").arg(mount) << 600ull;
+    QTest::newRow("NTFS drive, no rights")
+        << QStringLiteral("[%1] Win (NTFS, sdz2)").arg(mount) << QString() << false << listing << mount
+        << QStringLiteral("[%1] Win (NTFS, sdz2)").arg(mount) << 600ull;
     QTest::newRow("dump") << dumpItem << nist << false << listing << QString() << nist
                           << qulonglong(EngineRootTotal(TSourceKind::Dump, nist));
     QTest::newRow("damaged dump") << dumpItem << xw << false << listing << QString() << xw
                                   << qulonglong(EngineRootTotal(TSourceKind::Dump, xw));
     QTest::newRow("NTFS image") << dumpItem << image << false << mft << QString() << image
                                 << qulonglong(EngineRootTotal(TSourceKind::Volume, image));
-    QTest::newRow("ncdu export") << dumpItem << ncdu << false << listing << QString() << ncdu
-                                 << 1234ull;
-    QTest::newRow("totals past the largest size") << dumpItem << huge << false << listing << QString()
-                                                  << huge << qulonglong(UINT64_MAX);
+    QTest::newRow("ncdu export") << dumpItem << ncdu << false << listing << QString() << ncdu << 1234ull;
+    QTest::newRow("totals past the largest size")
+        << dumpItem << huge << false << listing << QString() << huge << qulonglong(UINT64_MAX);
   }
   void Sources() {
     QFETCH(QString, item);
@@ -342,8 +344,8 @@ private slots:
   void BadInputEndsInAClearMessage_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("source");
-    QTest::addColumn<QString>("status");  // how the status line starts
-    QTest::addColumn<bool>("box");        // a message box with the status line's reason
+    QTest::addColumn<QString>("status");   // how the status line starts
+    QTest::addColumn<bool>("box");         // a message box with the status line's reason
     QTest::addColumn<QString>("message");  // another message box, if any
 
     const QString dumpItem = QStringLiteral("<MFT file>");

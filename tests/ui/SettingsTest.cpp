@@ -66,12 +66,25 @@ private slots:
     const QString ini = f.ReadIni();
     QStringList expected{"FormVersion"};
     for (int i = 0; i < 8; ++i) expected << QStringLiteral("col%1width").arg(i) << QStringLiteral("col%1pos").arg(i);
-    for (int i = 0; i < 5; ++i) expected << QStringLiteral("filescol%1width").arg(i) << QStringLiteral("filescol%1pos").arg(i);
-    expected << "maxfiles" << "pageindex" << "ShowCmd" << "Flags" << "PixelsPerInch" << "MinMaxPos"
-             << "NormPos" << "actDisplayBytes_Checked" << "actDisplayDynamic_Checked"
-             << "actDisplayGB_Checked" << "actDisplayKB_Checked" << "actDisplayMB_Checked"
-             << "actWindowsContextMenu_Checked" << "actRunAsAdmin_Checked"
-             << "cbDontShowWarning_Checked" << "rbMatchFilename_Checked" << "rbMatchPath_Checked";
+    for (int i = 0; i < 5; ++i)
+      expected << QStringLiteral("filescol%1width").arg(i) << QStringLiteral("filescol%1pos").arg(i);
+    expected << "maxfiles"
+             << "pageindex"
+             << "ShowCmd"
+             << "Flags"
+             << "PixelsPerInch"
+             << "MinMaxPos"
+             << "NormPos"
+             << "actDisplayBytes_Checked"
+             << "actDisplayDynamic_Checked"
+             << "actDisplayGB_Checked"
+             << "actDisplayKB_Checked"
+             << "actDisplayMB_Checked"
+             << "actWindowsContextMenu_Checked"
+             << "actRunAsAdmin_Checked"
+             << "cbDontShowWarning_Checked"
+             << "rbMatchFilename_Checked"
+             << "rbMatchPath_Checked";
     QVERIFY(ini.startsWith("[frmTarveloMain]\n"));
     QCOMPARE(KeysOf(ini), expected);
     QCOMPARE(ValueOf(ini, "FormVersion"), QStringLiteral("0"));
@@ -112,17 +125,18 @@ private slots:
 
   void HandWrittenValues() {
     TWindowFixture f;
-    f.WriteIni("; kept as written\n[frmTarveloMain]\n"
-               "actRunAsAdmin_Checked=True\n"
-               "actWindowsContextMenu_Checked=n\n"
-               "rbMatchFilename_Checked=YES\n"
-               "actDisplayGB_Checked=maybe\n"
-               "col0width=\n"
-               "col1width=wide\n"
-               "col2width= 150\n"
-               "maxfiles=5000\n"
-               "pageindex=1\n"
-               "Comment=a,b,c\n");
+    f.WriteIni(
+        "; kept as written\n[frmTarveloMain]\n"
+        "actRunAsAdmin_Checked=True\n"
+        "actWindowsContextMenu_Checked=n\n"
+        "rbMatchFilename_Checked=YES\n"
+        "actDisplayGB_Checked=maybe\n"
+        "col0width=\n"
+        "col1width=wide\n"
+        "col2width= 150\n"
+        "maxfiles=5000\n"
+        "pageindex=1\n"
+        "Comment=a,b,c\n");
     QVERIFY(!ReadRunAsAdminSetting(f.IniFileName()));  // start-up wants exactly TRUE
     {
       auto window = f.Make();
@@ -141,8 +155,9 @@ private slots:
       window->close();
     }
     const QString ini = f.ReadIni();
-    QVERIFY(ini.startsWith("; kept as written\n[frmTarveloMain]\nactRunAsAdmin_Checked=TRUE\n"
-                           "actWindowsContextMenu_Checked=FALSE\nrbMatchFilename_Checked=TRUE\n"));
+    QVERIFY(
+        ini.startsWith("; kept as written\n[frmTarveloMain]\nactRunAsAdmin_Checked=TRUE\n"
+                       "actWindowsContextMenu_Checked=FALSE\nrbMatchFilename_Checked=TRUE\n"));
     QCOMPARE(ValueOf(ini, "Comment"), QStringLiteral("a,b,c"));
     QCOMPARE(KeysOf(ini).indexOf("Comment"), 9);  // its place is kept, new keys follow
     QCOMPARE(KeysOf(ini).at(10), QStringLiteral("FormVersion"));
@@ -186,7 +201,7 @@ private slots:
     {
       auto window = f.Make();
       window->show();
-      QVERIFY(window->isMaximized());  // the state still applies
+      QVERIFY(window->isMaximized());                     // the state still applies
       QVERIFY(window->normalGeometry().width() != 1000);  // the design size is kept
     }
     f.WriteIni("[frmTarveloMain]\nPixelsPerInch=" + dpi + "\nNormPos=900,30,40,730\n");

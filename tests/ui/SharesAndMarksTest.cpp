@@ -25,7 +25,7 @@ constexpr long TmpfsMagic = 0x01021994;
 constexpr qint64 TenGiB = qint64(10) << 30;
 
 using TFiles = QList<QPair<QString, qint64>>;
-using TLinks = QList<QPair<QString, QString>>;  // link, then the file it names
+using TLinks = QList<QPair<QString, QString>>;   // link, then the file it names
 using TShares = QList<QPair<QString, QString>>;  // a top-level folder's name and its share text
 
 // A folder on tmpfs for this test: the temporary folder when it is on one, else a tmpfs mounted
@@ -98,8 +98,8 @@ private slots:
   void NoShareExceedsAll_data() {
     QTest::addColumn<TFiles>("files");
     QTest::addColumn<TLinks>("links");
-    QTest::addColumn<bool>("drive");      // scanned as a drive: its root shows the volume's used space
-    QTest::addColumn<bool>("tmpfs");      // on a real tmpfs, whose own used space is asked
+    QTest::addColumn<bool>("drive");       // scanned as a drive: its root shows the volume's used space
+    QTest::addColumn<bool>("tmpfs");       // on a real tmpfs, whose own used space is asked
     QTest::addColumn<qulonglong>("used");  // the volume's used space the system reports
     QTest::addColumn<TShares>("shares");
     QTest::addColumn<QString>("largestFile");  // its "Percent of Drive"
@@ -110,12 +110,10 @@ private slots:
         << sparse << TLinks{} << true << false << 4096ull << sparseShares << "100.0 %";
     QTest::newRow("sparse file on tmpfs") << sparse << TLinks{} << true << true << 0ull << sparseShares << "100.0 %";
     // Two names of one file of 1000 bytes: the volume holds it once.
-    QTest::newRow("hard link on a drive")
-        << TFiles{{"a/f", 1000}} << TLinks{{"b/f", "a/f"}} << true << false << 1200ull
-        << TShares{{"a", "50.0 %"}, {"b", "50.0 %"}} << "50.0 %";
-    QTest::newRow("hard link in a folder")
-        << TFiles{{"a/f", 1000}} << TLinks{{"b/f", "a/f"}} << false << false << 0ull
-        << TShares{{"a", "50.0 %"}, {"b", "50.0 %"}} << "50.0 %";
+    QTest::newRow("hard link on a drive") << TFiles{{"a/f", 1000}} << TLinks{{"b/f", "a/f"}} << true << false << 1200ull
+                                          << TShares{{"a", "50.0 %"}, {"b", "50.0 %"}} << "50.0 %";
+    QTest::newRow("hard link in a folder") << TFiles{{"a/f", 1000}} << TLinks{{"b/f", "a/f"}} << false << false << 0ull
+                                           << TShares{{"a", "50.0 %"}, {"b", "50.0 %"}} << "50.0 %";
     // What no scanned file accounts for still counts: shares are of the used space then.
     QTest::newRow("drive using more than was found")
         << TFiles{{"a/f", 100}, {"b/g", 300}} << TLinks{} << true << false << 1000ull
@@ -145,7 +143,8 @@ private slots:
     }
     TStartupContext context = Fixture.Context();
     if (drive)
-      context.Drives = {{folder, "/dev/sdz1", tmpfs ? "tmpfs" : "ext4", "Data", TDriveKind::dkFixed, DriveValueEnumerate}};
+      context.Drives = {
+          {folder, "/dev/sdz1", tmpfs ? "tmpfs" : "ext4", "Data", TDriveKind::dkFixed, DriveValueEnumerate}};
     if (tmpfs) context.DiskSpace = QueryDiskSpace;
     else context.DiskSpace = [used](const QString&) { return TDiskSpace{1 << 20, (1 << 20) - used}; };
     auto window = ScanFolder(folder, context);

@@ -56,8 +56,7 @@ private slots:
     TFileEntry* root = table.Root();
     TFileEntry* folder = withSubfolder ? table.Folder(root, u"d") : root;
     if (withSubfolder) table.File(table.Folder(folder, u"sub"), u"big", 1000);
-    for (int i = 1; i <= files; ++i)
-      table.File(folder, u"f" + std::u16string(1, char16_t('0' + i)), 10 * i, 1 + i);
+    for (int i = 1; i <= files; ++i) table.File(folder, u"f" + std::u16string(1, char16_t('0' + i)), 10 * i, 1 + i);
     TTreeModel model;
     model.Install(table.Nodes(), table.Engine.get());
     const QModelIndex at = withSubfolder ? model.index(0, 0, model.RootIndex()) : model.RootIndex();

@@ -39,7 +39,7 @@ struct TPaintTable {
     Table.File(misc, u"link", 0, 1, 0x400);
     TFileEntry* old = Table.Folder(root, u"old", 0, DateTime1601);
     Table.File(old, u"no time", 1, DateTime1601);  // as a record's zero or an import without one
-    Table.File(old, u"zero", 1, 0);                 // as a new entry leaves it
+    Table.File(old, u"zero", 1, 0);                // as a new entry leaves it
     TFileEntry* gaps = Table.Folder(root, u"gaps");
     Table.Folder(gaps, u"not scanned")->Flags |= FlagNotScanned;
     Table.Folder(gaps, u"unreadable")->Flags |= FlagUnreadable;
@@ -109,10 +109,10 @@ private slots:
     QTest::newRow("group files") << L{"h", group} << int(colFiles) << "4" << TextColour << false;
     QTest::newRow("group folders") << L{"h", group} << int(colFolders) << "0" << TextColour << false;
     QTest::newRow("group attributes") << L{"h", group} << int(colAttributes) << "" << QColor() << false;
-    QTest::newRow("group time: its newest file") << L{"h", group} << int(colModified)
-                                                 << FormatModified(40004) << TextColour << false;
-    QTest::newRow("file in a group: share of the files") << L{"h", group, "h4"} << int(colPercent) << "25.0 %"
-                                                         << TextColour << false;
+    QTest::newRow("group time: its newest file")
+        << L{"h", group} << int(colModified) << FormatModified(40004) << TextColour << false;
+    QTest::newRow("file in a group: share of the files")
+        << L{"h", group, "h4"} << int(colPercent) << "25.0 %" << TextColour << false;
     QTest::newRow("link letter") << L{"misc", "link"} << int(colAttributes) << "L" << TextColour << false;
     QTest::newRow("unknown time") << L{"old", "no time"} << int(colModified) << "" << QColor() << false;
     QTest::newRow("time left 0") << L{"old", "zero"} << int(colModified) << "" << QColor() << false;
@@ -214,12 +214,12 @@ private slots:
     }
     const QColor outline(224, 224, 224), white(Qt::white);
     auto at = [&](int x, int y) { return QColor(image.pixel(x, y)); };
-    QCOMPARE(at(indent - 1, 8), white);        // left of the bar
-    QCOMPARE(at(indent, 8), outline);          // the outline's left edge
-    QCOMPARE(at(indent + 5, 0), outline);      // its top edge
-    QCOMPARE(at(indent + 5, 16), outline);     // its bottom edge, one row above the cell's last
-    QCOMPARE(at(indent + 5, 17), white);       // the cell's last row stays clear
-    QCOMPARE(at(119, 8), outline);             // its right edge, the cell's last column
+    QCOMPARE(at(indent - 1, 8), white);     // left of the bar
+    QCOMPARE(at(indent, 8), outline);       // the outline's left edge
+    QCOMPARE(at(indent + 5, 0), outline);   // its top edge
+    QCOMPARE(at(indent + 5, 16), outline);  // its bottom edge, one row above the cell's last
+    QCOMPARE(at(indent + 5, 17), white);    // the cell's last row stays clear
+    QCOMPARE(at(119, 8), outline);          // its right edge, the cell's last column
     if (fill.isValid()) {
       QCOMPARE(at(indent + 1, 8), fill);
       QCOMPARE(at(indent + 1, 15), fill);
@@ -239,17 +239,17 @@ private slots:
     const QString drive = QStringLiteral("[/] Local Disk (ext4, nvme0n1p2)");
     const QString dump = QStringLiteral("<MFT file>");
     QTest::newRow("500 GB, 100 GB free") << drive << 500'000'000'000ull << 100'000'000'000ull << 0ull
-                                         << QStringList{"[/]", "Local Disk", "465.7 GB", "372.5 GB", "(80.00%)",
-                                                        "93.1 GB", "(20.00%)"};
+                                         << QStringList{"[/]",      "Local Disk", "465.7 GB", "372.5 GB",
+                                                        "(80.00%)", "93.1 GB",    "(20.00%)"};
     QTest::newRow("vanished drive") << drive << 0ull << 0ull << 0ull
                                     << QStringList{"[/]", "Local Disk", "0", "0", "n/a", "0", "n/a"};
     QTest::newRow("dump item") << dump << 0ull << 0ull << 0ull
                                << QStringList{"n/a", "n/a", "n/a", "n/a", "", "n/a", ""};
-    QTest::newRow("dump item with results") << dump << 0ull << 0ull << 3072ull
-                                            << QStringList{"n/a", "n/a", "n/a", "3.0 KB", "", "n/a", ""};
-    QTest::newRow("root larger than the volume") << drive << 1'000'000ull << 100'000ull << 2'000'000ull
-                                                 << QStringList{"[/]", "Local Disk", "976.6 KB", "976.6 KB",
-                                                                "(100.00%)", "0", "(0.00%)"};
+    QTest::newRow("dump item with results")
+        << dump << 0ull << 0ull << 3072ull << QStringList{"n/a", "n/a", "n/a", "3.0 KB", "", "n/a", ""};
+    QTest::newRow("root larger than the volume")
+        << drive << 1'000'000ull << 100'000ull << 2'000'000ull
+        << QStringList{"[/]", "Local Disk", "976.6 KB", "976.6 KB", "(100.00%)", "0", "(0.00%)"};
   }
   void SelectionSummary() {
     QFETCH(QString, item);

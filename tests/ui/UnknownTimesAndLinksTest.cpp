@@ -35,8 +35,9 @@ private slots:
     const QString file = Work.filePath(QStringLiteral("export.json"));
     QFile json(file);
     QVERIFY(json.open(QIODevice::WriteOnly));
-    json.write("[1,2,{\"progname\":\"test\"},[{\"name\":\"/data\",\"mtime\":1600000000},"
-               "{\"name\":\"timed\",\"asize\":300,\"mtime\":1600000000},{\"name\":\"untimed\",\"asize\":200}]]\n");
+    json.write(
+        "[1,2,{\"progname\":\"test\"},[{\"name\":\"/data\",\"mtime\":1600000000},"
+        "{\"name\":\"timed\",\"asize\":300,\"mtime\":1600000000},{\"name\":\"untimed\",\"asize\":200}]]\n");
     json.close();
     TStartupContext context = Fixture.Context();
     context.OpenDumpFile = [&file](QWidget*) { return file; };
@@ -91,8 +92,9 @@ private slots:
     const QImage shot = vst->viewport()->grab().toImage();
     auto picture = [&](const QModelIndex& row) {
       const QRect cell = vst->visualRect(row);
-      const QPoint at = (QPointF(cell.left() + 2 * TreeIndentStep + CellTextMargin, cell.top() + 1) *
-                         shot.devicePixelRatio()).toPoint();
+      const QPoint at =
+          (QPointF(cell.left() + 2 * TreeIndentStep + CellTextMargin, cell.top() + 1) * shot.devicePixelRatio())
+              .toPoint();
       return shot.copy(QRect(at, QSize(16, 16) * shot.devicePixelRatio()));
     };
     const QImage linkPicture = picture(link);

@@ -30,9 +30,9 @@ class TWindowFixture {
 public:
   QTemporaryDir Folder;
   bool Admin = false;
-  QStringList Errors;  // messages the window showed to the user
-  QList<TMessage> Messages;  // the message boxes it showed
-  QList<QMessageBox::StandardButton> Answers;  // the buttons the next ones get, in order
+  QStringList Errors;                                    // messages the window showed to the user
+  QList<TMessage> Messages;                              // the message boxes it showed
+  QList<QMessageBox::StandardButton> Answers;            // the buttons the next ones get, in order
   QMessageBox::StandardButton Answer = QMessageBox::No;  // the button each other one gets
 
   TWindowFixture() {

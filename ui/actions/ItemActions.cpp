@@ -106,8 +106,7 @@ TSelectedItems TfrmTarveloMain::GetSelectedItems(bool folderMode, bool skipNeste
     if (tree)
       for (uint32_t n = TreeModel->NodeOf(index); n != TTreeNodes::NoNode; n = nodes.Parent(n))
         row.Rows.insert(row.Rows.begin(), nodes.Row(n));
-    else
-      row.Rows.push_back(uint32_t(index.row()));
+    else row.Rows.push_back(uint32_t(index.row()));
     rows.push_back(std::move(row));
   }
   std::sort(rows.begin(), rows.end(), [](const TRow& a, const TRow& b) { return a.Rows < b.Rows; });
@@ -154,8 +153,11 @@ TItemDialogs TfrmTarveloMain::ItemDialogs() {
 
 bool TfrmTarveloMain::ConfirmManyStarts(size_t count, const QString& tail) {
   if (count <= MostProgramsWithoutAsking) return true;
-  return Ask({QMessageBox::Question, QStringLiteral("You are about to open %1").arg(count) + tail, {},
-              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes}) == QMessageBox::Yes;
+  return Ask({QMessageBox::Question,
+              QStringLiteral("You are about to open %1").arg(count) + tail,
+              {},
+              QMessageBox::Yes | QMessageBox::No,
+              QMessageBox::Yes}) == QMessageBox::Yes;
 }
 
 namespace {
@@ -279,8 +281,8 @@ void TfrmTarveloMain::DeleteSelected(bool recycle) {
              kept.join(QLatin1Char('\n'))});
   if (items.empty()) return;
   const TNTFS_FILES* engine = ScanEngine.get();
-  const TDeleteReport report =
-      DeleteFiles(items, {ToUtf8(engine->FullPath(RootEntry)), engine->RootIdentity}, recycle, true, false, ItemDialogs());
+  const TDeleteReport report = DeleteFiles(items, {ToUtf8(engine->FullPath(RootEntry)), engine->RootIdentity}, recycle,
+                                           true, false, ItemDialogs());
   if (Context.DeletionDone) Context.DeletionDone();
   // The dialogs let events through: the results may have been replaced meanwhile.
   if (ScanEngine.get() != engine || ScanJob->Running()) return;
@@ -295,12 +297,9 @@ void TfrmTarveloMain::DeleteSelected(bool recycle) {
         else MarkFileDeleted(item.Entry);
         marked = true;
         break;
-      case TDeleteOutcome::Partly:
-        marked = MarkVanished(item.Node) || marked;
-        break;
+      case TDeleteOutcome::Partly: marked = MarkVanished(item.Node) || marked; break;
       case TDeleteOutcome::Kept:
-      case TDeleteOutcome::NoTrash:
-        break;
+      case TDeleteOutcome::NoTrash: break;
     }
   }
   if (marked) RefreshAfterMarks();

@@ -34,7 +34,9 @@ QString ItemName(const TSelectedItem& item) {
   return DisplayPath(ToUtf8(e->NameView()));
 }
 
-uint64_t ItemSize(const TSelectedItem& item) { return item.Entry->IsFolder() ? item.Entry->TotalSize : item.Entry->Size(); }
+uint64_t ItemSize(const TSelectedItem& item) {
+  return item.Entry->IsFolder() ? item.Entry->TotalSize : item.Entry->Size();
+}
 uint64_t ItemFiles(const TSelectedItem& item) { return item.Entry->IsFolder() ? item.Entry->TotalFiles : 1; }
 // What removing it for good takes away: its files and folders and itself.
 uint64_t ItemEntries(const TSelectedItem& item) {
@@ -94,9 +96,10 @@ void ReportProblems(const TDeleteRun& run, const TItemDialogs& dialogs) {
   QString text = failed ? (run.Recycle ? QStringLiteral("Some items could not be moved to the Trash:")
                                        : QStringLiteral("Some items could not be deleted:"))
                         : QStringLiteral("Some items were gone already:");
-  if (left) text = (left == 1 ? QStringLiteral("Cancelled: 1 of the items was left as it was.")
-                              : QStringLiteral("Cancelled: %1 of the items were left as they were.").arg(left)) +
-                   (lines.isEmpty() ? QString() : QStringLiteral("\n\n") + text);
+  if (left)
+    text = (left == 1 ? QStringLiteral("Cancelled: 1 of the items was left as it was.")
+                      : QStringLiteral("Cancelled: %1 of the items were left as they were.").arg(left)) +
+           (lines.isEmpty() ? QString() : QStringLiteral("\n\n") + text);
   const QStringList shown = lines.mid(0, ReportLines);
   if (!shown.isEmpty()) text += QLatin1Char('\n') + shown.join(QLatin1Char('\n'));
   if (lines.size() > ReportLines)
@@ -170,15 +173,16 @@ QString DeleteQuestion(const TSelectedItems& items, bool recycle) {
   if (items.size() == 1)
     return (recycle ? QStringLiteral("Move \"%1\" to the Trash?") : QStringLiteral("Permanently delete \"%1\"?"))
         .arg(ItemName(items[0]));
-  return (recycle ? QStringLiteral("Move these %1 items to the Trash?") : QStringLiteral("Permanently delete these %1 items?"))
+  return (recycle ? QStringLiteral("Move these %1 items to the Trash?")
+                  : QStringLiteral("Permanently delete these %1 items?"))
       .arg(items.size());
 }
 
 QString DeleteContentsText(const TSelectedItems& items, const std::function<QString(uint64_t)>& sizeText) {
   uint64_t size = 0, files = 0;
   for (const TSelectedItem& item : items) size = AddSizes(size, ItemSize(item)), files += ItemFiles(item);
-  return QStringLiteral("%1 in %2 %3").arg(sizeText(size), FormatCount(files),
-                                           files == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+  return QStringLiteral("%1 in %2 %3")
+      .arg(sizeText(size), FormatCount(files), files == 1 ? QStringLiteral("file") : QStringLiteral("files"));
 }
 
 TDeleteReport DeleteFiles(const TSelectedItems& items, const TScannedRoot& root, bool recycle, bool confirm,
@@ -189,16 +193,17 @@ TDeleteReport DeleteFiles(const TSelectedItems& items, const TScannedRoot& root,
     if (item.Path.empty() || item.Path[0] != u'/') {
       // C:\... is a relative name here: it could only reach a file by accident.
       if (!silent)
-        Ask(dialogs, {QMessageBox::Warning,
-                      QStringLiteral("\"%1\" is not a path on this machine: nothing was deleted.")
-                          .arg(DisplayPath(ToUtf8(item.Path)))});
+        Ask(dialogs, {QMessageBox::Warning, QStringLiteral("\"%1\" is not a path on this machine: nothing was deleted.")
+                                                .arg(DisplayPath(ToUtf8(item.Path)))});
       return report;
     }
   if (confirm) {
-    const TMessage question{recycle ? QMessageBox::Question : QMessageBox::Warning,
-                            DeleteQuestion(items, recycle) + QStringLiteral("\n\n") +
-                                DeleteContentsText(items, dialogs.SizeText),
-                            {}, QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+    const TMessage question{
+        recycle ? QMessageBox::Question : QMessageBox::Warning,
+        DeleteQuestion(items, recycle) + QStringLiteral("\n\n") + DeleteContentsText(items, dialogs.SizeText),
+        {},
+        QMessageBox::Yes | QMessageBox::No,
+        QMessageBox::No};
     if (Ask(dialogs, question) != QMessageBox::Yes) return report;
   }
   report.Confirmed = true;

@@ -49,9 +49,9 @@ struct TItemMenuActions {
 // What the dialogs need of the window.
 struct TItemDialogs {
   QWidget* Owner = nullptr;
-  TMessageHook MessageHook;                         // answers message boxes in tests
-  std::function<QString(uint64_t bytes)> SizeText;  // in the chosen display unit
-  const TNTFS_FILES* Engine = nullptr;              // of the items' entries
+  TMessageHook MessageHook;                                     // answers message boxes in tests
+  std::function<QString(uint64_t bytes)> SizeText;              // in the chosen display unit
+  const TNTFS_FILES* Engine = nullptr;                          // of the items' entries
   std::function<void(const std::string& path)> BeforeDeleting;  // on the worker (tests)
 };
 

@@ -82,10 +82,8 @@ TPropertiesDialog::TPropertiesDialog(const TSelectedItems& items, const TItemDia
     folders += e->IsFolder() ? e->TotalFolders + 1 : 0;
     if (!types.contains(TypeOf(item))) types << TypeOf(item);
     struct stat st {};
-    if (!e->IsFolder() && ::lstat(ToUtf8(item.Path).c_str(), &st) == 0)
-      onDisk += uint64_t(st.st_blocks) * 512;
-    else
-      onDiskKnown = false;  // the table holds no sizes on disk, and folders are not walked
+    if (!e->IsFolder() && ::lstat(ToUtf8(item.Path).c_str(), &st) == 0) onDisk += uint64_t(st.st_blocks) * 512;
+    else onDiskKnown = false;  // the table holds no sizes on disk, and folders are not walked
   }
 
   const bool single = items.size() == 1;

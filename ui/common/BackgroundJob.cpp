@@ -52,7 +52,11 @@ void TBackgroundJob::Join() {
 
 void TBackgroundJob::PostStatus(const QString& text) {
   QMetaObject::invokeMethod(
-      this, [this, text] { if (OnStatus) OnStatus(text); }, Qt::QueuedConnection);
+      this,
+      [this, text] {
+        if (OnStatus) OnStatus(text);
+      },
+      Qt::QueuedConnection);
 }
 
 void TBackgroundJob::PostProgress(int percent) {

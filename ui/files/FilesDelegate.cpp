@@ -48,8 +48,8 @@ bool TFilesDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const
   return true;
 }
 
-void TFilesDelegate::vstFilesDrawNode(QPainter* painter, const QStyleOptionViewItem& option,
-                                      const TFilesModel& model, const TFileEntry& e, int column) const {
+void TFilesDelegate::vstFilesDrawNode(QPainter* painter, const QStyleOptionViewItem& option, const TFilesModel& model,
+                                      const TFileEntry& e, int column) const {
   QFont font = option.font;
   font.setStrikeOut(false);
   painter->setFont(font);
@@ -63,8 +63,8 @@ void TFilesDelegate::vstFilesDrawNode(QPainter* painter, const QStyleOptionViewI
     DrawCellText(painter, r, model.CellText(&e, column), Qt::AlignLeft);
     return;
   }
-  if (column == FilePercentColumn) DrawShareBar(painter, option.rect, 0, ShareBarColour(0, option.palette.color(QPalette::Base)),
-                 model.PercentOf(&e));
+  if (column == FilePercentColumn)
+    DrawShareBar(painter, option.rect, 0, ShareBarColour(0, option.palette.color(QPalette::Base)), model.PercentOf(&e));
   ApplyTextStyle(painter, FigureTextStyle(e, option));
   const Qt::Alignment align = column < int(FileColumns.size()) ? FileColumns[column].Alignment : Qt::AlignLeft;
   DrawCellText(painter, r, model.CellText(&e, column), align & Qt::AlignHorizontal_Mask);

@@ -42,13 +42,9 @@ QString TFilesModel::CellText(const TFileEntry* e, int column) const {
   }
 }
 
-int TFilesModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(Files.size());
-}
+int TFilesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(Files.size()); }
 
-int TFilesModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(FileColumns.size());
-}
+int TFilesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(FileColumns.size()); }
 
 QVariant TFilesModel::data(const QModelIndex& index, int role) const {
   const TFileEntry* e = Entry(index);

@@ -67,14 +67,12 @@ private:
     PathA.assign(*a.Prefix).append(a.Entry->NameView());
     PathB.assign(*b.Prefix).append(b.Entry->NameView());
     if (Column != FileModifiedColumn) {
-      const int c = Collator.compare(QStringView(PathA.data(), PathA.size()),
-                                     QStringView(PathB.data(), PathB.size()));
+      const int c = Collator.compare(QStringView(PathA.data(), PathA.size()), QStringView(PathB.data(), PathB.size()));
       if (c) return c;
     }
     if (const int c = PathA.compare(PathB)) return c;
     // Only a damaged table holds two entries of one path.
-    if (a.Entry->RecordNumber != b.Entry->RecordNumber)
-      return a.Entry->RecordNumber < b.Entry->RecordNumber ? -1 : 1;
+    if (a.Entry->RecordNumber != b.Entry->RecordNumber) return a.Entry->RecordNumber < b.Entry->RecordNumber ? -1 : 1;
     return std::less<const TFileEntry*>()(a.Entry, b.Entry) ? -1 : 1;
   }
 
@@ -107,8 +105,7 @@ void RunTasks(size_t count, F&& task) {
 
 // Sorts runs of the list on several threads, then merges pairs of runs, also in parallel,
 // until one is left.
-void ParallelSort(std::vector<TKeyed>& keyed, int column, Qt::SortOrder order,
-                  const std::function<bool()>& stop) {
+void ParallelSort(std::vector<TKeyed>& keyed, int column, Qt::SortOrder order, const std::function<bool()>& stop) {
   const unsigned threads =
       keyed.size() < ParallelFrom ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, MaxThreads);
   std::vector<size_t> bounds;
@@ -123,8 +120,8 @@ void ParallelSort(std::vector<TKeyed>& keyed, int column, Qt::SortOrder order,
     RunTasks(pairs, [&](size_t p) {
       TCompare less(column, order, stop);
       const size_t from = bounds[2 * p], middle = bounds[2 * p + 1], to = bounds[2 * p + 2];
-      std::merge(keyed.begin() + from, keyed.begin() + middle, keyed.begin() + middle,
-                 keyed.begin() + to, merged.begin() + from, std::ref(less));
+      std::merge(keyed.begin() + from, keyed.begin() + middle, keyed.begin() + middle, keyed.begin() + to,
+                 merged.begin() + from, std::ref(less));
     });
     const size_t rest = pairs * 2;  // a run without a partner stays where it is
     std::copy(keyed.begin() + bounds[rest], keyed.end(), merged.begin() + bounds[rest]);

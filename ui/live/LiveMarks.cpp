@@ -93,8 +93,8 @@ void TakeOutOfTotals(const std::vector<TFileEntry*>& marked) {
 TDeletedFolderFigures::TDeletedFolderFigures(const TEntryList& entries) {
   for (TFileEntry* e : entries)
     if (e->Deleted && e->IsFolder())
-      Kept.push_back({e, e->TotalSize, e->DirectFilesSize(), e->DirectFiles, e->DirectFolders, e->TotalFiles,
-                      e->TotalFolders});
+      Kept.push_back(
+          {e, e->TotalSize, e->DirectFilesSize(), e->DirectFiles, e->DirectFolders, e->TotalFiles, e->TotalFolders});
 }
 
 void TDeletedFolderFigures::Restore() const {

@@ -1,6 +1,7 @@
 #pragma once
 // The window's state of the live updates: the path lookup into the tree, the check that what an
-// event names is gone from disk, the refresh's schedule, the sweep that checks every folder after lost events, and what the handlers cost.
+// event names is gone from disk, the refresh's schedule, the sweep that checks every folder after lost events, and what
+// the handlers cost.
 #include "ExistenceCheck.h"
 #include "NodeLookup.h"
 #include "RefreshSchedule.h"
@@ -22,7 +23,7 @@ struct TLiveUpdates {
   TNodeLookup Lookup;
   std::unique_ptr<TExistenceChecker> Checker;  // tagged with the nodes that events name
   TRefreshSchedule Refresh;
-  std::vector<TFileEntry*> Unsummed;  // marked since the last refresh, still in the totals
+  std::vector<TFileEntry*> Unsummed;        // marked since the last refresh, still in the totals
   uint32_t SweepNext = TTreeNodes::NoNode;  // the next node of a running sweep
   QTimer* SweepTimer = nullptr;
   QTimer* CheckFlush = nullptr;

@@ -49,7 +49,8 @@ uint32_t TNodeLookup::FindNodeByPath(const TTreeNodes& nodes, std::u16string_vie
   if (rest->empty()) return 0;
   const size_t slash = rest->rfind(u'/');
   if (slash == 0) return TTreeNodes::NoNode;  // an empty first name
-  const std::u16string_view parentPath = slash == std::u16string_view::npos ? std::u16string_view() : rest->substr(0, slash);
+  const std::u16string_view parentPath =
+      slash == std::u16string_view::npos ? std::u16string_view() : rest->substr(0, slash);
   const std::u16string_view name = slash == std::u16string_view::npos ? *rest : rest->substr(slash + 1);
   if (LastParent == TTreeNodes::NoNode || parentPath != LastParentPath) {
     const uint32_t parent = FindFolder(nodes, parentPath);

@@ -49,9 +49,9 @@ QRect TTreeDelegate::DrawIndentation(QPainter* painter, const QStyleOptionViewIt
   if (option.state & QStyle::State_Children) {
     QStyleOptionViewItem arrow = option;
     arrow.rect = place.Arrow;
-    arrow.state = QStyle::State_Item | QStyle::State_Children |
-                  (option.state & (QStyle::State_Open | QStyle::State_Enabled | QStyle::State_Active |
-                                   QStyle::State_Selected));
+    arrow.state =
+        QStyle::State_Item | QStyle::State_Children |
+        (option.state & (QStyle::State_Open | QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Selected));
     QStyle* style = option.widget ? option.widget->style() : QApplication::style();
     style->drawPrimitive(QStyle::PE_IndicatorBranch, &arrow, painter, option.widget);
   }
@@ -97,7 +97,8 @@ void TTreeDelegate::vstDrawNode(QPainter* painter, const QStyleOptionViewItem& o
     DrawFolderCell(painter, option, model, node, r);
     return;
   }
-  if (column == colPercent) DrawShareBar(painter, option.rect, model.Nodes().Level(node), model.Share(node),
+  if (column == colPercent)
+    DrawShareBar(painter, option.rect, model.Nodes().Level(node), model.Share(node),
                  option.palette.color(QPalette::Base));
   ApplyTextStyle(painter, FigureTextStyle(e, option));
   const Qt::Alignment align = column < int(TreeColumns.size()) ? TreeColumns[column].Alignment : Qt::AlignLeft;

@@ -28,8 +28,8 @@ public:
                  const QModelIndex& index) override;
 
   // One cell's content over its background: what the window's draw-cell event paints.
-  void vstDrawNode(QPainter* painter, const QStyleOptionViewItem& option, const TTreeModel& model,
-                   uint32_t node, int column) const;
+  void vstDrawNode(QPainter* painter, const QStyleOptionViewItem& option, const TTreeModel& model, uint32_t node,
+                   int column) const;
 
   // Whether the Folder column's text of node is cut in the cell (the whole column's rectangle).
   bool NameIsCut(const QStyleOptionViewItem& option, const TTreeModel& model, uint32_t node) const;
@@ -40,8 +40,8 @@ public:
 private:
   // Draws the row's expand arrow in the Folder column; returns the rest of the cell.
   QRect DrawIndentation(QPainter* painter, const QStyleOptionViewItem& option, int level) const;
-  void DrawFolderCell(QPainter* painter, const QStyleOptionViewItem& option, const TTreeModel& model,
-                      uint32_t node, QRect r) const;
+  void DrawFolderCell(QPainter* painter, const QStyleOptionViewItem& option, const TTreeModel& model, uint32_t node,
+                      QRect r) const;
 
   const QList<QIcon>& Images;
   const QList<QIcon> Marks;  // the badges of folders not scanned or unreadable

@@ -9,9 +9,7 @@ namespace tarvelo {
 
 namespace {
 
-QString NameOf(const TFileEntry& e) {
-  return QString::fromUtf16(e.Name ? e.Name : u"", e.NameLength);
-}
+QString NameOf(const TFileEntry& e) { return QString::fromUtf16(e.Name ? e.Name : u"", e.NameLength); }
 
 }  // namespace
 
@@ -118,9 +116,7 @@ QString TTreeModel::MarkText(uint32_t node) const {
 
 QString TTreeModel::NameText(uint32_t node) const {
   const TFileEntry& e = *TreeNodes.Entry(node);
-  const auto fullPath = [&] {
-    return Engine ? QString::fromStdU16String(Engine->FullPath(&e)) : NameOf(e);
-  };
+  const auto fullPath = [&] { return Engine ? QString::fromStdU16String(Engine->FullPath(&e)) : NameOf(e); };
   if (TreeNodes.IsFileGroup(node)) {
     const uint32_t n = e.DirectFiles;
     return (n == 1 ? QStringLiteral("[%1 File in %2]") : QStringLiteral("[%1 Files in %2]"))

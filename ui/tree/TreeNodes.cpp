@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t ParallelFrom = 100000;  // smaller trees sort on one thread
 constexpr unsigned MaxSortThreads = 4;
-constexpr size_t PrefetchAhead = 8;     // entries: the table's entries lie all over memory
+constexpr size_t PrefetchAhead = 8;  // entries: the table's entries lie all over memory
 
 // One level of the build: the folder whose children are being added and its node.
 struct TBuildFrame {
@@ -63,8 +63,7 @@ void TTreeNodes::Build(const TEntryList& entries, TFileEntry* root) {
       // folder's contents, or this folder's contents are complete.
       if (f.LastAdded != NoNode && e->Parent == Nodes[f.LastAdded].Entry)
         stack.push_back({e->Parent, f.LastAdded, f.Level + 1, NoNode, NoNode});
-      else
-        stack.pop_back();
+      else stack.pop_back();
       continue;
     }
     uint32_t parent = f.Node;
@@ -172,11 +171,11 @@ void TTreeNodes::SortChildren(uint32_t firstParent, uint32_t endParent, int colu
     uint32_t* first = Children.data() + Nodes[p].FirstChild;
     if (count > 1) {
       items.clear();
-      for (uint32_t i = 0; i < count; ++i) items.push_back({SortKey(first[i], column), Nodes[first[i]].Entry, first[i]});
+      for (uint32_t i = 0; i < count; ++i)
+        items.push_back({SortKey(first[i], column), Nodes[first[i]].Entry, first[i]});
       if (descending)
         std::sort(items.begin(), items.end(), [&](const TSortItem& x, const TSortItem& y) { return before(y, x); });
-      else
-        std::sort(items.begin(), items.end(), before);
+      else std::sort(items.begin(), items.end(), before);
       for (uint32_t i = 0; i < count; ++i) first[i] = items[i].Node;
     }
     for (uint32_t i = 0; i < count; ++i) Nodes[first[i]].Row = i;

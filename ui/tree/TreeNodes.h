@@ -14,8 +14,8 @@ namespace tarvelo {
 // The record every node of the tree shows, derived from the arrays on request.
 struct TTreeNodeData {
   bool IsFileGroup = false;
-  double GroupModified = 0;  // file group node only: the newest time of its files (UTC)
-  int32_t Level = 0;         // root 0; files in a group one deeper than the group
+  double GroupModified = 0;                 // file group node only: the newest time of its files (UTC)
+  int32_t Level = 0;                        // root 0; files in a group one deeper than the group
   const TFileEntry* PercentBase = nullptr;  // the parent node's entry; none for the root
   TFileEntry* Entry = nullptr;
 };

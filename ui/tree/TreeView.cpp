@@ -36,9 +36,7 @@ TTreeRowPlace TreeRowPlace(const QRect& cell, int level, int keep) {
   return place;
 }
 
-TTreeView::TTreeView(QWidget* parent) : QTreeView(parent) {
-  setIndentation(0);
-}
+TTreeView::TTreeView(QWidget* parent) : QTreeView(parent) { setIndentation(0); }
 
 int TTreeView::LevelOf(const QModelIndex& index) {
   int level = 0;
@@ -55,8 +53,7 @@ QModelIndex TTreeView::ArrowAt(const QPoint& point) const {
   if (!model()->hasChildren(row)) return {};
   const QRect cell = visualRect(row);
   if (!cell.contains(point)) return {};
-  return TreeRowPlace(cell, LevelOf(row), TreeContentKeep(fontMetrics())).Arrow.contains(point) ? row
-                                                                                                : QModelIndex();
+  return TreeRowPlace(cell, LevelOf(row), TreeContentKeep(fontMetrics())).Arrow.contains(point) ? row : QModelIndex();
 }
 
 void TTreeView::mousePressEvent(QMouseEvent* event) {

@@ -32,8 +32,7 @@ inline constexpr std::array<TColumnDef, 8> TreeColumns{{
 }};
 
 // The file view's columns by index.
-inline constexpr int FileNameColumn = 0, FilePercentColumn = 1, FileModifiedColumn = 3,
-                     FileAttributesColumn = 4;
+inline constexpr int FileNameColumn = 0, FilePercentColumn = 1, FileModifiedColumn = 3, FileAttributesColumn = 4;
 
 inline constexpr std::array<TColumnDef, 5> FileColumns{{
     {"File Name", 530, Qt::AlignLeft, 0, Qt::AscendingOrder},
@@ -51,8 +50,8 @@ inline QVariant ColumnCellData(std::span<const TColumnDef> columns, int column, 
   return {};
 }
 
-inline QVariant ColumnHeaderData(std::span<const TColumnDef> columns, int section,
-                                 Qt::Orientation orientation, int role) {
+inline QVariant ColumnHeaderData(std::span<const TColumnDef> columns, int section, Qt::Orientation orientation,
+                                 int role) {
   if (orientation != Qt::Horizontal || section < 0 || section >= int(columns.size())) return {};
   if (role == Qt::DisplayRole) return QString::fromLatin1(columns[section].Text);
   if (role == Qt::InitialSortOrderRole) return int(columns[section].FirstOrder);

@@ -12,8 +12,8 @@ QIcon DriveIcon(TDriveKind kind) {
   switch (kind) {
     case TDriveKind::dkRemovable: return QIcon::fromTheme(QStringLiteral("drive-removable-media"), disk);
     case TDriveKind::dkRemote: return QIcon::fromTheme(QStringLiteral("folder-remote"), disk);
-    case TDriveKind::dkCDROM: return QIcon::fromTheme(QStringLiteral("drive-optical"),
-                                                      QIcon::fromTheme(QStringLiteral("media-optical"), disk));
+    case TDriveKind::dkCDROM:
+      return QIcon::fromTheme(QStringLiteral("drive-optical"), QIcon::fromTheme(QStringLiteral("media-optical"), disk));
     case TDriveKind::dkRamDisk: return QIcon::fromTheme(QStringLiteral("media-flash"), disk);
     default: return disk;
   }
@@ -63,9 +63,7 @@ std::vector<int> RefillDriveBox(QComboBox* cbDrive, const std::vector<TDriveItem
   return moved;
 }
 
-int DriveItemValue(const QComboBox* cbDrive, int index) {
-  return cbDrive->itemData(index, Qt::UserRole).toInt();
-}
+int DriveItemValue(const QComboBox* cbDrive, int index) { return cbDrive->itemData(index, Qt::UserRole).toInt(); }
 
 std::optional<TDriveItem> DriveItemAt(const QComboBox* cbDrive, int index) {
   const QVariant item = cbDrive->itemData(index, DriveItemRole);

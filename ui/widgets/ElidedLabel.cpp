@@ -10,9 +10,7 @@ namespace tarvelo {
 TElidedLabel::TElidedLabel(const QString& text, Qt::TextElideMode mode, QWidget* parent)
     : QLabel(text, parent), Mode(mode) {}
 
-bool TElidedLabel::IsElided() const {
-  return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
-}
+bool TElidedLabel::IsElided() const { return fontMetrics().horizontalAdvance(text()) > contentsRect().width(); }
 
 QSize TElidedLabel::minimumSizeHint() const {
   const QSize whole = QLabel::minimumSizeHint();

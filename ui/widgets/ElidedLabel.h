@@ -8,16 +8,16 @@
 namespace tarvelo {
 
 class TElidedLabel : public QLabel {
- public:
+public:
   TElidedLabel(const QString& text, Qt::TextElideMode mode, QWidget* parent);
   bool IsElided() const;
   QSize minimumSizeHint() const override;
 
- protected:
+protected:
   void paintEvent(QPaintEvent* event) override;
   bool event(QEvent* event) override;
 
- private:
+private:
   Qt::TextElideMode Mode;
 };
 

@@ -40,9 +40,7 @@ void DrawGridLine(QPainter* painter, const QStyleOptionViewItem& option) {
   painter->restore();
 }
 
-QRect CellTextRect(const QRect& content) {
-  return content.adjusted(CellTextMargin, 0, -CellTextMargin - 1, -1);
-}
+QRect CellTextRect(const QRect& content) { return content.adjusted(CellTextMargin, 0, -CellTextMargin - 1, -1); }
 
 void DrawCellText(QPainter* painter, const QRect& rect, const QString& text, Qt::Alignment horizontal) {
   if (text.isEmpty() || rect.width() <= 0) return;
@@ -139,8 +137,8 @@ void DrawPicture(QPainter* painter, const QIcon& icon, int x, int y, bool disabl
              disabled ? QIcon::Disabled : QIcon::Normal);
 }
 
-void DrawFileIcon(QPainter* painter, TFileAssociationDetails& icons, const QString& name, uint32_t attributes,
-                  int x, int y, bool disabled) {
+void DrawFileIcon(QPainter* painter, TFileAssociationDetails& icons, const QString& name, uint32_t attributes, int x,
+                  int y, bool disabled) {
   if (attributes & ReparsePointBit) return DrawPicture(painter, icons.LinkIcon(), x, y, disabled);
   const int index = icons.IconIndexFor(name);
   if (index >= 0) DrawPicture(painter, icons.Icons()[index], x, y, disabled);

@@ -14,8 +14,8 @@ namespace tarvelo {
 
 class TFileAssociationDetails;
 
-inline constexpr int CellTextMargin = 4;   // the tree's text margin, left and right
-inline constexpr int PictureIndent = 20;   // a picture shifts the text of its cell this far
+inline constexpr int CellTextMargin = 4;  // the tree's text margin, left and right
+inline constexpr int PictureIndent = 20;  // a picture shifts the text of its cell this far
 inline constexpr QRgb DeletedTextColour = 0xFFFF0000;
 inline constexpr QRgb ShareBarOutline = 0xFFE0E0E0;
 
@@ -70,8 +70,8 @@ void ApplyTextStyle(QPainter* painter, const TItemTextStyle& style);
 void DrawPicture(QPainter* painter, const QIcon& icon, int x, int y, bool disabled);
 // The type icon of a file name at (x, y), fetched through the icon cache; nothing for a name
 // without extension. A symbolic link (attributes with the reparse point bit) gets the link icon.
-void DrawFileIcon(QPainter* painter, TFileAssociationDetails& icons, const QString& name, uint32_t attributes,
-                  int x, int y, bool disabled);
+void DrawFileIcon(QPainter* painter, TFileAssociationDetails& icons, const QString& name, uint32_t attributes, int x,
+                  int y, bool disabled);
 // A badge over the lower right of the 16x16 picture at (x, y).
 void DrawBadge(QPainter* painter, const QIcon& badge, int x, int y);
 

@@ -4,8 +4,7 @@
 
 namespace tarvelo {
 
-TSearchShortcutFilter::TSearchShortcutFilter(QLineEdit* edit, QList<QAction*> actions)
-    : QObject(edit) {
+TSearchShortcutFilter::TSearchShortcutFilter(QLineEdit* edit, QList<QAction*> actions) : QObject(edit) {
   for (QAction* a : actions) Actions.append(a);
   edit->installEventFilter(this);
 }

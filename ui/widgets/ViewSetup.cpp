@@ -56,11 +56,9 @@ void ApplyColumnPositions(QTreeView* view, std::span<const int> positionByIndex)
   // the result is the wanted order even when two columns claim the same position.
   std::vector<int> order(positionByIndex.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return positionByIndex[a] < positionByIndex[b]; });
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return positionByIndex[a] < positionByIndex[b]; });
   QHeaderView* header = view->header();
-  for (int slot = 0; slot < int(order.size()); ++slot)
-    header->moveSection(header->visualIndex(order[slot]), slot);
+  for (int slot = 0; slot < int(order.size()); ++slot) header->moveSection(header->visualIndex(order[slot]), slot);
 }
 
 void ConfigureView(QTreeView* view, std::span<const TColumnDef> columns) {

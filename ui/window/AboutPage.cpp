@@ -29,9 +29,9 @@ void AddTextColumn(QVBoxLayout* column, TAboutPage& p, const QString& webSite) {
   p.Label4->setObjectName(QStringLiteral("Label4"));
   p.Label8 = new TLinkLabel(webSite);
   p.Label8->setObjectName(QStringLiteral("Label8"));
-  p.Label21 = Paragraph(QStringLiteral(
-      "Tarvelo is free for home use. If you use it at work, or if it saved you time, please "
-      "support its development with the \"Help us make Tarvelo better!\" button."));
+  p.Label21 =
+      Paragraph(QStringLiteral("Tarvelo is free for home use. If you use it at work, or if it saved you time, please "
+                               "support its development with the \"Help us make Tarvelo better!\" button."));
   p.Label21->setObjectName(QStringLiteral("Label21"));
   p.Label21->setStyleSheet(QStringLiteral("color: blue"));
   for (QWidget* w : {static_cast<QWidget*>(p.lblTarvelo2), static_cast<QWidget*>(p.Label4),
@@ -39,22 +39,22 @@ void AddTextColumn(QVBoxLayout* column, TAboutPage& p, const QString& webSite) {
     column->addWidget(w);
   column->addSpacing(8);
   column->addWidget(Paragraph(QStringLiteral("What is Tarvelo?"), true));
-  column->addWidget(Paragraph(QStringLiteral(
-      "Tarvelo is a fast disk space analyser. It shows which files and folders use the most "
-      "space on your drives, sorted by size, so that you can see at once where the space has "
-      "gone and clean up.")));
-  column->addWidget(Paragraph(QStringLiteral(
-      "WARNING: Take care not to remove any files that are required for the correct operation "
-      "of your PC! ")));
+  column->addWidget(
+      Paragraph(QStringLiteral("Tarvelo is a fast disk space analyser. It shows which files and folders use the most "
+                               "space on your drives, sorted by size, so that you can see at once where the space has "
+                               "gone and clean up.")));
+  column->addWidget(
+      Paragraph(QStringLiteral("WARNING: Take care not to remove any files that are required for the correct operation "
+                               "of your PC! ")));
   column->addSpacing(8);
   column->addWidget(Paragraph(QStringLiteral("What makes Tarvelo so fast?"), true));
-  column->addWidget(Paragraph(QStringLiteral(
-      "On NTFS drives Tarvelo reads the Master File Table directly from the disk, bypassing the "
-      "operating system, and rebuilds the whole folder tree from it in seconds instead of "
-      "visiting every folder one by one.")));
-  column->addWidget(Paragraph(QStringLiteral(
-      "As of version 2.0, Tarvelo can now also scan non NTFS hard drives, network drives, USB "
-      "drives, and individual directories.")));
+  column->addWidget(Paragraph(
+      QStringLiteral("On NTFS drives Tarvelo reads the Master File Table directly from the disk, bypassing the "
+                     "operating system, and rebuilds the whole folder tree from it in seconds instead of "
+                     "visiting every folder one by one.")));
+  column->addWidget(
+      Paragraph(QStringLiteral("As of version 2.0, Tarvelo can now also scan non NTFS hard drives, network drives, USB "
+                               "drives, and individual directories.")));
 }
 
 void AddOtherSoftware(QVBoxLayout* column, TAboutPage& p, const QString& webSite) {

@@ -11,9 +11,7 @@ namespace tarvelo {
 
 namespace {
 
-QString CheckedKey(const QObject* property) {
-  return property->objectName() + QStringLiteral("_Checked");
-}
+QString CheckedKey(const QObject* property) { return property->objectName() + QStringLiteral("_Checked"); }
 
 }  // namespace
 
@@ -33,10 +31,8 @@ void RestoreColumns(const TIniStore& store, const QString& prefix, QTreeView* vi
   std::vector<int> positions;
   for (int i = 0; i < header->count(); ++i) {
     const QString key = prefix + QString::number(i);
-    header->resizeSection(i, store.ReadInteger(SettingsSection, key + QStringLiteral("width"),
-                                               header->sectionSize(i)));
-    positions.push_back(store.ReadInteger(SettingsSection, key + QStringLiteral("pos"),
-                                          header->visualIndex(i)));
+    header->resizeSection(i, store.ReadInteger(SettingsSection, key + QStringLiteral("width"), header->sectionSize(i)));
+    positions.push_back(store.ReadInteger(SettingsSection, key + QStringLiteral("pos"), header->visualIndex(i)));
   }
   ApplyColumnPositions(view, positions);
 }

@@ -36,10 +36,8 @@ QAction* TMainActions::Make(const TActionDef& def) {
   action->setObjectName(QString::fromLatin1(def.Name));
   action->setProperty("category", QString::fromLatin1(def.Category));
   const QKeySequence shortcut(QString::fromLatin1(def.Shortcut));
-  if (shortcut == QKeySequence(Qt::Key_Return))
-    action->setShortcuts({shortcut, QKeySequence(Qt::Key_Enter)});
-  else
-    action->setShortcut(shortcut);
+  if (shortcut == QKeySequence(Qt::Key_Return)) action->setShortcuts({shortcut, QKeySequence(Qt::Key_Enter)});
+  else action->setShortcut(shortcut);
   action->setCheckable(def.AutoCheck);
   action->setChecked(def.Checked);
   action->setEnabled(def.Enabled);
@@ -48,14 +46,12 @@ QAction* TMainActions::Make(const TActionDef& def) {
   return action;
 }
 
-TMainActions::TMainActions(QObject* parent)
-    : QObject(parent), DisplayGroup(new QActionGroup(this)) {
+TMainActions::TMainActions(QObject* parent) : QObject(parent), DisplayGroup(new QActionGroup(this)) {
   DisplayGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-  QAction** targets[] = {&actCopyPath, &actExplorerHere, &actCommandPromptHere, &actOpen,
-                         &actDeleteRecycle, &actDeleteNoRecycle, &actProperties, &actScan,
-                         &actDisplayBytes, &actDisplayKB, &actDisplayMB, &actDisplayGB,
-                         &actDisplayDynamic, &actWindowsContextMenu, &actRunAsAdmin,
-                         &actRestartAsAdmin};
+  QAction** targets[] = {&actCopyPath,       &actExplorerHere,       &actCommandPromptHere, &actOpen,
+                         &actDeleteRecycle,  &actDeleteNoRecycle,    &actProperties,        &actScan,
+                         &actDisplayBytes,   &actDisplayKB,          &actDisplayMB,         &actDisplayGB,
+                         &actDisplayDynamic, &actWindowsContextMenu, &actRunAsAdmin,        &actRestartAsAdmin};
   static_assert(std::size(targets) == Defs.size());
   for (size_t i = 0; i < Defs.size(); ++i) *targets[i] = Make(Defs[i]);
 }

@@ -15,7 +15,7 @@ struct TActionDef {
   const char* Category;
   const char* Shortcut;  // portable text of QKeySequence; "Return" also answers the keypad Enter
   bool AutoCheck;
-  int GroupIndex;        // 0: no group; the members of a group exclude each other
+  int GroupIndex;  // 0: no group; the members of a group exclude each other
   bool Checked;
   bool Enabled;
 };

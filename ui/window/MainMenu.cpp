@@ -32,8 +32,7 @@ TMainMenu BuildMainMenu(QMenuBar* MainMenu1, TMainActions& a) {
   m.Exit1 = AddItem(file, "Exit1", "Exit", "Alt+F4");
 
   QMenu* options = MainMenu1->addMenu(QStringLiteral("Options"));
-  options->addActions({a.actDisplayDynamic, a.actDisplayBytes, a.actDisplayKB, a.actDisplayMB,
-                       a.actDisplayGB});
+  options->addActions({a.actDisplayDynamic, a.actDisplayBytes, a.actDisplayKB, a.actDisplayMB, a.actDisplayGB});
   options->addSeparator();
   options->addActions({a.actWindowsContextMenu, a.actRunAsAdmin});
   return m;

@@ -2,13 +2,12 @@
 
 namespace tarvelo {
 
-QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int x, int y,
-                   int width, bool rightAligned, bool bold) {
+QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width, bool rightAligned,
+                   bool bold) {
   return PlaceLabel(new QLabel(text, parent), name, x, y, width, rightAligned, bold);
 }
 
-QLabel* PlaceLabel(QLabel* label, const char* name, int x, int y, int width, bool rightAligned,
-                   bool bold) {
+QLabel* PlaceLabel(QLabel* label, const char* name, int x, int y, int width, bool rightAligned, bool bold) {
   if (bold) {
     QFont f = label->font();
     f.setBold(true);

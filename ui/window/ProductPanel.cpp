@@ -115,9 +115,8 @@ int FitProductPanel(const TProductPanel& p, int width) {
     int Width;
     bool Texts, Caption;
   };
-  const TChoice choices[] = {{full, true, true},
-                             {logo + texts + shortDonate, true, false},
-                             {logo + shortDonate, false, false}};
+  const TChoice choices[] = {
+      {full, true, true}, {logo + texts + shortDonate, true, false}, {logo + shortDonate, false, false}};
   for (const TChoice& c : choices) {
     if (c.Width > width) continue;
     p.Texts->setVisible(c.Texts);

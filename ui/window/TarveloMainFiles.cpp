@@ -40,8 +40,7 @@ void TfrmTarveloMain::ConnectFileView() {
   connect(Search.btnClear, &QPushButton::clicked, this, &TfrmTarveloMain::btnClearClick);
   connect(timFilter, &QTimer::timeout, this, &TfrmTarveloMain::timFilterTimer);
   connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmTarveloMain::PageControl1Change);
-  connect(vstFiles->header(), &QHeaderView::sortIndicatorChanged, this,
-          &TfrmTarveloMain::vstFilesHeaderClick);
+  connect(vstFiles->header(), &QHeaderView::sortIndicatorChanged, this, &TfrmTarveloMain::vstFilesHeaderClick);
   new TKeyPressFilter(vstFiles, [this](QKeyEvent* key) { return vstFilesKeyDown(key); });
   ConnectCommand(Menu.SaveFileList1, &TfrmTarveloMain::SaveFileList1Click);
   ConnectCommand(Menu.DumpMFTFile1, &TfrmTarveloMain::DumpMFTFile1Click);
@@ -107,9 +106,7 @@ void TfrmTarveloMain::BuildFileList() {
           result->Stopped = true;
         }
       },
-      [=, this](std::exception_ptr error) {
-        FinishFileListBuild(std::move(*result), column, order, error);
-      });
+      [=, this](std::exception_ptr error) { FinishFileListBuild(std::move(*result), column, order, error); });
 }
 
 void TfrmTarveloMain::FinishFileListBuild(TFileListResult result, int column, Qt::SortOrder order,

@@ -21,8 +21,7 @@ void TfrmTarveloMain::ConnectCommand(QAction* action, void (TfrmTarveloMain::*ha
 }
 
 void TfrmTarveloMain::ConnectHandlers() {
-  for (QAction* display : Actions->DisplayActions())
-    ConnectCommand(display, &TfrmTarveloMain::actDisplayBytesExecute);
+  for (QAction* display : Actions->DisplayActions()) ConnectCommand(display, &TfrmTarveloMain::actDisplayBytesExecute);
   ConnectItemActions();
   ConnectCommand(Actions->actRunAsAdmin, &TfrmTarveloMain::actRunAsAdminExecute);
   ConnectCommand(Actions->actRestartAsAdmin, &TfrmTarveloMain::actRestartAsAdminExecute);
@@ -82,14 +81,11 @@ void TfrmTarveloMain::FollowMountTable() {
 void TfrmTarveloMain::UpdateScanProgress(int percent, uint64_t, uint64_t) {
   // Called by queued calls from the scan's thread, so the window is never pumped from inside
   // another handler.
-  if (!ProgressThrottle.Accept(percent, Scan.ProgressBar1->value(), TProgressThrottle::TClock::now()))
-    return;
+  if (!ProgressThrottle.Accept(percent, Scan.ProgressBar1->value(), TProgressThrottle::TClock::now())) return;
   Scan.ProgressBar1->setValue(percent);
 }
 
-QString TfrmTarveloMain::FormatSize(uint64_t bytes) const {
-  return tarvelo::FormatSize(bytes, Actions->DisplayUnit());
-}
+QString TfrmTarveloMain::FormatSize(uint64_t bytes) const { return tarvelo::FormatSize(bytes, Actions->DisplayUnit()); }
 
 void TfrmTarveloMain::cbDriveSelect() { Scan.btnScan->click(); }
 

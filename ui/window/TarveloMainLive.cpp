@@ -89,8 +89,7 @@ void TfrmTarveloMain::StopChangeNotifications() {
 void TfrmTarveloMain::shNotifyStarted() {
   const TNotifyStatus status = shNotify->Status();
   QString note;
-  if (status.Off)
-    note = QStringLiteral("; live updates are off: ") + QString::fromLocal8Bit(status.Error);
+  if (status.Off) note = QStringLiteral("; live updates are off: ") + QString::fromLocal8Bit(status.Error);
   else if (status.WatchLimit)
     note = QStringLiteral("; live updates cover %1 of %2 folders (inotify watch limit)")
                .arg(FormatCount(status.Covered), FormatCount(status.Folders));

@@ -30,8 +30,8 @@ void CascadeFrom(QWidget* window, const QString& cascade) {
 
 QList<QObject*> TfrmTarveloMain::StoredProperties() const {
   const TMainActions& a = *Actions;
-  return {a.actDisplayBytes, a.actDisplayDynamic, a.actDisplayGB, a.actDisplayKB,
-          a.actDisplayMB, a.actWindowsContextMenu, a.actRunAsAdmin, Warning.cbDontShowWarning,
+  return {a.actDisplayBytes,      a.actDisplayDynamic,     a.actDisplayGB,  a.actDisplayKB,
+          a.actDisplayMB,         a.actWindowsContextMenu, a.actRunAsAdmin, Warning.cbDontShowWarning,
           Search.rbMatchFilename, Search.rbMatchPath};
 }
 

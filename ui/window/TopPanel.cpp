@@ -7,7 +7,11 @@ namespace tarvelo {
 
 TTopPanel::TTopPanel(QWidget* left, QWidget* right, std::function<int(int)> fitRight,
                      std::function<int()> smallestRight, QWidget* parent)
-    : QWidget(parent), Left(left), Right(right), FitRight(std::move(fitRight)), SmallestRight(std::move(smallestRight)) {
+    : QWidget(parent),
+      Left(left),
+      Right(right),
+      FitRight(std::move(fitRight)),
+      SmallestRight(std::move(smallestRight)) {
   Left->setParent(this);
   Right->setParent(this);
   // Texts that change (a longer mount point, a larger figure) ask for a new arrangement.

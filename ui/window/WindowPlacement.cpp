@@ -39,15 +39,18 @@ TWindowPlacement ReadWindowPlacement(const TIniStore& store, int pixelsPerInch) 
 }
 
 void WriteWindowPlacement(TIniStore& store, const QWidget* window, int pixelsPerInch) {
-  const QRect normal = window->isMaximized() && window->normalGeometry().isValid()
-                           ? window->normalGeometry() : window->geometry();
+  const QRect normal =
+      window->isMaximized() && window->normalGeometry().isValid() ? window->normalGeometry() : window->geometry();
   store.WriteInteger(SettingsSection, QStringLiteral("ShowCmd"), window->isMaximized() ? 3 : 1);
   store.WriteInteger(SettingsSection, QStringLiteral("Flags"), 0);
   store.WriteInteger(SettingsSection, QStringLiteral("PixelsPerInch"), pixelsPerInch);
   store.SetValue(SettingsSection, QStringLiteral("MinMaxPos"), QStringLiteral("-1,-1,-1,-1"));
   store.SetValue(SettingsSection, QStringLiteral("NormPos"),
-                 QStringLiteral("%1,%2,%3,%4").arg(normal.left()).arg(normal.top())
-                     .arg(normal.left() + normal.width()).arg(normal.top() + normal.height()));
+                 QStringLiteral("%1,%2,%3,%4")
+                     .arg(normal.left())
+                     .arg(normal.top())
+                     .arg(normal.left() + normal.width())
+                     .arg(normal.top() + normal.height()));
 }
 
 void ApplyWindowPlacement(QWidget* window, const TWindowPlacement& placement) {
