@@ -202,7 +202,7 @@ private slots:
     std::atomic<bool> held{false}, release{false};
     window->DumpProgressHook = [&](uint64_t) {
       held = true;
-      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      for (int ms = 0; ms < 60000 && !release; ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     window->Menu.DumpMFTFile1->trigger();
     QTRY_VERIFY(held.load());

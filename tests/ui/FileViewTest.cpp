@@ -53,7 +53,8 @@ std::unique_ptr<TNTFS_FILES> NumberedFiles(int count) {
 std::function<void()> HoldUntilStopped(const TfrmTarveloMain& window, std::atomic<bool>& held) {
   return [&window, &held] {
     held = true;
-    while (!window.FileListCancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int ms = 0; ms < 60000 && !window.FileListCancel; ++ms)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
 }
 
@@ -232,7 +233,8 @@ private slots:
     std::atomic<bool> release{false};
     window->FileListStopCheckHook = [&] {
       if (held++ == 0)
-        while (!release && !window->FileListCancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int ms = 0; ms < 60000 && !release && !window->FileListCancel; ++ms)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     window->Search.edFileSearch->setText("n");
     QTRY_COMPARE_WITH_TIMEOUT(held.load(), 1, 2000);

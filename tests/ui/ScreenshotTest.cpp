@@ -231,7 +231,7 @@ private slots:
     std::atomic<bool> release{false};
     window->DumpProgressHook = [&](uint64_t written) {
       if (written < 1'500'000) return;
-      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      for (int ms = 0; ms < 60000 && !release; ms += 5) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     };
     const QString target = Work.filePath(QStringLiteral("basic.MFT"));
     WhenModal<QFileDialog>("dump-save-dialog.png", [&](QFileDialog* dialog) { TypeFileName(dialog, target); });
