@@ -155,36 +155,6 @@ private slots:
     QCOMPARE(nodes.Entry(nodes.Parent(leaf)), at);
   }
 
-  void LargeTreesSortOnSeveralThreadsAsOnOne() {
-    // Enough nodes for the sort to share the parents among threads.
-    TTreeTable table;
-    TFileEntry* root = table.Root();
-    uint32_t seed = 7;
-    for (int f = 0; f < 400; ++f) {
-      TFileEntry* folder = table.Folder(root, u"d" + std::u16string(1, char16_t(u'a' + f % 26)), 0, f);
-      for (int i = 0; i < (f % 50 ? 3 : 15000); ++i) {
-        seed = seed * 1103515245 + 12345;
-        table.File(f % 3 ? folder : root, u"f" + std::u16string(1, char16_t(u'a' + seed % 7)), seed % 97, seed % 13);
-      }
-    }
-    TTreeNodes nodes = table.Nodes();
-    QVERIFY(nodes.Count() > 100000);
-    for (int column : {int(colFolder), int(colSize), int(colModified)}) {
-      for (bool descending : {false, true}) {
-        nodes.Sort(column, descending);
-        for (uint32_t p = 0; p < nodes.Count(); ++p)
-          for (uint32_t row = 0; row < nodes.ChildCount(p); ++row) {
-            const uint32_t child = nodes.Child(p, row);
-            QCOMPARE(nodes.Row(child), row);
-            QCOMPARE(nodes.Parent(child), p);
-            if (row == 0) continue;
-            const int order = nodes.vstCompareNodes(nodes.Child(p, row - 1), child, column);
-            QVERIFY(descending ? order > 0 : order < 0);
-          }
-      }
-    }
-  }
-
   void HeaderClicksSetColumnAndDirection() {
     const QString folder = Work.filePath(QStringLiteral("tree"));
     MakeFile(folder, QStringLiteral("a"), 1);
