@@ -1,6 +1,6 @@
-// Orders of the file table: tree order (folders first, larger first, then by name), tree names
-// (folders first, then by name) and by size. Each is a total order, so every sort gives the same
-// result: equal keys fall back to the exact name, the record number and the entry's address.
+// Orders of the file table: tree order (folders first, larger first, then by name) and tree names
+// (folders first, then by name). Each is a total order, so every sort gives the same result:
+// equal keys fall back to the exact name, the record number and the entry's address.
 #include <functional>
 
 #include "TreeCompare.h"
@@ -21,7 +21,7 @@ int CompareExact(const char16_t* a, const char16_t* b) {
   return int(*a) - int(*b);
 }
 
-using TSiblingCompare = int (*)(const TFileEntry*, const TFileEntry*);
+}  // namespace
 
 int CompareInTree(const TFileEntry* a, const TFileEntry* b, TSiblingCompare siblings) {
   const TFileEntry* a2 = a;
@@ -35,7 +35,6 @@ int CompareInTree(const TFileEntry* a, const TFileEntry* b, TSiblingCompare sibl
   }
   return siblings(a2, b2);
 }
-}  // namespace
 
 int CompareTieBreak(const TFileEntry* a, const TFileEntry* b) {
   if (int c = CompareNames(a->Name, b->Name)) return c;
@@ -89,13 +88,6 @@ bool FindSiblingAncestors(const TFileEntry* a, const TFileEntry* b, const TFileE
   return true;
 }
 
-int CompareTreeOrder(const TFileEntry* a, const TFileEntry* b) { return CompareInTree(a, b, CompareSiblingsBySize); }
-
 int CompareTreeNames(const TFileEntry* a, const TFileEntry* b) { return CompareInTree(a, b, CompareSiblingsByName); }
-
-int CompareBySize(const TFileEntry* a, const TFileEntry* b) {
-  if (a->Size() != b->Size()) return a->Size() > b->Size() ? -1 : 1;
-  return CompareTreeNames(a, b);
-}
 
 }  // namespace tarvelo

@@ -14,20 +14,21 @@ bool IsAncestor(const TFileEntry* a, const TFileEntry* b);
 // when the two chains share no level.
 bool FindSiblingAncestors(const TFileEntry* a, const TFileEntry* b, const TFileEntry*& a2, const TFileEntry*& b2);
 
-// Orders of whole lists: each folder directly before its contents; siblings folders first, then
-// larger first (tree order), by name (tree names). Raise "no common ancestors found!" for two
-// entries that share no level.
-int CompareTreeOrder(const TFileEntry* a, const TFileEntry* b);
-int CompareTreeNames(const TFileEntry* a, const TFileEntry* b);
-// The larger own size first, then tree names.
-int CompareBySize(const TFileEntry* a, const TFileEntry* b);
-
 // What decides between equal keys in every order: the name through the case table, then the
 // exact name, the record number and the entry's address, so that each order is total.
 int CompareTieBreak(const TFileEntry* a, const TFileEntry* b);
 
-// The sibling steps of the orders above, for entries of one folder.
+// Orders of the entries of one folder: folders first, then larger first (tree order) or by name
+// (tree names).
 int CompareSiblingsBySize(const TFileEntry* a, const TFileEntry* b);
 int CompareSiblingsByName(const TFileEntry* a, const TFileEntry* b);
+using TSiblingCompare = int (*)(const TFileEntry*, const TFileEntry*);
+
+// An order of whole lists from a sibling order: each folder directly before its contents, and
+// entries of different folders as their ancestors that are siblings. Raises "no common
+// ancestors found!" for two entries that share no level.
+int CompareInTree(const TFileEntry* a, const TFileEntry* b, TSiblingCompare siblings);
+// Tree names: CompareInTree by CompareSiblingsByName.
+int CompareTreeNames(const TFileEntry* a, const TFileEntry* b);
 
 }  // namespace tarvelo

@@ -12,6 +12,7 @@
 #include "FileTable.h"
 #include "RecordBuilder.h"
 #include "TableBuilder.h"
+#include "TreeCompareOrders.h"
 #include "TreeOrder.h"
 #include "Upcase.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TableBuilder.h"
+#include "TreeCompareOrders.h"
 #include "TreeOrder.h"
 
 using namespace tarvelo;
