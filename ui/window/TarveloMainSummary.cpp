@@ -1,0 +1,67 @@
+// The selection summary: the drive or folder of the selected drive-box item and its space.
+#include "TarveloMain.h"
+
+#include "DriveCombo.h"
+#include "FormatSize.h"
+#include "LocalPath.h"
+
+namespace tarvelo {
+
+namespace {
+
+// What the results still hold: a root removed from the disk keeps its figures in its row,
+// struck out, like everything else deleted, but holds nothing any more.
+uint64_t HeldBy(const TFileEntry& root) { return root.Deleted ? 0 : root.TotalSize; }
+
+}  // namespace
+
+void TfrmTarveloMain::UpdateSelectionSummary() {
+  const QString na = QStringLiteral("n/a");
+  const int item = Scan.cbDrive->currentIndex();
+  const std::optional<TDriveItem> drive = DriveItemAt(Scan.cbDrive, item);
+  const bool folderItem = DriveItemValue(Scan.cbDrive, item) == DriveValueFolder;
+  if (drive) {
+    const QString text = QLatin1Char('[') + drive->MountPoint + QLatin1Char(']');
+    Scan.lblDrive->setText(text);
+    Scan.lblDriveSerial->setText(drive->DisplayName);
+    ShowDriveSpace(drive->MountPoint);
+    return;
+  }
+  // The file item names the file whose results are shown.
+  const bool fileResults = !folderItem && ScanEngine && ResultsReady;
+  Scan.lblDrive->setText(folderItem ? QStringLiteral("<Dir>") : fileResults ? QStringLiteral("<File>") : na);
+  Scan.lblDriveSerial->setText(folderItem ? ScanRoot : fileResults ? PathText(ScanEngine->SourcePath) : na);
+  if (folderItem) {
+    // A drive scanned as a folder keeps its drive figures.
+    const std::optional<TDriveItem> scanned = DriveItemAt(Scan.cbDrive, DriveItemForPath(Scan.cbDrive, ScanRoot));
+    if (scanned) return ShowDriveSpace(scanned->MountPoint);
+  }
+  Scan.lblTotalSpace->setText(na);
+  Scan.lblSpaceUsed->setText(RootEntry ? FormatSize(HeldBy(*RootEntry)) : na);
+  Scan.lblSpaceUsedPerc->clear();
+  Scan.lblSpaceFree->setText(na);
+  Scan.lblSpaceFreePerc->clear();
+}
+
+void TfrmTarveloMain::ShowDriveSpace(const QString& mountPoint) {
+  const TDiskSpace space = Context.DiskSpace(mountPoint);
+  const uint64_t total = space.Total;
+  uint64_t free = space.Free;
+  // With results, what they leave of the volume; scanned sizes can exceed it (sparse and
+  // compressed files, hard links counted per name).
+  if (RootEntry) free = total > HeldBy(*RootEntry) ? total - HeldBy(*RootEntry) : 0;
+  if (total == 0) free = 0;
+  free = std::min(free, total);
+  Scan.lblTotalSpace->setText(FormatSize(total));
+  Scan.lblSpaceUsed->setText(FormatSize(total - free));
+  Scan.lblSpaceFree->setText(FormatSize(free));
+  if (total == 0) {
+    Scan.lblSpaceUsedPerc->setText(QStringLiteral("n/a"));
+    Scan.lblSpaceFreePerc->setText(QStringLiteral("n/a"));
+    return;
+  }
+  Scan.lblSpaceUsedPerc->setText(FormatShare(double(total - free) / double(total) * 100.0));
+  Scan.lblSpaceFreePerc->setText(FormatShare(double(free) / double(total) * 100.0));
+}
+
+}  // namespace tarvelo
