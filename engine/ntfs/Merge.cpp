@@ -11,18 +11,8 @@ namespace {
 bool IsDotName(const TFileEntry* e) { return e->NameLength == 1 && e->Name && e->Name[0] == u'.'; }
 }  // namespace
 
-TFileEntry* TNTFS_FILES::NewPlaceholder(uint64_t recordNumber) {
-  TFileEntry* p = Arena.New();
-  p->RecordNumber = recordNumber;
-  Directories.Insert(recordNumber, p);
-  Entries.push_back(p);
-  LookupCache.Valid = false;
-  return p;
-}
-
 void TNTFS_FILES::GiveName(TFileEntry* entry, const TMFT_RECORD& record) {
-  entry->Name = Names.Store(record.Name, record.NameLength);
-  entry->NameLength = record.NameLength;
+  SetName(entry, record.Name, record.NameLength);
   entry->ParentRef = record.ParentRef;
 }
 
@@ -31,10 +21,7 @@ void TNTFS_FILES::ResolveFolderParent(TFileEntry* e, const TMFT_RECORD& record) 
   if (e->RecordNumber == ntfs::records::Root) {
     // The root names itself as its parent; it is named after the source. It never takes
     // another parent: a damaged record naming a folder below the root would close a cycle.
-    if (IsDotName(e)) {
-      e->Name = Names.Store(RootName.data(), RootName.size());
-      e->NameLength = static_cast<uint16_t>(RootName.size());
-    }
+    if (IsDotName(e)) SetName(e, RootName.data(), RootName.size());
     return;
   }
   if (parent == e->RecordNumber && e->ParentRef != 0) return;  // its own parent: an orphan
@@ -43,7 +30,6 @@ void TNTFS_FILES::ResolveFolderParent(TFileEntry* e, const TMFT_RECORD& record) 
     return;
   }
   if (record.ParentRef != 0) e->Parent = NewPlaceholder(parent);
-  LookupCache.Valid = false;
 }
 
 bool TNTFS_FILES::FolderToEntry(const TMFT_RECORD& r) {
@@ -79,11 +65,7 @@ bool TNTFS_FILES::FolderToEntry(const TMFT_RECORD& r) {
     e->Flags |= FlagDirectory;  // also when it came from an extension record without the flag
   }
   ResolveFolderParent(e, r);
-  if (!found) {
-    Directories.Insert(e->RecordNumber, e);
-    Entries.push_back(e);
-    LookupCache.Valid = false;
-  }
+  if (!found) List(e);
   return taken;
 }
 
@@ -106,15 +88,11 @@ bool TNTFS_FILES::FileToEntry(const TMFT_RECORD& r) {
   }
   TFileEntry* p = LookupDirectory(r.ParentRef & RecordNumberMask);
   if (!found) e = NewEntry(r, key);
-  if (p) {
-    e->Parent = p;
-  } else {
-    if (r.ParentRef != 0) e->Parent = NewPlaceholder(r.ParentRef & RecordNumberMask);
-    LookupCache.Valid = false;
-  }
+  if (p) e->Parent = p;
+  else if (r.ParentRef != 0) e->Parent = NewPlaceholder(r.ParentRef & RecordNumberMask);
   if (found) return false;
   if (!e->HasName() || extension || e->Size() == 0) PendingFiles.Insert(e->RecordNumber, e);
-  Entries.push_back(e);
+  List(e);
   return true;
 }
 

@@ -21,6 +21,20 @@ std::string CutMessage(const char* text) {
 }
 }  // namespace
 
+TNTFS_FILES::~TNTFS_FILES() { CloseSource(); }
+
+void TNTFS_FILES::CloseSource() {
+  Volume = nullptr;
+  Source.reset();
+  ImportFile.reset();
+}
+
+std::string TNTFS_FILES::EmptyResultError(const std::string& source) const {
+  if (IsFolderScan || IsImport || Cancelled || !Entries.empty()) return {};
+  return RecordsDecoded ? "No file or folder could be found in " + source
+                        : "No MFT record could be read from " + source;
+}
+
 uint64_t TNTFS_FILES::RecordCount() const {
   const uint32_t size = VolumeData.BytesPerFileRecordSegment;
   return size ? VolumeData.MftValidDataLength / size : 0;
@@ -28,6 +42,10 @@ uint64_t TNTFS_FILES::RecordCount() const {
 
 void TNTFS_FILES::Scan() {
   ClearTable();
+  PendingFiles.Clear();
+  RecordsDecoded = 0;
+  ScanEntryCount = 0;
+  ScanDirectoryCount = 0;
   Failed = false;
   ErrorMessage.clear();
   if (IsFolderScan) {
@@ -100,20 +118,16 @@ void TNTFS_FILES::ScanMft() {
 
 void TNTFS_FILES::RemoveOrphans() {
   const TFileEntry* root = Directories.Find(5);
-  size_t kept = 0;
-  for (TFileEntry* e : Entries) {
-    if (e == root || IsAncestor(root, e)) {
-      // A time that no record gave (a placeholder's, or that of an entry whose base record was
-      // never read) is unknown, not 1899-12-30.
-      if (e->Modified == 0) e->Modified = DateTime1601;
-      Entries[kept++] = e;
-      continue;
+  KeepEntries([&](TFileEntry* e) {
+    if (e != root && !IsAncestor(root, e)) {
+      if (PendingFiles.Find(e->RecordNumber) == e) PendingFiles.Erase(e->RecordNumber);
+      return false;
     }
-    if (Directories.Find(e->RecordNumber) == e) Directories.Erase(e->RecordNumber);
-    if (PendingFiles.Find(e->RecordNumber) == e) PendingFiles.Erase(e->RecordNumber);
-  }
-  Entries.resize(kept);
-  LookupCache.Valid = false;
+    // A time that no record gave (a placeholder's, or that of an entry whose base record was
+    // never read) is unknown, not 1899-12-30.
+    if (e->Modified == 0) e->Modified = DateTime1601;
+    return true;
+  });
 }
 
 }  // namespace tarvelo
