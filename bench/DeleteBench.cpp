@@ -19,7 +19,7 @@
 
 #ifdef TARVELO_WINDOW_BENCH
 #include "LocalPath.h"
-#include "TarveloMain.h"
+#include "WindowProbe.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -61,44 +61,46 @@ int DeleteInWindow(int argc, char** argv, const QString& root) {
   context.IsRunningAsAdmin = [](bool) { return true; };
   context.MessageHook = [](const TMessage&) { return QMessageBox::Yes; };
   context.DeletionDone = [&] { deleted = TClock::now(); };
-  TfrmTarveloMain window(context);
+  TfrmTarveloMain shown(context);
+  const TWindowProbe window(shown);
   const TClock::time_point scanStart = TClock::now();
-  window.show();
-  if (!QTest::qWaitFor([&] { return window.ResultsReady && !window.ScanJob->Running(); }, 600000)) {
+  shown.show();
+  if (!QTest::qWaitFor([&] { return window.Scanner().Ready() && !window.Scanner().ScanRunning(); }, 600000)) {
     std::fprintf(stderr, "the scan of %s did not finish\n", qPrintable(root));
     return 1;
   }
   const double scan = Seconds(TClock::now() - scanStart);
   // Without the change notifications, which would mark the entries while the deletion runs:
   // the marks are then all the action's own.
-  window.shNotify->Stop();
+  window.shNotify()->Stop();
 
   // The delete-tree row, selected.
-  const QModelIndex top = window.TreeModel->RootIndex();
+  const QModelIndex top = window.TreeModel()->RootIndex();
   QModelIndex tree;
-  for (int row = 0; row < window.TreeModel->rowCount(top); ++row)
-    if (window.TreeModel->index(row, 0, top).data().toString() == QLatin1String("delete-tree"))
-      tree = window.TreeModel->index(row, 0, top);
+  for (int row = 0; row < window.TreeModel()->rowCount(top); ++row)
+    if (window.TreeModel()->index(row, 0, top).data().toString() == QLatin1String("delete-tree"))
+      tree = window.TreeModel()->index(row, 0, top);
   if (!tree.isValid()) {
     std::fprintf(stderr, "%s has no folder delete-tree\n", qPrintable(root));
     return 1;
   }
-  window.vst->selectionModel()->select(tree, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  window.Actions->actDeleteNoRecycle->trigger();
+  window.vst()->selectionModel()->select(tree, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  window.Actions()->actDeleteNoRecycle->trigger();
   const TClock::time_point marked = TClock::now();
-  window.timRefreshTree->stop();
+  window.timRefreshTree()->stop();
   window.timRefreshTreeTimer();
   const TClock::time_point refreshed = TClock::now();
-  window.vst->viewport()->repaint();
+  window.vst()->viewport()->repaint();
   const TClock::time_point painted = TClock::now();
-  if (deleted == TClock::time_point{} || !window.TreeModel->Nodes().Entry(window.TreeModel->NodeOf(tree))->Deleted) {
+  if (deleted == TClock::time_point{} ||
+      !window.TreeModel()->Nodes().Entry(window.TreeModel()->NodeOf(tree))->Deleted) {
     std::fprintf(stderr, "delete-tree was not deleted\n");
     return 1;
   }
   const double marks = Seconds(marked - deleted), refresh = Seconds(refreshed - marked),
                repaint = Seconds(painted - refreshed), total = marks + refresh + repaint;
   std::printf("entries %zu; scan %.3f s; marks %.4f s, refresh %.4f s, repaint %.4f s: %.4f s = 1/%.0f of the scan\n",
-              window.ScanEngine->Entries.size(), scan, marks, refresh, repaint, total, scan / total);
+              window.Scanner().Engine()->Entries.size(), scan, marks, refresh, repaint, total, scan / total);
   return 0;
 }
 #endif

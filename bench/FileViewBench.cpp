@@ -9,8 +9,8 @@
 // peak RSS.
 #include "ErrorReporting.h"
 #include "ProcessMemory.h"
-#include "TarveloMain.h"
 #include "TreeOrder.h"
+#include "WindowProbe.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -51,27 +51,27 @@ struct TCase {
 
 class TBench {
 public:
-  TBench(TfrmTarveloMain& window, QString out, int runs) : W(window), Out(std::move(out)), Runs(runs) {}
+  TBench(TWindowProbe window, QString out, int runs) : W(window), Out(std::move(out)), Runs(runs) {}
 
   void SetPanel(const TCase& c) {
-    const QSignalBlocker a(W.Search.edFileSearch), b(W.Search.rbMatchFilename), d(W.Search.rbMatchPath),
-        e(W.Search.cbMaxFiles);
-    W.Search.edFileSearch->setText(c.Text);
-    (c.MatchName ? W.Search.rbMatchFilename : W.Search.rbMatchPath)->setChecked(true);
-    W.Search.cbMaxFiles->setCurrentIndex(c.CapIndex);
+    const QSignalBlocker a(W.Search().edFileSearch), b(W.Search().rbMatchFilename), d(W.Search().rbMatchPath),
+        e(W.Search().cbMaxFiles);
+    W.Search().edFileSearch->setText(c.Text);
+    (c.MatchName ? W.Search().rbMatchFilename : W.Search().rbMatchPath)->setChecked(true);
+    W.Search().cbMaxFiles->setCurrentIndex(c.CapIndex);
   }
   void SetOrder(int column, Qt::SortOrder order, bool quiet) {
-    const QSignalBlocker block(quiet ? W.vstFiles->header() : nullptr);
-    W.vstFiles->header()->setSortIndicator(column, order);
+    const QSignalBlocker block(quiet ? W.vstFiles()->header() : nullptr);
+    W.vstFiles()->header()->setSortIndicator(column, order);
   }
   // Until the list shows what it holds.
-  void Shown() { W.vstFiles->viewport()->repaint(); }
+  void Shown() { W.vstFiles()->viewport()->repaint(); }
 
   double Build() {
     QElapsedTimer clock;
     clock.start();
     W.BuildFileList();
-    while (W.FileListBusy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (W.FileListBusy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     Shown();
     return clock.nsecsElapsed() / 1e9;
   }
@@ -106,7 +106,7 @@ public:
       const double t = Build();
       if (i > 0) times.append(t);
     }
-    Save(c.Label, times, W.FilesModel->rowCount());
+    Save(c.Label, times, W.FilesModel()->rowCount());
   }
   void RunResort(const QString& label, int column, Qt::SortOrder order) {
     QList<double> times;
@@ -114,10 +114,10 @@ public:
       const double t = Resort(column, order);
       if (i > 0) times.append(t);
     }
-    Save(label, times, W.FilesModel->rowCount());
+    Save(label, times, W.FilesModel()->rowCount());
   }
 
-  TfrmTarveloMain& W;
+  TWindowProbe W;
   QString Out;
   int Runs;
 };
@@ -158,22 +158,28 @@ int main(int argc, char** argv) {
   context.IsRunningAsAdmin = [](bool) { return true; };
   context.MessageHook = [](const TMessage&) { return QMessageBox::Ok; };
   TfrmTarveloMain window(std::move(context));
+  const TWindowProbe probe(window);
   window.show();
-  window.PageControl1->setCurrentWidget(window.tsFiles);
+  probe.Pages()->setCurrentWidget(probe.tsFiles());
   QCoreApplication::processEvents();
-  window.RootEntry = engine->Entries.empty() ? nullptr : engine->Entries.front();
-  window.ScanEngine = std::move(engine);
-  window.ResultsReady = true;
+  // The results as a scan's thread leaves them: the tree's nodes built and sorted by size.
+  TScanResult results;
+  results.Root = engine->Directories.Find(5);
+  results.Nodes.Build(engine->Entries, results.Root);
+  results.Nodes.Sort(colSize, true);
+  results.Engine = std::move(engine);
+  probe.Scanner().HandOver(results, false);
 
-  TBench bench(window, args[2], runs);
-  std::printf("== file view on %zu entries, %d runs each after one warm-up\n", window.ScanEngine->Entries.size(), runs);
+  TBench bench(probe, args[2], runs);
+  std::printf("== file view on %zu entries, %d runs each after one warm-up\n", probe.Scanner().Engine()->Entries.size(),
+              runs);
   // What the listed rows hold: the RSS with a short list (after the one-time costs of a first
   // build: threads, the collator's tables, the painting's caches) and with the whole table.
   bench.RunBuild({"cap-1000", {}, false, 2});
   const long before = StatusKiB("VmRSS");
   bench.RunBuild({"all-by-size", {}, false, 0});
   const long listed = StatusKiB("VmRSS");
-  const int rows = window.FilesModel->rowCount();
+  const int rows = probe.FilesModel()->rowCount();
   for (const auto& [label, column, order] : std::initializer_list<std::tuple<const char*, int, Qt::SortOrder>>{
            {"resort-name-asc", 0, Qt::AscendingOrder},
            {"resort-name-desc", 0, Qt::DescendingOrder},
@@ -209,6 +215,6 @@ int main(int argc, char** argv) {
   file.write(QJsonDocument(memory).toJson());
   std::printf("   %d rows: %.1f bytes per listed file; a File Name sort adds %.1f MiB to the peak\n", rows,
               memory["bytes_per_listed_file"].toDouble(), (sortPeak - sortBase) / 1024.0);
-  window.StopFileListBuild();
+  probe.StopFileListBuild();
   return 0;
 }

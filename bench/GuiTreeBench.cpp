@@ -12,9 +12,9 @@
 #include "LocalPath.h"
 #include "SourceKind.h"
 #include "TextConv.h"
-#include "TarveloMain.h"
 #include "TreeOrder.h"
 #include "Upcase.h"
+#include "WindowProbe.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -79,7 +79,7 @@ public:
 
 struct TBench {
   QTemporaryDir Settings;
-  std::unique_ptr<TfrmTarveloMain> Window;
+  TTestWindow Window;
   std::unique_ptr<TPaintWatch> Watch;
 
   explicit TBench(const QString& source) {
@@ -87,33 +87,34 @@ struct TBench {
     context.CmdLine = TCmdLine({QStringLiteral("/opt/tarvelo/tarvelo")});
     context.IniFileName = Settings.filePath(QStringLiteral("tarvelo.ini"));
     context.IsRunningAsAdmin = [](bool) { return true; };
-    context.PickFolder = [source](QWidget*, const QString&) { return source; };
-    context.OpenDumpFile = [source](QWidget*) { return source; };
-    Window = std::make_unique<TfrmTarveloMain>(std::move(context));
+    context.Scan.PickFolder = [source](QWidget*, const QString&) { return source; };
+    context.Scan.OpenDumpFile = [source](QWidget*) { return source; };
+    Window = TTestWindow(std::make_unique<TfrmTarveloMain>(std::move(context)));
     Window->resize(1280, 800);
     Window->show();
     if (!QTest::qWaitForWindowExposed(Window.get())) std::fprintf(stderr, "window not exposed\n");
-    Watch = std::make_unique<TPaintWatch>(Window->vst->viewport());
+    Watch = std::make_unique<TPaintWatch>(Window.vst()->viewport());
   }
 
   // Seconds from the click on Scan to a painted, browsable root.
   double ClickToBrowsable(bool folder) {
-    QComboBox* box = Window->Scan.cbDrive;
+    QComboBox* box = Window.Scan().cbDrive;
     {
       const QSignalBlocker quiet(box);
       box->setCurrentIndex(folder ? FolderItemIndex(box) : box->findText(QStringLiteral("<MFT file>")));
     }
     // Browsable: the first paint once the results are in the view.
-    Watch->Counts = [this] { return Window->ResultsReady; };
+    Watch->Counts = [this] { return Window.Scanner().Ready(); };
     Watch->Painted = false;
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(Window->Scan.btnScan, Qt::LeftButton);
-    while (Window->ScanJob->Running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QTest::mouseClick(Window.Scan().btnScan, Qt::LeftButton);
+    while (Window.Scanner().ScanRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     Watch->WaitUntilPainted();
     const double seconds = clock.nsecsElapsed() / 1e9;
     Watch->Counts = {};
-    if (!Window->ResultsReady) std::fprintf(stderr, "no results: %s\n", qPrintable(Window->Scan.lblStatus->text()));
+    if (!Window.Scanner().Ready())
+      std::fprintf(stderr, "no results: %s\n", qPrintable(Window.Scan().lblStatus->text()));
     return seconds;
   }
 
@@ -126,7 +127,7 @@ struct TBench {
   }
 
   void ClickHeader(int column) {
-    QHeaderView* header = Window->vst->header();
+    QHeaderView* header = Window.vst()->header();
     const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
   }
@@ -139,10 +140,10 @@ int Runs(int argc, char** argv) {
 }
 
 // Expands the nodes from the root down to node.
-void ExpandTo(TfrmTarveloMain& window, uint32_t node) {
+void ExpandTo(const TWindowProbe& window, uint32_t node) {
   std::vector<uint32_t> chain;
-  for (uint32_t n = node; n != TTreeNodes::NoNode; n = window.TreeModel->Nodes().Parent(n)) chain.push_back(n);
-  for (auto n = chain.rbegin(); n != chain.rend(); ++n) window.vst->expand(window.TreeModel->IndexOf(*n));
+  for (uint32_t n = node; n != TTreeNodes::NoNode; n = window.TreeModel()->Nodes().Parent(n)) chain.push_back(n);
+  for (auto n = chain.rbegin(); n != chain.rend(); ++n) window.vst()->expand(window.TreeModel()->IndexOf(*n));
 }
 
 void BenchMft(const QString& dump, int runs) {
@@ -180,20 +181,21 @@ void BenchMft(const QString& dump, int runs) {
     const double seconds = bench.ClickToBrowsable(false);
     if (!i) continue;
     clicks.push_back(seconds);
-    steps.push_back(bench.Window->LastScanTimings.Results + bench.Window->LastScanTimings.HandOver);
+    const TScanController::TScanTimings& t = bench.Window.Scanner().LastScanTimings();
+    steps.push_back(t.Results + t.HandOver);
   }
   Emit("click to browsable", clicks);
   Emit("results after the scan", steps);
 
   // The largest group open, then whole-tree sorts by name and by time.
-  TfrmTarveloMain& window = *bench.Window;
-  const TTreeNodes& nodes = window.TreeModel->Nodes();
+  const TWindowProbe& window = bench.Window;
+  const TTreeNodes& nodes = window.TreeModel()->Nodes();
   uint32_t largest = TTreeNodes::NoNode;
   for (uint32_t g : nodes.FileGroupNodes)
     if (largest == TTreeNodes::NoNode || nodes.Entry(g)->TotalFiles > nodes.Entry(largest)->TotalFiles) largest = g;
   if (largest != TTreeNodes::NoNode) {
     ExpandTo(window, largest);
-    window.vst->scrollTo(window.TreeModel->IndexOf(largest), QAbstractItemView::PositionAtTop);
+    window.vst()->scrollTo(window.TreeModel()->IndexOf(largest), QAbstractItemView::PositionAtTop);
     bench.Watch->WaitForPaint();
     EmitValue("largest group files", nodes.Entry(largest)->TotalFiles);
   }
@@ -210,7 +212,7 @@ void BenchMft(const QString& dump, int runs) {
   for (int i = 0; i <= 4 * runs; ++i) {
     QElapsedTimer clock;
     clock.start();
-    window.vst->viewport()->repaint();
+    window.vst()->viewport()->repaint();
     if (i) paints.push_back(clock.nsecsElapsed() / 1e9);
   }
   Emit("viewport paint", paints);
@@ -220,7 +222,7 @@ void BenchMft(const QString& dump, int runs) {
 void BenchSynthetic(int runs) {
   constexpr int Wide = 100000;
   TBench bench(QString{});
-  TfrmTarveloMain& window = *bench.Window;
+  const TWindowProbe& window = bench.Window;
   auto engine = TNTFS_FILES::CreateForFolder(u"/synthetic");
   uint64_t next = 24;
   auto add = [&](TFileEntry* parent, const std::u16string& name, bool folder, uint64_t size) {
@@ -246,32 +248,32 @@ void BenchSynthetic(int runs) {
   }
   engine->ComputeTotals(false);
   SortTreeOrder(engine->Entries);
-  TTreeNodes nodes;
-  nodes.Build(engine->Entries, engine->Directories.Find(5));
-  nodes.Sort(colSize, true);
-  window.ScanEngine = std::move(engine);
-  window.TreeModel->Install(std::move(nodes), window.ScanEngine.get());
-  window.vst->expand(window.TreeModel->RootIndex());
+  TScanResult results;  // as a scan's thread leaves them
+  results.Root = engine->Directories.Find(5);
+  results.Nodes.Build(engine->Entries, results.Root);
+  results.Nodes.Sort(colSize, true);
+  results.Engine = std::move(engine);
+  window.Scanner().HandOver(results, false);
   bench.Watch->WaitForPaint();
 
-  const QModelIndex root0 = window.TreeModel->RootIndex();
+  const QModelIndex root0 = window.TreeModel()->RootIndex();
   QModelIndex wideIndex, manyIndex;
-  for (int row = 0; row < window.TreeModel->rowCount(root0); ++row) {
-    const QModelIndex i = window.TreeModel->index(row, 0, root0);
+  for (int row = 0; row < window.TreeModel()->rowCount(root0); ++row) {
+    const QModelIndex i = window.TreeModel()->index(row, 0, root0);
     (i.data().toString() == QLatin1String("wide") ? wideIndex : manyIndex) = i;
   }
-  const QModelIndex group = window.TreeModel->index(0, 0, manyIndex);
-  window.vst->expand(manyIndex);
+  const QModelIndex group = window.TreeModel()->index(0, 0, manyIndex);
+  window.vst()->expand(manyIndex);
   bench.Watch->WaitForPaint();
   for (auto [label, index] :
        {std::pair("expand 100,000 subfolders", wideIndex), std::pair("expand a group of 100,000 files", group)}) {
     TTimes times;
     for (int i = 0; i <= runs; ++i) {
-      if (window.vst->isExpanded(index)) {
-        window.vst->collapse(index);
+      if (window.vst()->isExpanded(index)) {
+        window.vst()->collapse(index);
         bench.Watch->WaitForPaint();
       }
-      const double seconds = bench.Timed([&] { window.vst->expand(index); });
+      const double seconds = bench.Timed([&] { window.vst()->expand(index); });
       if (i) times.push_back(seconds);
     }
     Emit(label, times);
@@ -295,11 +297,11 @@ int main(int argc, char** argv) {
     const double seconds = bench.ClickToBrowsable(IsDirectoryPath(source));
     Emit("click to browsable", {seconds});
     EmitValue("peak RSS KiB", double(StatusKb("VmHWM")));
-    const TfrmTarveloMain::TScanTimings& t = bench.Window->LastScanTimings;
+    const TScanController::TScanTimings& t = bench.Window.Scanner().LastScanTimings();
     EmitValue("of which the engine's Scan", t.Scan);
     EmitValue("of which totals, tree order, nodes and sort", t.Results);
     EmitValue("of which the hand-over", t.HandOver);
-    EmitValue("entries", bench.Window->ScanEngine ? double(bench.Window->ScanEngine->Entries.size()) : 0);
+    EmitValue("entries", bench.Window.Scanner().Engine() ? double(bench.Window.Scanner().Engine()->Entries.size()) : 0);
   } else {
     std::fprintf(stderr, "usage: gui_tree_bench mft DUMP | synthetic | click SOURCE [--runs N]\n");
     return 2;

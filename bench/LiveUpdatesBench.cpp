@@ -13,8 +13,8 @@
 #include "LiveMarks.h"
 #include "LocalPath.h"
 #include "SourceKind.h"
-#include "TarveloMain.h"
 #include "TextConv.h"
+#include "WindowProbe.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -73,7 +73,7 @@ uint64_t SlabBytes() {
 
 struct TBench {
   QTemporaryDir Settings;
-  std::unique_ptr<TfrmTarveloMain> Window;
+  TTestWindow Window;
   QElapsedTimer SinceScan;
   QString Tree;
 
@@ -82,9 +82,9 @@ struct TBench {
     context.CmdLine = TCmdLine({QStringLiteral("/opt/tarvelo/tarvelo")});
     context.IniFileName = Settings.filePath(QStringLiteral("tarvelo.ini"));
     context.IsRunningAsAdmin = [](bool) { return true; };
-    context.PickFolder = [tree](QWidget*, const QString&) { return tree; };
+    context.Scan.PickFolder = [tree](QWidget*, const QString&) { return tree; };
     context.LiveUpdates.UseFanotify = fanotify;
-    Window = std::make_unique<TfrmTarveloMain>(std::move(context));
+    Window = TTestWindow(std::make_unique<TfrmTarveloMain>(std::move(context)));
     Window->resize(1280, 800);
     Window->show();
     if (!QTest::qWaitForWindowExposed(Window.get())) std::fprintf(stderr, "window not exposed\n");
@@ -100,27 +100,28 @@ struct TBench {
   // A click on Scan with the folder item: seconds to the results (the rescan, the peer), and
   // seconds from the results to the notifications being in place.
   std::pair<double, double> Scan() {
-    QComboBox* box = Window->Scan.cbDrive;
+    QComboBox* box = Window.Scan().cbDrive;
     {
       const QSignalBlocker quiet(box);
       box->setCurrentIndex(FolderItemIndex(box));
     }
-    QSignalSpy started(Window->shNotify, &TSHChangeNotify::Started);
+    QSignalSpy started(Window.shNotify(), &TSHChangeNotify::Started);
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(Window->Scan.btnScan, Qt::LeftButton);
-    Wait([&] { return !Window->ScanJob->Running(); });
+    QTest::mouseClick(Window.Scan().btnScan, Qt::LeftButton);
+    Wait([&] { return !Window.Scanner().ScanRunning(); });
     const double scan = Seconds(clock);
     Wait([&] { return started.count() > 0; });
     const double setup = Seconds(clock) - scan;
-    if (!Window->ResultsReady) std::fprintf(stderr, "no results: %s\n", qPrintable(Window->Scan.lblStatus->text()));
+    if (!Window.Scanner().Ready())
+      std::fprintf(stderr, "no results: %s\n", qPrintable(Window.Scan().lblStatus->text()));
     return {scan, setup};
   }
 };
 
 // The folders' totals of a fresh scan, compared with what the window shows for the folders that
 // are not marked: the number that differ.
-int TotalsDifferingFromRescan(TfrmTarveloMain& window, const QString& tree) {
+int TotalsDifferingFromRescan(const TWindowProbe& window, const QString& tree) {
   auto engine = CreateEngine(PathBytes(tree), TSourceKind::Folder);
   engine->Scan();
   engine->ComputeTotals(false);
@@ -128,9 +129,9 @@ int TotalsDifferingFromRescan(TfrmTarveloMain& window, const QString& tree) {
   for (const TFileEntry* e : engine->Entries)
     if (e->IsFolder()) rescan[engine->FullPath(e)] = {e->TotalSize, e->TotalFiles, e->TotalFolders};
   int differing = 0;
-  for (const TFileEntry* e : window.ScanEngine->Entries) {
+  for (const TFileEntry* e : window.Scanner().Engine()->Entries) {
     if (!e->IsFolder() || e->Deleted) continue;
-    const auto it = rescan.find(window.ScanEngine->FullPath(e));
+    const auto it = rescan.find(window.Scanner().Engine()->FullPath(e));
     differing += it == rescan.end() || it->second != std::make_tuple(e->TotalSize, e->TotalFiles, e->TotalFolders);
   }
   return differing;
@@ -143,9 +144,9 @@ struct TTargets {
   std::vector<std::u16string> FolderPrefixes;
 };
 
-TTargets ChooseTargets(TfrmTarveloMain& window) {
+TTargets ChooseTargets(const TWindowProbe& window) {
   TTargets t;
-  TNTFS_FILES& engine = *window.ScanEngine;
+  TNTFS_FILES& engine = *window.Scanner().Engine();
   std::vector<TFileEntry*> folders;
   for (TFileEntry* e : engine.Entries)
     if (e->IsFolder()) folders.push_back(e);
@@ -180,8 +181,8 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
   }
   Emit("rescan", rescans);
   Emit("notifications set up", setups);
-  TfrmTarveloMain& window = *bench.Window;
-  const TNotifyStatus status = window.shNotify->Status();
+  TTestWindow& window = bench.Window;
+  const TNotifyStatus status = window.shNotify()->Status();
   EmitValue("fanotify", status.Fanotify);
   EmitValue("watched folders", double(status.Covered));
 
@@ -197,10 +198,10 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
   clock.start();
   std::vector<double> big, spread;  // seconds of handler work per event, by kind
   double lastEvent = 0;
-  int64_t handlerTotal = window.Live.HandlerNanoseconds;
-  QObject::connect(window.shNotify, &TSHChangeNotify::Delete, &window, [&](uint, const QString& path) {
-    const double cost = (window.Live.HandlerNanoseconds - handlerTotal) / 1e9;
-    handlerTotal = window.Live.HandlerNanoseconds;
+  int64_t handlerTotal = window.Live().HandlerNanoseconds;
+  QObject::connect(window.shNotify(), &TSHChangeNotify::Delete, window.get(), [&](uint, const QString& path) {
+    const double cost = (window.Live().HandlerNanoseconds - handlerTotal) / 1e9;
+    handlerTotal = window.Live().HandlerNanoseconds;
     const std::u16string p = path.toStdU16String();
     const bool isBig = std::any_of(targets.FolderPrefixes.begin(), targets.FolderPrefixes.end(),
                                    [&](auto& prefix) { return p.starts_with(prefix); });
@@ -208,14 +209,14 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
     lastEvent = Seconds(clock);
   });
   std::vector<double> refreshes;
-  uint64_t refreshCount = window.Live.Refreshes;
-  int64_t refreshWorkSeen = window.Live.RefreshNanoseconds;
-  QObject::connect(window.timRefreshTree, &QTimer::timeout, &window, [&] {
-    if (window.Live.Refreshes == refreshCount) return;  // the timer only looked: marks had moved the refresh
-    refreshCount = window.Live.Refreshes;
+  uint64_t refreshCount = window.Live().Refreshes;
+  int64_t refreshWorkSeen = window.Live().RefreshNanoseconds;
+  QObject::connect(window.timRefreshTree(), &QTimer::timeout, window.get(), [&] {
+    if (window.Live().Refreshes == refreshCount) return;  // the timer only looked: marks had moved the refresh
+    refreshCount = window.Live().Refreshes;
     // When the refresh began: this runs after it.
-    refreshes.push_back(Seconds(clock) - (window.Live.RefreshNanoseconds - refreshWorkSeen) / 1e9);
-    refreshWorkSeen = window.Live.RefreshNanoseconds;
+    refreshes.push_back(Seconds(clock) - (window.Live().RefreshNanoseconds - refreshWorkSeen) / 1e9);
+    refreshWorkSeen = window.Live().RefreshNanoseconds;
   });
   double longestStall = 0, lastTick = 0;
   QTimer probe;
@@ -225,7 +226,7 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
     longestStall = std::max(longestStall, now - lastTick);
     lastTick = now;
   });
-  const int64_t handlersBefore = window.Live.HandlerNanoseconds, refreshesBefore = window.Live.RefreshNanoseconds;
+  const int64_t handlersBefore = window.Live().HandlerNanoseconds, refreshesBefore = window.Live().RefreshNanoseconds;
 
   std::atomic<bool> removed{false};
   lastTick = Seconds(clock);
@@ -242,23 +243,24 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
       if (!f->Deleted) return false;
     return true;
   };
-  bench.Wait(
-      [&] { return removed && allMarked() && !window.timRefreshTree->isActive() && Seconds(clock) - lastEvent > 1.5; });
+  bench.Wait([&] {
+    return removed && allMarked() && !window.timRefreshTree()->isActive() && Seconds(clock) - lastEvent > 1.5;
+  });
   remover.join();
   probe.stop();
 
   size_t lost = 0;
-  for (TFileEntry* e : window.ScanEngine->Entries)
+  for (TFileEntry* e : window.Scanner().Engine()->Entries)
     if (!e->Deleted && (std::find(targets.Folders.begin(), targets.Folders.end(), e->Parent) != targets.Folders.end()))
       ++lost;
   for (TFileEntry* e : targets.Spread) lost += !e->Deleted;
   EmitValue("entries not marked", double(lost));
   EmitValue("folders whose totals differ from a rescan", TotalsDifferingFromRescan(window, tree));
-  const double handlers = (window.Live.HandlerNanoseconds - handlersBefore) / 1e9;
-  const double refreshWork = (window.Live.RefreshNanoseconds - refreshesBefore) / 1e9;
+  const double handlers = (window.Live().HandlerNanoseconds - handlersBefore) / 1e9;
+  const double refreshWork = (window.Live().RefreshNanoseconds - refreshesBefore) / 1e9;
   Emit("main-thread work", {handlers + refreshWork});
   Emit("of it refreshes", {refreshWork});
-  EmitValue("events", double(window.Live.Events));
+  EmitValue("events", double(window.Live().Events));
   EmitValue("refreshes", double(refreshes.size()));
   int inOneSecond = 0;
   for (size_t i = 0; i < refreshes.size(); ++i) {
@@ -274,10 +276,10 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
   EmitValue("event cost of spread files, us", Median(spread) * 1e6);
   EmitValue("big / spread event cost", Median(spread) > 0 ? Median(big) / Median(spread) : 0);
   EmitValue("lookup bytes per indexed child",
-            window.Live.Lookup.IndexedChildren()
-                ? double(window.Live.Lookup.Bytes()) / window.Live.Lookup.IndexedChildren()
+            window.Live().Lookup.IndexedChildren()
+                ? double(window.Live().Lookup.Bytes()) / window.Live().Lookup.IndexedChildren()
                 : 0);
-  EmitValue("indexed children", double(window.Live.Lookup.IndexedChildren()));
+  EmitValue("indexed children", double(window.Live().Lookup.IndexedChildren()));
   return 0;
 }
 
@@ -286,19 +288,19 @@ int BenchSetup(const QString& tree, bool fanotify, int runs) {
   TTimes setups;
   uint64_t slabGrowth = 0;
   for (int i = 0; i <= runs; ++i) {
-    bench.Window->shNotify->Stop();
+    bench.Window.shNotify()->Stop();
     const uint64_t slabBefore = SlabBytes();
     const auto [scan, setup] = bench.Scan();
     slabGrowth = SlabBytes() - std::min(SlabBytes(), slabBefore);
     if (i) setups.push_back(setup);
   }
-  TfrmTarveloMain& window = *bench.Window;
-  const TNotifyStatus status = window.shNotify->Status();
+  TTestWindow& window = bench.Window;
+  const TNotifyStatus status = window.shNotify()->Status();
   Emit("notifications set up", setups);
   EmitValue("fanotify", status.Fanotify);
   EmitValue("folders", double(status.Folders));
   EmitValue("watched folders", double(status.Covered));
-  const size_t memory = window.shNotify->Core().MemoryBytes();
+  const size_t memory = window.shNotify()->Core().MemoryBytes();
   EmitValue("notifier bytes", double(memory));
   EmitValue("notifier bytes per watched folder", status.Covered ? double(memory) / status.Covered : 0);
   if (status.Inotify)

@@ -53,22 +53,22 @@ class DeepTreeTest : public QObject {
   Q_OBJECT
   QTemporaryDir Work;
   TWindowFixture Fixture;
-  std::unique_ptr<TfrmTarveloMain> Window;
+  TTestWindow Window;
 
   // A window with the scanned chain, all of it expanded by '*' on the root.
   void ScanChain(int depth, QSize size, bool longName = false) {
     const QString base = Work.filePath(QString::number(depth) + (longName ? QStringLiteral("-long") : QString()));
     MakeChain(base, depth, longName);
     TStartupContext context = Fixture.Context();
-    context.PickFolder = [base](QWidget*, const QString&) { return base; };
+    context.Scan.PickFolder = [base](QWidget*, const QString&) { return base; };
     Window = Fixture.Make(context);
     Window->show();
     QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
     Window->resize(size);  // larger than the test's screen, which the first show fits
-    ClickScan(*Window, FolderItemIndex(Window->Scan.cbDrive));
+    ClickScan(*Window, FolderItemIndex(Window.Scan().cbDrive));
     QVERIFY(WaitForScan(*Window));
-    QTreeView* vst = Window->vst;
-    const QModelIndex root = Window->TreeModel->RootIndex();
+    QTreeView* vst = Window.vst();
+    const QModelIndex root = Window.TreeModel()->RootIndex();
     QTest::mouseClick(vst->viewport(), Qt::LeftButton, {}, vst->visualRect(root).center());
     QCOMPARE(vst->currentIndex(), root);
     QTest::keyClick(vst, Qt::Key_Asterisk);
@@ -80,8 +80,8 @@ private slots:
 
   void KeysWalkUpFromTheEndOfADeepChain() {
     ScanChain(256, QSize(1280, 800));
-    QTreeView* vst = Window->vst;
-    const QModelIndex root = Window->TreeModel->RootIndex();
+    QTreeView* vst = Window.vst();
+    const QModelIndex root = Window.TreeModel()->RootIndex();
     QTest::keyClick(vst, Qt::Key_End);
     QCOMPARE(vst->currentIndex().data().toString(), QStringLiteral("end.bin"));
     for (int i = 0; i < 4; ++i) QTest::keyClick(vst, Qt::Key_Up);
@@ -94,14 +94,14 @@ private slots:
 
   void DeepRowsStayInTheirColumns() {
     ScanChain(40, QSize(1280, 800));
-    QTreeView* vst = Window->vst;
-    const QModelIndex deepest = ChainFolder(Window->TreeModel->RootIndex(), 40);
+    QTreeView* vst = Window.vst();
+    const QModelIndex deepest = ChainFolder(Window.TreeModel()->RootIndex(), 40);
     vst->scrollTo(deepest);
     QTest::qWait(20);
     const QImage shot = vst->viewport()->grab().toImage();
     const QHeaderView* header = vst->header();
     const QRect row = vst->visualRect(deepest);
-    const int rowsTop = vst->visualRect(ChainFolder(Window->TreeModel->RootIndex(), 10)).top();
+    const int rowsTop = vst->visualRect(ChainFolder(Window.TreeModel()->RootIndex(), 10)).top();
     for (int column : {int(colPercent), int(colSize)}) {
       const int left = header->sectionViewportPosition(column);
       int icon = 0;
@@ -122,8 +122,8 @@ private slots:
 
   void CutNamesShowTheirPath() {
     ScanChain(40, QSize(1280, 800), true);
-    QTreeView* vst = Window->vst;
-    const QModelIndex root = Window->TreeModel->RootIndex();
+    QTreeView* vst = Window.vst();
+    const QModelIndex root = Window.TreeModel()->RootIndex();
     vst->header()->resizeSection(colFolder, 200);
     auto tip = [&](const QModelIndex& index) {
       vst->scrollTo(index);
@@ -143,8 +143,8 @@ private slots:
 
   void ArrowsExpandAndCollapse() {
     ScanChain(3, QSize(1280, 800));
-    QTreeView* vst = Window->vst;
-    const QModelIndex chain = ChainFolder(Window->TreeModel->RootIndex(), 0);
+    QTreeView* vst = Window.vst();
+    const QModelIndex chain = ChainFolder(Window.TreeModel()->RootIndex(), 0);
     const QRect cell = vst->visualRect(chain);
     const QRect arrow = TreeRowPlace(cell, 1, TreeContentKeep(vst->fontMetrics())).Arrow;
     QTest::mouseClick(vst->viewport(), Qt::LeftButton, {}, arrow.center());

@@ -55,14 +55,14 @@ class FileCommandsTest : public QObject {
 
   // A window whose only drive is the fixture image as an NTFS drive readable raw; the save
   // dialog answers target.
-  std::unique_ptr<TfrmTarveloMain> DumpWindow(const QString& image, const QString& target, bool rights = true) {
+  TTestWindow DumpWindow(const QString& image, const QString& target, bool rights = true) {
     TStartupContext context = Fixture.Context();
     context.Drives = {{"/mnt/win", image, "NTFS", "Windows", TDriveKind::dkFixed, DriveValueMft},
                       {"/", "/dev/nvme0n1p2", "ext4", "Local Disk", TDriveKind::dkFixed, DriveValueEnumerate}};
-    context.CanDumpVolume = [rights](const TDriveItem&) { return rights; };
-    context.SaveDumpFile = [target](QWidget*) { return target; };
+    context.Scan.CanDumpVolume = [rights](const TDriveItem&) { return rights; };
+    context.Scan.SaveDumpFile = [target](QWidget*) { return target; };
     auto window = Fixture.Make(std::move(context));
-    window->Scan.cbDrive->setCurrentIndex(0);
+    window.Scan().cbDrive->setCurrentIndex(0);
     return window;
   }
 
@@ -75,24 +75,24 @@ private slots:
   void SaveFileListWritesWhatTheExportWrites() {
     const QString dump = QString::fromStdString(OddNamesDump().string());
     auto window = Fixture.Make();
-    window->Menu.SaveFileList1->trigger();  // no results yet: nothing
+    window.Menu().SaveFileList1->trigger();  // no results yet: nothing
     QVERIFY(!QFile::exists(FilesTxt()) && Fixture.Messages.isEmpty());
 
     LoadResults(*window, Scanned(dump));
-    const TEntryList order = window->ScanEngine->Entries;
+    const TEntryList order = window.Scanner().Engine()->Entries;
     QProcess cli;
     cli.start(QStringLiteral(TARVELO_CLI), {QStringLiteral("export"), dump});
     QVERIFY(cli.waitForFinished(20000));
     const QByteArray expected = cli.readAllStandardOutput();
     QVERIFY(expected.startsWith("               5                5            0 2 C:\\\r\n"));
     for (int run = 0; run < 2; ++run) {  // the second replaces the first
-      window->Menu.SaveFileList1->trigger();
+      window.Menu().SaveFileList1->trigger();
       QCOMPARE(ReadAll(FilesTxt()), expected);
       QCOMPARE(Fixture.Messages.size(), run + 1);
       QCOMPARE(Fixture.Messages.last().Text, QStringLiteral("files.txt created"));
       QCOMPARE(Fixture.Messages.last().Buttons, QMessageBox::Ok);
     }
-    QVERIFY(window->ScanEngine->Entries == order);  // the table keeps its own order
+    QVERIFY(window.Scanner().Engine()->Entries == order);  // the table keeps its own order
   }
 
   void SaveFileListProgressAndAFailedWrite() {
@@ -101,9 +101,9 @@ private slots:
     for (int i = 1; i < 2500; ++i) t.File(root, QString::asprintf("file %04d", i).toStdU16String(), i);
     auto window = Fixture.Make();
     LoadResults(*window, t.Release());
-    window->Scan.ProgressBar1->setValue(100);
-    QSignalSpy progress(window->Scan.ProgressBar1, &QProgressBar::valueChanged);
-    window->Menu.SaveFileList1->trigger();
+    window.Scan().ProgressBar1->setValue(100);
+    QSignalSpy progress(window.Scan().ProgressBar1, &QProgressBar::valueChanged);
+    window.Menu().SaveFileList1->trigger();
     QCOMPARE(progress.size(), 3);
     QCOMPARE((QList<int>{progress[0][0].toInt(), progress[1][0].toInt(), progress[2][0].toInt()}),
              (QList<int>{0, 40, 80}));
@@ -117,7 +117,7 @@ private slots:
     rlimit small = before;
     small.rlim_cur = 50000;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    window->Menu.SaveFileList1->trigger();
+    window.Menu().SaveFileList1->trigger();
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldHandler);
     QCOMPARE(Fixture.Messages.size(), 2);
@@ -132,20 +132,20 @@ private slots:
     const QString target = Fixture.Folder.filePath(QStringLiteral("basic.MFT"));
     auto window = DumpWindow(ImagePath, target);
     std::vector<char16_t> caseTable(UpcaseTable, UpcaseTable + 65536);
-    window->Menu.DumpMFTFile1->trigger();
-    QCOMPARE(window->Scan.lblStatus->text(), QStringLiteral("Dumping MFT file, please wait..."));
-    QVERIFY(!window->Menu.DumpMFTFile1->isEnabled());
-    QVERIFY(!window->Scan.cbDrive->isEnabled() && !window->Actions->actScan->isEnabled());
-    QVERIFY(!window->Scan.btnCancel->isHidden() && window->Scan.btnScan->isHidden());
-    QTRY_COMPARE(window->Scan.lblStatus->text(), QStringLiteral("MFT data dump complete."));
+    window.Menu().DumpMFTFile1->trigger();
+    QCOMPARE(window.Scan().lblStatus->text(), QStringLiteral("Dumping MFT file, please wait..."));
+    QVERIFY(!window.Menu().DumpMFTFile1->isEnabled());
+    QVERIFY(!window.Scan().cbDrive->isEnabled() && !window.Actions()->actScan->isEnabled());
+    QVERIFY(!window.Scan().btnCancel->isHidden() && window.Scan().btnScan->isHidden());
+    QTRY_COMPARE(window.Scan().lblStatus->text(), QStringLiteral("MFT data dump complete."));
     QCOMPARE(ReadAll(target), ReadAll(QStringLiteral(TARVELO_NTFS_FIXTURES_DIR "/basic.mft")));
     QCOMPARE(Fixture.Messages.size(), 1);
     QCOMPARE(Fixture.Messages[0].Icon, QMessageBox::Information);
     QCOMPARE(Fixture.Messages[0].Text, QStringLiteral("MFT data dumped to file ") + target);
     QVERIFY(std::equal(caseTable.begin(), caseTable.end(), UpcaseTable));
-    QCOMPARE(window->Scan.ProgressBar1->value(), 100);
-    QVERIFY(window->Menu.DumpMFTFile1->isEnabled() && window->Scan.cbDrive->isEnabled());
-    QVERIFY(window->Scan.btnCancel->isHidden() && !window->Scan.btnScan->isHidden());
+    QCOMPARE(window.Scan().ProgressBar1->value(), 100);
+    QVERIFY(window.Menu().DumpMFTFile1->isEnabled() && window.Scan().cbDrive->isEnabled());
+    QVERIFY(window.Scan().btnCancel->isHidden() && !window.Scan().btnScan->isHidden());
   }
 
   void DumpRefusedWithoutRightsOrNtfsOrATarget() {
@@ -167,11 +167,11 @@ private slots:
       Fixture.Messages.clear();
       Fixture.Admin = c.Rights;
       auto window = DumpWindow(ImagePath, c.Dialog, c.Rights);
-      window->Scan.cbDrive->setCurrentIndex(c.Item);
-      window->Menu.DumpMFTFile1->trigger();
+      window.Scan().cbDrive->setCurrentIndex(c.Item);
+      window.Menu().DumpMFTFile1->trigger();
       QTest::qWait(20);
       QVERIFY2(!QFile::exists(target), c.Name);
-      QCOMPARE(window->Scan.lblStatus->text(), QStringLiteral("Ready..."));
+      QCOMPARE(window.Scan().lblStatus->text(), QStringLiteral("Ready..."));
       QCOMPARE(Fixture.Messages.size(), c.Warning.isEmpty() ? 0 : 1);
       if (!c.Warning.isEmpty()) {
         QCOMPARE(Fixture.Messages[0].Text, c.Warning);
@@ -190,29 +190,29 @@ private slots:
     QVERIFY(QFile::resize(cut, 1 << 20));
     {
       auto window = DumpWindow(cut, target);
-      window->Menu.DumpMFTFile1->trigger();
-      QTRY_VERIFY(window->Scan.lblStatus->text().startsWith(QStringLiteral("Error: ")));
+      window.Menu().DumpMFTFile1->trigger();
+      QTRY_VERIFY(window.Scan().lblStatus->text().startsWith(QStringLiteral("Error: ")));
       QCOMPARE(Fixture.Messages.size(), 1);
       QCOMPARE(Fixture.Messages[0].Icon, QMessageBox::Critical);
-      QCOMPARE(QStringLiteral("Error: ") + Fixture.Messages[0].Text, window->Scan.lblStatus->text());
+      QCOMPARE(QStringLiteral("Error: ") + Fixture.Messages[0].Text, window.Scan().lblStatus->text());
       QCOMPARE(ReadAll(target), QByteArray("an older dump"));
     }
     Fixture.Messages.clear();
     auto window = DumpWindow(ImagePath, target);
     std::atomic<bool> held{false}, release{false};
-    window->DumpProgressHook = [&](uint64_t) {
+    window.SetDumpProgressHook([&](uint64_t) {
       held = true;
       for (int ms = 0; ms < 60000 && !release; ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    };
-    window->Menu.DumpMFTFile1->trigger();
+    });
+    window.Menu().DumpMFTFile1->trigger();
     QTRY_VERIFY(held.load());
-    window->Scan.btnCancel->click();
+    window.Scan().btnCancel->click();
     release = true;
-    QTRY_COMPARE(window->Scan.lblStatus->text(), QStringLiteral("MFT data dump canceled."));
+    QTRY_COMPARE(window.Scan().lblStatus->text(), QStringLiteral("MFT data dump canceled."));
     QVERIFY(Fixture.Messages.isEmpty());
     QCOMPARE(ReadAll(target), QByteArray("an older dump"));
     QCOMPARE(TemporaryFiles(Fixture.Folder.path()), QStringList());
-    QVERIFY(window->Menu.DumpMFTFile1->isEnabled());
+    QVERIFY(window.Menu().DumpMFTFile1->isEnabled());
   }
 };
 

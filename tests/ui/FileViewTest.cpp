@@ -49,38 +49,39 @@ std::unique_ptr<TNTFS_FILES> NumberedFiles(int count) {
   return t.Release();
 }
 
-// Holds a build at its stop checks until it is asked to stop, as a scan starting asks.
-std::function<void()> HoldUntilStopped(const TfrmTarveloMain& window, std::atomic<bool>& held) {
-  return [&window, &held] {
-    held = true;
-    for (int ms = 0; ms < 60000 && !window.FileListCancel; ++ms)
+// Holds a build at its first stop check until it is asked to stop, as a scan starting asks; the
+// later checks pass (the hook stays in place: it must not change while the build's thread runs it).
+std::function<void()> HoldUntilStopped(const TWindowProbe& window, std::atomic<bool>& held) {
+  return [window, &held] {
+    if (held.exchange(true)) return;
+    for (int ms = 0; ms < 60000 && !window.FileListCancel(); ++ms)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
 }
 
-QStringList ListedPaths(const TfrmTarveloMain& window, int first = -1) {
+QStringList ListedPaths(const TWindowProbe& window, int first = -1) {
   QStringList paths;
-  const TFilesModel* model = window.FilesModel;
+  const TFilesModel* model = window.FilesModel();
   const int count = first < 0 ? model->rowCount() : std::min(first, model->rowCount());
   for (int row = 0; row < count; ++row) paths << model->CellText(model->Rows()[row], 0);
   return paths;
 }
 
 // One cell as the list paints it, into a white picture of the cell's width and more.
-QImage PaintCell(const TfrmTarveloMain& window, int row, int column, const QRect& cell, int pixelSize) {
+QImage PaintCell(const TWindowProbe& window, int row, int column, const QRect& cell, int pixelSize) {
   QImage image(cell.right() + 61, cell.bottom() + 1, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
-  QFont font = window.vstFiles->font();
+  QFont font = window.vstFiles()->font();
   font.setPixelSize(pixelSize);
   painter.setFont(font);
   QStyleOptionViewItem option;
   option.rect = cell;
-  option.widget = window.vstFiles;
-  option.palette = window.vstFiles->palette();
+  option.widget = window.vstFiles();
+  option.palette = window.vstFiles()->palette();
   option.font = font;
   option.state = QStyle::State_Enabled | QStyle::State_Active;
-  window.vstFiles->itemDelegate()->paint(&painter, option, window.FilesModel->index(row, column));
+  window.vstFiles()->itemDelegate()->paint(&painter, option, window.FilesModel()->index(row, column));
   return image;
 }
 
@@ -116,13 +117,13 @@ class FileViewTest : public QObject {
   Q_OBJECT
   TWindowFixture Fixture;
 
-  std::unique_ptr<TfrmTarveloMain> LoadedWindow(std::unique_ptr<TNTFS_FILES> engine = SampleTable()) {
+  TTestWindow LoadedWindow(std::unique_ptr<TNTFS_FILES> engine = SampleTable()) {
     auto window = Fixture.Make();
     LoadResults(*window, std::move(engine));
     return window;
   }
 
-  static bool Built(const TfrmTarveloMain& window) { return window.FileListBuilt && !window.FileListBusy; }
+  static bool Built(const TWindowProbe& window) { return window.FileListBuilt() && !window.FileListBusy(); }
 
 private slots:
   void initTestCase() {
@@ -155,128 +156,127 @@ private slots:
     QFETCH(int, count);
     QFETCH(QStringList, first);
     auto window = LoadedWindow();
-    TSearchPanel& s = window->Search;
+    const TSearchPanel& s = window.Search();
     s.edFileSearch->setText(text);
     (matchName ? s.rbMatchFilename : s.rbMatchPath)->setChecked(true);
     s.cbMaxFiles->setCurrentIndex(s.cbMaxFiles->findText(cap));
     QVERIFY(s.lblTotFiles->isHidden());
-    window->PageControl1->setCurrentWidget(window->tsFiles);
+    window.Pages()->setCurrentWidget(window.tsFiles());
     QCOMPARE(s.lblTotFiles->text(), QStringLiteral("Loading file list..."));
     QVERIFY(s.lblTotFiles->isVisible() || !window->isVisible());
-    QVERIFY(!window->Actions->actScan->isEnabled());
+    QVERIFY(!window.Actions()->actScan->isEnabled());
     QTRY_VERIFY(Built(*window));
-    QCOMPARE(window->FilesModel->rowCount(), count);
+    QCOMPARE(window.FilesModel()->rowCount(), count);
     QCOMPARE(ListedPaths(*window, int(first.size())), first);
     QCOMPARE(s.lblTotFiles->text(), QStringLiteral("(%1 files)").arg(count));
-    QVERIFY(window->Actions->actScan->isEnabled());
+    QVERIFY(window.Actions()->actScan->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
   }
 
   void PageSwitchBuildsOnceAndNothingWithoutResults() {
     auto empty = Fixture.Make();
-    empty->PageControl1->setCurrentWidget(empty->tsFiles);
-    QVERIFY(!empty->FileListBusy && !empty->FileListBuilt);
-    QVERIFY(empty->Search.lblTotFiles->isHidden());
+    empty.Pages()->setCurrentWidget(empty.tsFiles());
+    QVERIFY(!empty.FileListBusy() && !empty.FileListBuilt());
+    QVERIFY(empty.Search().lblTotFiles->isHidden());
 
     auto window = LoadedWindow();
-    QSignalSpy resets(window->FilesModel, &QAbstractItemModel::modelReset);
-    window->PageControl1->setCurrentWidget(window->tsFiles);
-    window->PageControl1->setCurrentWidget(window->tsTree);  // while the build runs: ignored
-    window->PageControl1->setCurrentWidget(window->tsFiles);
+    QSignalSpy resets(window.FilesModel(), &QAbstractItemModel::modelReset);
+    window.Pages()->setCurrentWidget(window.tsFiles());
+    window.Pages()->setCurrentWidget(window.tsTree());  // while the build runs: ignored
+    window.Pages()->setCurrentWidget(window.tsFiles());
     QTRY_VERIFY(Built(*window));
-    window->PageControl1->setCurrentWidget(window->tsTree);
-    window->PageControl1->setCurrentWidget(window->tsFiles);  // built already
+    window.Pages()->setCurrentWidget(window.tsTree());
+    window.Pages()->setCurrentWidget(window.tsFiles());  // built already
     QTest::qWait(50);
     QCOMPARE(resets.count(), 2);  // one build: emptied, then filled
   }
 
   void TimerRestartsOnEveryChangeAndBuildsOnce() {
     auto window = LoadedWindow();
-    TSearchPanel& s = window->Search;
+    const TSearchPanel& s = window.Search();
     s.edFileSearch->setText("x");  // before the first build: no timer
     s.rbMatchFilename->click();
-    QVERIFY(!window->timFilter->isActive());
+    QVERIFY(!window.timFilter()->isActive());
     s.edFileSearch->clear();
-    window->PageControl1->setCurrentWidget(window->tsFiles);
+    window.Pages()->setCurrentWidget(window.tsFiles());
     QTRY_VERIFY(Built(*window));
 
-    QSignalSpy resets(window->FilesModel, &QAbstractItemModel::modelReset);
+    QSignalSpy resets(window.FilesModel(), &QAbstractItemModel::modelReset);
     for (const char* typed : {"s", "so", "son"}) {
       s.edFileSearch->setText(typed);
       QTest::qWait(100);
     }
-    QVERIFY(window->timFilter->isActive());
+    QVERIFY(window.timFilter()->isActive());
     QCOMPARE(resets.count(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(resets.count(), 2, 2000);
     QTest::qWait(700);
     QCOMPARE(resets.count(), 2);  // one build, 500 ms after the last change
-    QVERIFY(!window->timFilter->isActive());
+    QVERIFY(!window.timFilter()->isActive());
     QCOMPARE(ListedPaths(*window), (QStringList{Song, SongCase}));
     s.btnClear->click();
-    QTRY_COMPARE(window->FilesModel->rowCount(), 157);
+    QTRY_COMPARE(window.FilesModel()->rowCount(), 157);
     s.cbMaxFiles->setCurrentIndex(s.cbMaxFiles->findText("100"));
-    QTRY_COMPARE(window->FilesModel->rowCount(), 100);
+    QTRY_COMPARE(window.FilesModel()->rowCount(), 100);
 
     s.panSearch->setEnabled(false);  // as during a scan
     s.edFileSearch->setText("tune");
-    QVERIFY(!window->timFilter->isActive());
+    QVERIFY(!window.timFilter()->isActive());
   }
 
   void EditDuringABuildCancelsItAndTheNextTickRebuilds() {
     auto window = LoadedWindow(NumberedFiles(30000));
-    window->Search.cbMaxFiles->setCurrentIndex(0);  // ALL
-    window->PageControl1->setCurrentWidget(window->tsFiles);
+    window.Search().cbMaxFiles->setCurrentIndex(0);  // ALL
+    window.Pages()->setCurrentWidget(window.tsFiles());
     QTRY_VERIFY(Built(*window));
-    window->vstFiles->header()->setSortIndicator(0, Qt::AscendingOrder);  // by path
+    window.vstFiles()->header()->setSortIndicator(0, Qt::AscendingOrder);  // by path
     // The next build's first stop check waits (until released, or until the build is stopped).
     std::atomic<int> held{0};
     std::atomic<bool> release{false};
-    window->FileListStopCheckHook = [&] {
+    window.SetFileListStopCheckHook([&] {
       if (held++ == 0)
-        for (int ms = 0; ms < 60000 && !release && !window->FileListCancel; ++ms)
+        for (int ms = 0; ms < 60000 && !release && !window.FileListCancel(); ++ms)
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    };
-    window->Search.edFileSearch->setText("n");
+    });
+    window.Search().edFileSearch->setText("n");
     QTRY_COMPARE_WITH_TIMEOUT(held.load(), 1, 2000);
-    window->Search.edFileSearch->setText("n1");
-    QTRY_VERIFY_WITH_TIMEOUT(window->FileListCancel, 2000);  // the tick found the build running
-    QVERIFY(window->timFilter->isActive());
+    window.Search().edFileSearch->setText("n1");
+    QTRY_VERIFY_WITH_TIMEOUT(window.FileListCancel(), 2000);  // the tick found the build running
+    QVERIFY(window.timFilter()->isActive());
     release = true;
-    QTRY_VERIFY(!window->FileListBusy);
-    QCOMPARE(window->Search.lblTotFiles->text(), QString());
-    QCOMPARE(window->FilesModel->rowCount(), 9999);  // what the walk had found, in table order
+    QTRY_VERIFY(!window.FileListBusy());
+    QCOMPARE(window.Search().lblTotFiles->text(), QString());
+    QCOMPARE(window.FilesModel()->rowCount(), 9999);  // what the walk had found, in table order
     QCOMPARE(ListedPaths(*window, 2), (QStringList{"C:\\n29999", "C:\\n29998"}));
-    QTRY_COMPARE_WITH_TIMEOUT(window->Search.lblTotFiles->text(), QStringLiteral("(11,111 files)"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.Search().lblTotFiles->text(), QStringLiteral("(11,111 files)"), 3000);
     QCOMPARE(ListedPaths(*window, 3), (QStringList{"C:\\n1", "C:\\n10", "C:\\n100"}));
   }
 
   void StopAndErrorsEndTheBuild() {
     auto window = LoadedWindow(NumberedFiles(12000));
-    QSignalSpy resets(window->FilesModel, &QAbstractItemModel::modelReset);
+    QSignalSpy resets(window.FilesModel(), &QAbstractItemModel::modelReset);
     std::atomic<bool> held{false};
-    window->FileListStopCheckHook = HoldUntilStopped(*window, held);
-    window->PageControl1->setCurrentWidget(window->tsFiles);
+    window.SetFileListStopCheckHook(HoldUntilStopped(*window, held));
+    window.Pages()->setCurrentWidget(window.tsFiles());
     QTRY_VERIFY(held.load());
-    window->StopFileListBuild();
-    QVERIFY(!window->FileListBusy);
-    QVERIFY(window->Actions->actScan->isEnabled());
+    window.StopFileListBuild();
+    QVERIFY(!window.FileListBusy());
+    QVERIFY(window.Actions()->actScan->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
     QTest::qWait(50);
     QCOMPARE(resets.count(), 1);  // emptied at the start; nothing arrived after the stop
-    QCOMPARE(window->Search.lblTotFiles->text(), QString());
+    QCOMPARE(window.Search().lblTotFiles->text(), QString());
 
-    window->FileListStopCheckHook = [] { throw std::runtime_error("The disk went away"); };
+    window.SetFileListStopCheckHook([] { throw std::runtime_error("The disk went away"); });
     Fixture.Errors.clear();
-    window->FileListBuilt = false;
-    window->BuildFileList();
-    QTRY_VERIFY(!window->FileListBusy);
-    QVERIFY(window->Actions->actScan->isEnabled());
+    window.BuildFileList();
+    QTRY_VERIFY(!window.FileListBusy());
+    QVERIFY(window.Actions()->actScan->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(window->Search.lblTotFiles->text(), QString());
+    QCOMPARE(window.Search().lblTotFiles->text(), QString());
     QTRY_COMPARE(Fixture.Errors, QStringList{"The disk went away"});
-    window->FileListStopCheckHook = {};
-    window->Search.edFileSearch->setText("n11999");  // the filter still works afterwards
-    QTRY_COMPARE(window->Search.lblTotFiles->text(), QStringLiteral("(1 file)"));
+    window.SetFileListStopCheckHook({});
+    window.Search().edFileSearch->setText("n11999");  // the filter still works afterwards
+    QTRY_COMPARE(window.Search().lblTotFiles->text(), QStringLiteral("(1 file)"));
   }
 
   void AScanStopsABuildAndBuildsAgainAtItsEnd() {
@@ -284,20 +284,19 @@ private slots:
     MakeFile(folder.path(), QStringLiteral("big.bin"), 5000);
     MakeFile(folder.path(), QStringLiteral("sub/small.txt"), 10);
     TStartupContext context = Fixture.Context();
-    context.PickFolder = [&](QWidget*, const QString&) { return folder.path(); };
+    context.Scan.PickFolder = [&](QWidget*, const QString&) { return folder.path(); };
     auto window = Fixture.Make(std::move(context));
     LoadResults(*window, NumberedFiles(12000));
     std::atomic<bool> held{false};
-    window->FileListStopCheckHook = HoldUntilStopped(*window, held);
-    window->PageControl1->setCurrentWidget(window->tsFiles);
+    window.SetFileListStopCheckHook(HoldUntilStopped(*window, held));
+    window.Pages()->setCurrentWidget(window.tsFiles());
     QTRY_VERIFY(held.load());
-    window->FileListStopCheckHook = {};
     ClickScan(*window, ItemIndex(*window, QStringLiteral("<Select Directory...>")));  // the old table goes
-    QVERIFY(!window->FileListBusy);
+    QVERIFY(!window.FileListBusy());
     QVERIFY(WaitForScan(*window));
     QTRY_VERIFY(Built(*window));
     QCOMPARE(ListedPaths(*window), (QStringList{folder.filePath("big.bin"), folder.filePath("sub/small.txt")}));
-    QCOMPARE(window->Search.lblTotFiles->text(), QStringLiteral("(2 files)"));
+    QCOMPARE(window.Search().lblTotFiles->text(), QStringLiteral("(2 files)"));
   }
 
   void HeaderClicksSortEachColumn() {
@@ -313,19 +312,19 @@ private slots:
     auto window = LoadedWindow(t.Release());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    window->PageControl1->setCurrentWidget(window->tsFiles);
+    window.Pages()->setCurrentWidget(window.tsFiles());
     QTRY_VERIFY(Built(*window));
     const QString xb = "C:\\x\\b.txt", xs = "C:\\x\\same.txt", ya = "C:\\y\\A.txt", ys = "C:\\y\\same.txt",
                   z = "C:\\Z.txt";
     QCOMPARE(ListedPaths(*window), (QStringList{ya, ys, z, xs, xb}));  // by size, equal sizes by path, reversed
 
-    QHeaderView* header = window->vstFiles->header();
+    QHeaderView* header = window.vstFiles()->header();
     auto click = [&](int column) {
       QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                         QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
     };
-    window->vstFiles->selectionModel()->select(window->FilesModel->index(3, 0),
-                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    window.vstFiles()->selectionModel()->select(window.FilesModel()->index(3, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     struct TCase {
       int Column;
       Qt::SortOrder First;
@@ -348,13 +347,13 @@ private slots:
     }
     QVERIFY(!QApplication::overrideCursor());
     // The selected file stays selected whatever the order.
-    const QModelIndexList selected = window->vstFiles->selectionModel()->selectedRows();
+    const QModelIndexList selected = window.vstFiles()->selectionModel()->selectedRows();
     QCOMPARE(selected.size(), 1);
-    QCOMPARE(window->FilesModel->CellText(window->FilesModel->Entry(selected[0]), 0), xs);
+    QCOMPARE(window.FilesModel()->CellText(window.FilesModel()->Entry(selected[0]), 0), xs);
 
     click(3);  // newest first, kept when the search rebuilds the list
-    window->Search.edFileSearch->setText("same");
-    QTRY_COMPARE(window->Search.lblTotFiles->text(), QStringLiteral("(2 files)"));
+    window.Search().edFileSearch->setText("same");
+    QTRY_COMPARE(window.Search().lblTotFiles->text(), QStringLiteral("(2 files)"));
     QCOMPARE(ListedPaths(*window), (QStringList{ys, xs}));
   }
 
@@ -362,12 +361,12 @@ private slots:
     auto window = LoadedWindow();
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    window->PageControl1->setCurrentWidget(window->tsFiles);
+    window.Pages()->setCurrentWidget(window.tsFiles());
     QTRY_VERIFY(Built(*window));
-    QTreeView* list = window->vstFiles;
-    QLineEdit* edit = window->Search.edFileSearch;
+    QTreeView* list = window.vstFiles();
+    QLineEdit* edit = window.Search().edFileSearch;
     list->setFocus();
-    list->setCurrentIndex(window->FilesModel->index(0, 0));
+    list->setCurrentIndex(window.FilesModel()->index(0, 0));
     QTRY_VERIFY(list->hasFocus());
     // Navigation, function and editing keys and Ctrl with a letter keep their list meaning.
     QTest::keyClick(list, Qt::Key_Down);
@@ -383,7 +382,7 @@ private slots:
     QVERIFY(list->hasFocus());
     // A letter types its capital, and the search box takes over; the list's own type-ahead
     // does not move to the next path starting with "C".
-    list->setCurrentIndex(window->FilesModel->index(5, 0));
+    list->setCurrentIndex(window.FilesModel()->index(5, 0));
     QTest::keyClick(list, Qt::Key_C);
     QCOMPARE(edit->text(), QStringLiteral("C"));
     QCOMPARE(list->currentIndex().row(), 5);
@@ -399,7 +398,7 @@ private slots:
     QTRY_VERIFY(list->hasFocus());
     QTest::keyClicks(list, "b1 ");
     QCOMPARE(edit->text(), QStringLiteral("AB1 "));
-    QTRY_COMPARE(window->Search.lblTotFiles->text(), QStringLiteral("(0 files)"));
+    QTRY_COMPARE(window.Search().lblTotFiles->text(), QStringLiteral("(0 files)"));
   }
 
   void RowsPaintedByState() {
@@ -415,19 +414,23 @@ private slots:
                          {u"both.txt", 0x802, false},
                          {u"packed.txt", 0x800, false},
                          {u"gone.txt", 0x20, true}};
+    std::vector<TFileEntry*> gone;
     for (const TRow& r : rows) {
       TFileEntry* e = t.File(root, r.Name, 250);
       e->Attributes = r.Attributes;
-      e->Deleted = r.Deleted;
+      if (r.Deleted) gone.push_back(e);
     }
     auto window = LoadedWindow(t.Release());
-    window->RootEntry->TotalSize = 100;  // every file is larger than the reference total
-    window->vstFiles->header()->setSortIndicator(0, Qt::AscendingOrder);
-    window->PageControl1->setCurrentWidget(window->tsFiles);
+    for (TFileEntry* e : gone) e->Deleted = 1;  // after the scan (the tree's build clears the marks)
+    // Every file is larger than the reference total, which the root holds and which the scan found.
+    window.Scanner().Root()->TotalSize = 100;
+    window.TreeModel()->SetRootFound(100);
+    window.vstFiles()->header()->setSortIndicator(0, Qt::AscendingOrder);
+    window.Pages()->setCurrentWidget(window.tsFiles());
     QTRY_VERIFY(Built(*window));
     QCOMPARE(ListedPaths(*window),
              (QStringList{"C:\\both.txt", "C:\\gone.txt", "C:\\hidden.txt", "C:\\packed.txt", "C:\\plain.txt"}));
-    const QPalette& palette = window->vstFiles->palette();
+    const QPalette& palette = window.vstFiles()->palette();
     const QColor text = palette.color(QPalette::Active, QPalette::Text);
     const QColor grey = palette.color(QPalette::Disabled, QPalette::Text);
     const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
@@ -451,8 +454,8 @@ private slots:
       const bool struck = LongestRun(size, inside, e.Others) > 60;
       QCOMPARE(struck, e.Others == red);
     }
-    QCOMPARE(window->FilesModel->CellText(window->FilesModel->Rows()[0], 4), QStringLiteral("HC"));
-    QCOMPARE(window->FilesModel->CellText(window->FilesModel->Rows()[0], 1), QStringLiteral("250.0 %"));
+    QCOMPARE(window.FilesModel()->CellText(window.FilesModel()->Rows()[0], 4), QStringLiteral("HC"));
+    QCOMPARE(window.FilesModel()->CellText(window.FilesModel()->Rows()[0], 1), QStringLiteral("250.0 %"));
 
     // The bar of 250 % fills its cell and stops at its edge.
     const QColor bar(157, 164, 255);
@@ -463,11 +466,12 @@ private slots:
     QVERIFY(Nearest(over, QRect(0, 0, barCell.left(), 30), bar) > 30);
 
     // With a reference total of 0: 0.0 % and no bar, the outline still drawn.
-    window->RootEntry->TotalSize = 0;
+    window.Scanner().Root()->TotalSize = 0;
+    window.TreeModel()->SetRootFound(0);
     const QImage none = PaintCell(*window, 4, 1, barCell, 14);
     QVERIFY(Nearest(none, barCell, bar) > 30);
     QCOMPARE(none.pixelColor(barCell.left() + 50, barCell.top()), QColor(224, 224, 224));
-    QCOMPARE(window->FilesModel->CellText(window->FilesModel->Rows()[4], 1), QStringLiteral("0.0 %"));
+    QCOMPARE(window.FilesModel()->CellText(window.FilesModel()->Rows()[4], 1), QStringLiteral("0.0 %"));
 
     // A hidden file's icon is a grey copy of the others': the same extension, the same place.
     const QRect icon(0, 0, 24, 40);

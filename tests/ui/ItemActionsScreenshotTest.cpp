@@ -44,17 +44,17 @@ class ItemActionsScreenshotTest : public QObject {
   QTemporaryDir Work;
   bool Mounted = false;
 
-  std::unique_ptr<TfrmTarveloMain> Scanned(const QString& folder) {
+  TTestWindow Scanned(const QString& folder) {
     TStartupContext context = Fixture.Context({folder});
     context.MessageHook = {};  // the real boxes
     auto window = Fixture.Make(context);
     window->resize(991, 596 + window->menuBar()->sizeHint().height());
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) qWarning("window not exposed");
-    if (!QTest::qWaitFor([&] { return window->ResultsReady && !window->ScanJob->Running(); }, 30000))
+    if (!QTest::qWaitFor([&] { return window.Scanner().Ready() && !window.Scanner().ScanRunning(); }, 30000))
       qWarning("no results");
-    window->PageControl1->setCurrentWidget(window->tsTree);
-    window->vst->expandAll();
+    window.Pages()->setCurrentWidget(window.tsTree());
+    window.vst()->expandAll();
     return window;
   }
 
@@ -97,8 +97,8 @@ private slots:
   void MenuOnAGroupRow() {
     auto window = Scanned(Work.filePath(QStringLiteral("Projects")));
     const QModelIndex group = TreeRow(*window, {"photos", "2023", "["});
-    window->vst->scrollTo(group);
-    const QPoint at = window->vst->visualRect(group).center();
+    window.vst()->scrollTo(group);
+    const QPoint at = window.vst()->visualRect(group).center();
     bool shot = false;
     QTimer::singleShot(300, [&] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -107,8 +107,8 @@ private slots:
       shot = SaveWith(*window, menu, "menu-on-group-row.png");
       QTest::keyClick(menu, Qt::Key_Escape);
     });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, window->vst->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(window->vst->viewport(), &event);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, window.vst()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(window.vst()->viewport(), &event);
     QVERIFY(shot);
   }
 
@@ -116,13 +116,13 @@ private slots:
     auto window = Scanned(Work.filePath(QStringLiteral("Projects")));
     SelectRows(*window, {{"video", "holiday.mkv"}});
     WithDialog(
-        *window, [&] { window->Actions->actDeleteRecycle->trigger(); }, "confirm-trash.png", Qt::Key_Escape);
+        *window, [&] { window.Actions()->actDeleteRecycle->trigger(); }, "confirm-trash.png", Qt::Key_Escape);
     SelectRows(*window, {{"video"}, {"code"}});
     WithDialog(
-        *window, [&] { window->Actions->actDeleteNoRecycle->trigger(); }, "confirm-for-good.png", Qt::Key_Escape);
+        *window, [&] { window.Actions()->actDeleteNoRecycle->trigger(); }, "confirm-for-good.png", Qt::Key_Escape);
     SelectRows(*window, {{"photos", "2023", "[", "img1.jpg"}, {"photos", "2023", "[", "img2.jpg"}});
     WithDialog(
-        *window, [&] { window->Actions->actProperties->trigger(); }, "properties-two-files.png", Qt::Key_Escape);
+        *window, [&] { window.Actions()->actProperties->trigger(); }, "properties-two-files.png", Qt::Key_Escape);
 
     // Deleting a folder for good: what another file system holds in it stays (needs root to
     // mount; without, the report is about nothing and not taken).
@@ -139,9 +139,9 @@ private slots:
         QTest::keyClick(report, Qt::Key_Return);
       });
     });
-    window->Actions->actDeleteNoRecycle->trigger();
+    window.Actions()->actDeleteNoRecycle->trigger();
     if (Mounted) QVERIFY(reported);
-    QTRY_VERIFY(!window->timRefreshTree->isActive());
+    QTRY_VERIFY(!window.timRefreshTree()->isActive());
     QTest::qWait(50);
     QVERIFY(SaveWith(*window, nullptr, "tree-after-deleting-a-folder.png"));
   }

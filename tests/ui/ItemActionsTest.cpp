@@ -82,13 +82,13 @@ class ItemActionsTest : public QObject {
   QTemporaryDir Work;
 
   // A window that has scanned folder (given on the command line) and shows the tree.
-  std::unique_ptr<TfrmTarveloMain> Scanned(const QString& folder) {
+  TTestWindow Scanned(const QString& folder) {
     auto window = Fixture.Make(Fixture.Context({folder}));
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) qWarning("window not exposed");
-    if (!QTest::qWaitFor([&] { return window->ResultsReady && !window->ScanJob->Running(); }, 30000))
+    if (!QTest::qWaitFor([&] { return window.Scanner().Ready() && !window.Scanner().ScanRunning(); }, 30000))
       qWarning("no results");
-    window->PageControl1->setCurrentWidget(window->tsTree);  // a test before may have left another
+    window.Pages()->setCurrentWidget(window.tsTree());  // a test before may have left another
     return window;
   }
 
@@ -101,7 +101,7 @@ class ItemActionsTest : public QObject {
   }
 
   // The items' paths below root, in order.
-  static QStringList Paths(const TfrmTarveloMain& window, const QString& root, bool folderMode, bool skipNested) {
+  static QStringList Paths(const TWindowProbe& window, const QString& root, bool folderMode, bool skipNested) {
     QStringList paths;
     for (const TSelectedItem& item : window.GetSelectedItems(folderMode, skipNested))
       paths << PathText(ToUtf8(item.Path)).mid(root.size());
@@ -163,15 +163,15 @@ private slots:
     QFETCH(QStringList, paths);
     const QString root = SmallTree();
     auto window = Scanned(root);
-    QVERIFY(window->ResultsReady);
+    QVERIFY(window.Scanner().Ready());
     if (QByteArray(QTest::currentDataTag()).startsWith("deleted") ||
         QByteArray(QTest::currentDataTag()).startsWith("only deleted"))
-      window->MarkDeleted(window->TreeModel->NodeOf(TreeRow(*window, {"A", "a1"})));
+      window.MarkDeleted(window.TreeModel()->NodeOf(TreeRow(*window, {"A", "a1"})));
     SelectRows(*window, rows);
     QCOMPARE(Paths(*window, root, folderMode, skipNested), paths);
     // The About page shows neither view: nothing is selected there.
-    window->PageControl1->setCurrentWidget(window->tsAbout);
-    QVERIFY(window->GetSelectedItems(folderMode, skipNested).empty());
+    window.Pages()->setCurrentWidget(window.tsAbout());
+    QVERIFY(window.GetSelectedItems(folderMode, skipNested).empty());
   }
 
   void ConfirmationsAndProgramsStarted() {
@@ -186,11 +186,11 @@ private slots:
     const TPathSetting path(QFile::encodeName(bin) + ":/usr/bin:/bin");
     WriteRecorder(Bytes(bin) + "/xdg-open", record);
     auto window = Scanned(root);
-    QVERIFY(window->ResultsReady);
+    QVERIFY(window.Scanner().Ready());
     QModelIndex group = TreeRow(*window, {"["});
     QVERIFY(group.isValid());
-    window->vst->expand(group);
-    QVERIFY(Focus(*window, window->vst));
+    window.vst()->expand(group);
+    QVERIFY(Focus(*window, window.vst()));
 
     // Five files start without a question (each start adds a line to a log).
     const QString five = Work.filePath(QStringLiteral("five"));
@@ -200,14 +200,14 @@ private slots:
       stub.write("#!/bin/sh\necho started >> '" + QFile::encodeName(five) + "'\n");
       stub.setPermissions(stub.permissions() | QFileDevice::ExeOwner);
     }
-    window->vst->selectionModel()->clearSelection();
-    for (int row = 0; row < window->TreeModel->rowCount(group); ++row) {
-      const QModelIndex file = window->TreeModel->index(row, 0, group);
+    window.vst()->selectionModel()->clearSelection();
+    for (int row = 0; row < window.TreeModel()->rowCount(group); ++row) {
+      const QModelIndex file = window.TreeModel()->index(row, 0, group);
       if (file.data().toString() != QStringLiteral("six"))
-        window->vst->selectionModel()->select(file, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        window.vst()->selectionModel()->select(file, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    QCOMPARE(window->GetSelectedItems(false, false).size(), size_t(5));
-    window->Actions->actOpen->trigger();
+    QCOMPARE(window.GetSelectedItems(false, false).size(), size_t(5));
+    window.Actions()->actOpen->trigger();
     QVERIFY(Fixture.Messages.isEmpty());
     auto starts = [&] {
       QFile log(five);
@@ -218,7 +218,7 @@ private slots:
 
     // Six files: asked first; No starts nothing.
     SelectRows(*window, {{"["}});
-    QTest::keyClick(window->vst, Qt::Key_Return);
+    QTest::keyClick(window.vst(), Qt::Key_Return);
     QCOMPARE(Fixture.Messages.size(), 1);
     QCOMPARE(Fixture.Messages[0].Text, QStringLiteral("You are about to open 6 files - are you sure?"));
     QCOMPARE(Fixture.Messages[0].Buttons, QMessageBox::Yes | QMessageBox::No);
@@ -227,14 +227,14 @@ private slots:
 
     // One at a time: each name reaches xdg-open byte for byte, started in its folder.
     for (const std::string& name : names) {
-      window->vst->selectionModel()->clearSelection();
-      for (int row = 0; row < window->TreeModel->rowCount(group); ++row) {
-        const QModelIndex file = window->TreeModel->index(row, 0, group);
+      window.vst()->selectionModel()->clearSelection();
+      for (int row = 0; row < window.TreeModel()->rowCount(group); ++row) {
+        const QModelIndex file = window.TreeModel()->index(row, 0, group);
         if (PathBytes(file.data().toString()) == name)
-          window->vst->selectionModel()->select(file, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+          window.vst()->selectionModel()->select(file, QItemSelectionModel::Select | QItemSelectionModel::Rows);
       }
-      QCOMPARE(window->GetSelectedItems(false, false).size(), size_t(1));
-      window->Actions->actOpen->trigger();
+      QCOMPARE(window.GetSelectedItems(false, false).size(), size_t(1));
+      window.Actions()->actOpen->trigger();
       QCOMPARE(ReadRecord(record), (std::vector<std::string>{Bytes(root), Bytes(root) + "/" + name}));
       ::unlink(record.c_str());
     }
@@ -243,7 +243,7 @@ private slots:
     // Six files of one folder are one folder for Explore: no question.
     Fixture.Messages.clear();
     SelectRows(*window, {{"["}});
-    QTest::keyClick(window->vst, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(window.vst(), Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(ReadRecord(record), (std::vector<std::string>{Bytes(root), Bytes(root)}));
     ::unlink(record.c_str());
     QVERIFY(Fixture.Messages.isEmpty());
@@ -253,7 +253,7 @@ private slots:
     auto second = Scanned(root);
     WriteRecorder(Bytes(bin) + "/my-terminal", record);
     SelectRows(*second, {{"["}});
-    second->Actions->actCommandPromptHere->trigger();
+    second.Actions()->actCommandPromptHere->trigger();
     QCOMPARE(ReadRecord(record), (std::vector<std::string>{Bytes(root)}));
     ::unlink(record.c_str());
   }
@@ -292,9 +292,9 @@ private slots:
     }
     const TPathSetting onlyOurs(QFile::encodeName(bin.path()));
     auto window = Scanned(root);
-    QVERIFY(window->ResultsReady);
+    QVERIFY(window.Scanner().Ready());
     SelectRows(*window, {{"report.txt"}});
-    window->Actions->actOpen->trigger();
+    window.Actions()->actOpen->trigger();
     const QString file = root + QStringLiteral("/report.txt");
     if (message.isEmpty()) {
       QTRY_VERIFY(QFile::exists(started));
@@ -309,9 +309,9 @@ private slots:
     const QString root = SmallTree();
     auto window = Scanned(root);
     SelectRows(*window, {{"A", "a1"}});
-    window->Actions->actDeleteRecycle->trigger();
+    window.Actions()->actDeleteRecycle->trigger();
     SelectRows(*window, {{"A"}, {"top.txt"}});
-    window->Actions->actDeleteNoRecycle->trigger();
+    window.Actions()->actDeleteNoRecycle->trigger();
     QCOMPARE(Fixture.Messages.size(), 2);
     QCOMPARE(Fixture.Messages[0].Text, QStringLiteral("Move \"a1\" to the Trash?\n\n2.9 KB in 1 file"));
     QCOMPARE(Fixture.Messages[1].Text, QStringLiteral("Permanently delete these 2 items?\n\n4.9 KB in 3 files"));
@@ -337,9 +337,9 @@ private slots:
     const bool mounted = tmpfs.Mounted;
     if (mounted) MakeFileBytes(r + "/tree/mnt/on-tmpfs", 5);
     auto window = Scanned(root);
-    QVERIFY(window->ResultsReady);
+    QVERIFY(window.Scanner().Ready());
     // NTFS's own file as a scan of a mounted volume's MFT lists it: by its record number.
-    window->TreeModel->Nodes().Entry(window->TreeModel->NodeOf(TreeRow(*window, {"$MFT"})))->RecordNumber = 0;
+    window.TreeModel()->Nodes().Entry(window.TreeModel()->NodeOf(TreeRow(*window, {"$MFT"})))->RecordNumber = 0;
     // After the scan a folder is replaced by a link to the precious one.
     QVERIFY(QDir(root + "/swapped").removeRecursively());
     QVERIFY(QFile::link(root + "/outside", root + "/swapped"));
@@ -347,7 +347,7 @@ private slots:
 
     Fixture.Answer = QMessageBox::Yes;
     SelectRows(*window, {{"tree"}, {"swapped", "victim.txt"}, {"keep", "k.txt"}, {"$MFT"}});
-    window->Actions->actDeleteNoRecycle->trigger();
+    window.Actions()->actDeleteNoRecycle->trigger();
     QVERIFY(QFile::exists(root + "/outside/precious.txt"));
     QVERIFY(!QFile::exists(root + "/keep/k.txt"));
     // NTFS's own file is never offered: said so, left out of the question, left on disk.
@@ -368,11 +368,11 @@ private slots:
     // The marks match the disk (but for the swapped folder, which the deletion never looked at
     // and the live updates may or may not have marked meanwhile), and after the refresh the
     // totals match a new scan.
-    QTRY_VERIFY(!window->timRefreshTree->isActive());
-    const TTreeNodes& nodes = window->TreeModel->Nodes();
+    QTRY_VERIFY(!window.timRefreshTree()->isActive());
+    const TTreeNodes& nodes = window.TreeModel()->Nodes();
     bool victimCounted = false;
     for (uint32_t n = 0; n < nodes.Count(); ++n) {
-      const std::string path = ToUtf8(window->ScanEngine->FullPath(nodes.Entry(n)));
+      const std::string path = ToUtf8(window.Scanner().Engine()->FullPath(nodes.Entry(n)));
       if (path == r + "/swapped/victim.txt") victimCounted = !nodes.Entry(n)->Deleted;
       if (nodes.IsFileGroup(n) || path.rfind(r + "/swapped", 0) == 0) continue;
       QVERIFY2(bool(nodes.Entry(n)->Deleted) == !Exists(path), path.c_str());
@@ -382,8 +382,8 @@ private slots:
     again->ComputeTotals(false);
     const TFileEntry* fresh = again->Directories.Find(5);
     // A new scan does not reach the victim of 50 bytes through the link.
-    QCOMPARE(window->RootEntry->TotalSize, fresh->TotalSize + (victimCounted ? 50 : 0));
-    QCOMPARE(window->RootEntry->TotalFiles, fresh->TotalFiles + (victimCounted ? 1 : 0));
+    QCOMPARE(window.Scanner().Root()->TotalSize, fresh->TotalSize + (victimCounted ? 50 : 0));
+    QCOMPARE(window.Scanner().Root()->TotalFiles, fresh->TotalFiles + (victimCounted ? 1 : 0));
     QVERIFY(!mounted || Exists(r + "/tree/mnt/on-tmpfs"));
   }
 
@@ -399,8 +399,8 @@ private slots:
     };
     auto window = Fixture.Make(context);
     window->show();
-    QVERIFY(QTest::qWaitFor([&] { return window->ResultsReady && !window->ScanJob->Running(); }, 30000));
-    window->PageControl1->setCurrentWidget(window->tsTree);
+    QVERIFY(QTest::qWaitFor([&] { return window.Scanner().Ready() && !window.Scanner().ScanRunning(); }, 30000));
+    window.Pages()->setCurrentWidget(window.tsTree());
     SelectRows(*window, {{"one"}, {"two"}, {"three"}});
     Fixture.Answer = QMessageBox::Yes;
     bool shown = false;
@@ -417,7 +417,7 @@ private slots:
     });
     poll.start(10);
     clock.start();
-    window->Actions->actDeleteNoRecycle->trigger();
+    window.Actions()->actDeleteNoRecycle->trigger();
     poll.stop();
     QVERIFY(shown);
     QVERIFY2(shownAfter >= 450, qPrintable(QString::number(shownAfter)));
@@ -428,7 +428,7 @@ private slots:
              qPrintable(Fixture.Messages.last().Text));
     int marked = 0;
     for (const char* name : {"one", "two", "three"})
-      marked += window->TreeModel->Nodes().Entry(window->TreeModel->NodeOf(TreeRow(*window, {name})))->Deleted;
+      marked += window.TreeModel()->Nodes().Entry(window.TreeModel()->NodeOf(TreeRow(*window, {name})))->Deleted;
     QCOMPARE(marked, 1);
   }
 
@@ -451,31 +451,31 @@ private slots:
     const QString cafe = PathText("caf\xE9");
     SelectRows(*window,
                mounted ? QList<QStringList>{{cafe}, {"dir"}, {"ram", "x.txt"}} : QList<QStringList>{{cafe}, {"dir"}});
-    QCOMPARE(window->GetSelectedItems(false, true).size(), size_t(mounted ? 3 : 2));
+    QCOMPARE(window.GetSelectedItems(false, true).size(), size_t(mounted ? 3 : 2));
     Fixture.Answers = {QMessageBox::Yes, QMessageBox::No};  // then: no trash there, for good? No
-    window->Actions->actDeleteRecycle->trigger();
+    window.Actions()->actDeleteRecycle->trigger();
     const QString trash = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/Trash/files/";
     QVERIFY(Exists(Bytes(trash) + "caf\xE9"));
     QVERIFY(QFile::exists(trash + "dir/inner.txt"));
     QVERIFY(!Exists(r + "/caf\xE9"));
-    const TTreeNodes& nodes = window->TreeModel->Nodes();
-    QVERIFY(nodes.Entry(window->TreeModel->NodeOf(TreeRow(*window, {"dir"})))->Deleted);
+    const TTreeNodes& nodes = window.TreeModel()->Nodes();
+    QVERIFY(nodes.Entry(window.TreeModel()->NodeOf(TreeRow(*window, {"dir"})))->Deleted);
     if (mounted) {
       QCOMPARE(Fixture.Messages.size(), 2);
       QVERIFY(Fixture.Messages[1].Text.startsWith("These items cannot be moved to the Trash"));
       QCOMPARE(Fixture.Messages[1].Default, QMessageBox::No);
       QVERIFY(Exists(r + "/ram/x.txt"));
-      QVERIFY(!nodes.Entry(window->TreeModel->NodeOf(TreeRow(*window, {"ram", "x.txt"})))->Deleted);
+      QVERIFY(!nodes.Entry(window.TreeModel()->NodeOf(TreeRow(*window, {"ram", "x.txt"})))->Deleted);
 
       // For good instead: each item's own outcome marks its own row.
-      window->shNotify->Stop();  // the marks come from the deletion alone
+      window.shNotify()->Stop();  // the marks come from the deletion alone
       Fixture.Messages.clear();
       Fixture.Answers = {QMessageBox::Yes, QMessageBox::Yes};
       SelectRows(*window, {{"ram", "dir"}, {"ram", "x.txt"}});
-      window->Actions->actDeleteRecycle->trigger();
+      window.Actions()->actDeleteRecycle->trigger();
       QVERIFY(!Exists(r + "/ram/x.txt") && !Exists(r + "/ram/dir/z.txt"));
       auto deleted = [&](const QStringList& row) {
-        return bool(nodes.Entry(window->TreeModel->NodeOf(TreeRow(*window, row)))->Deleted);
+        return bool(nodes.Entry(window.TreeModel()->NodeOf(TreeRow(*window, row)))->Deleted);
       };
       QVERIFY(deleted({"ram", "x.txt"}));
       QCOMPARE(deleted({"ram", "dir"}), !inner.Mounted);  // stays, with the mount in it
@@ -487,20 +487,20 @@ private slots:
   void ResultsWithoutLiveFilesOnlyCopyPaths() {
     TStartupContext context = Fixture.Context();
     const QString dump = NtfsFixture("basic.mft");
-    context.OpenDumpFile = [dump](QWidget*) { return dump; };
+    context.Scan.OpenDumpFile = [dump](QWidget*) { return dump; };
     auto window = Fixture.Make(context);
     window->show();
     ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
-    QVERIFY(QTest::qWaitFor([&] { return window->ResultsReady && !window->ScanJob->Running(); }, 30000));
-    const TMainActions& a = *window->Actions;
+    QVERIFY(QTest::qWaitFor([&] { return window.Scanner().Ready() && !window.Scanner().ScanRunning(); }, 30000));
+    const TMainActions& a = *window.Actions();
     for (QAction* action : {a.actOpen, a.actExplorerHere, a.actCommandPromptHere, a.actDeleteRecycle,
                             a.actDeleteNoRecycle, a.actProperties})
       QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
     QVERIFY(a.actCopyPath->isEnabled());
     // Deleting a C:\ path is refused even when asked for directly.
-    window->vst->selectionModel()->select(window->TreeModel->RootIndex(),
-                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    const TSelectedItems items = window->GetSelectedItems(false, true);
+    window.vst()->selectionModel()->select(window.TreeModel()->RootIndex(),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const TSelectedItems items = window.GetSelectedItems(false, true);
     QCOMPARE(items.size(), size_t(1));
     Fixture.Answer = QMessageBox::Yes;
     TItemDialogs dialogs{window.get(),
@@ -509,7 +509,7 @@ private slots:
                            return QMessageBox::Yes;
                          },
                          [](uint64_t b) { return QString::number(b); },
-                         window->ScanEngine.get(),
+                         window.Scanner().Engine(),
                          {}};
     const TDeleteReport report = DeleteFiles(items, "/", false, true, false, dialogs);
     QVERIFY(!report.Confirmed && report.Outcomes.empty());
@@ -521,8 +521,8 @@ private slots:
   void ContextMenu() {
     const QString root = SmallTree();
     auto window = Scanned(root);
-    QAbstractItemView* view = window->vst;
-    QSignalSpy copies(window->Actions->actCopyPath, &QAction::triggered);
+    QAbstractItemView* view = window.vst();
+    QSignalSpy copies(window.Actions()->actCopyPath, &QAction::triggered);
     QStringList seen;
     // Answers the next menu: records its entries, then presses keys in it.
     auto answer = [&](QList<int> keys) {
@@ -539,7 +539,7 @@ private slots:
       QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
       QApplication::sendEvent(view->viewport(), &event);
     };
-    window->vst->expandAll();
+    window.vst()->expandAll();
 
     // The order; Escape runs nothing.
     SelectRows(*window, {{"A", "a1"}, {"A", "a2"}});
@@ -548,7 +548,7 @@ private slots:
     QCOMPARE(seen, QStringList({"Explore Folder", "Terminal Here", "Copy Path", "-", "Open", "Move to Trash",
                                 "Delete Permanently", "Properties"}));
     QCOMPARE(copies.count(), 0);
-    QCOMPARE(window->GetSelectedItems(false, false).size(), size_t(2));  // a click inside keeps it
+    QCOMPARE(window.GetSelectedItems(false, false).size(), size_t(2));  // a click inside keeps it
 
     // An extra command picked: run through its action; on a group row, every file's path.
     answer({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
@@ -559,7 +559,7 @@ private slots:
     QCOMPARE(QGuiApplication::clipboard()->text(), b + "b1\n" + b + "b2\n" + b + "b3\n" + b + "b4");
 
     // Outside the selection: it replaces it. Empty space: no menu at all.
-    QCOMPARE(window->GetSelectedItems(false, false).size(), size_t(4));
+    QCOMPARE(window.GetSelectedItems(false, false).size(), size_t(4));
     seen.clear();
     answer({Qt::Key_Escape});  // closes a menu that should not be there
     rightClick({}, QPoint(5, view->viewport()->height() - 3));
@@ -587,8 +587,8 @@ private slots:
     opener.close();
     opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
     const TPathSetting onlyOurs(QFile::encodeName(bin));
-    QSignalSpy opens(window->Actions->actOpen, &QAction::triggered);
-    QSignalSpy deletes(window->Actions->actDeleteRecycle, &QAction::triggered);
+    QSignalSpy opens(window.Actions()->actOpen, &QAction::triggered);
+    QSignalSpy deletes(window.Actions()->actDeleteRecycle, &QAction::triggered);
     QVERIFY(Focus(*window, view));
     Fixture.Answer = QMessageBox::No;
     QTest::keyClick(view, Qt::Key_Return);
@@ -603,14 +603,14 @@ private slots:
   void TheFileViewsRows() {
     const QString root = SmallTree();
     auto window = Scanned(root);
-    window->PageControl1->setCurrentWidget(window->tsFiles);
-    QVERIFY(QTest::qWaitFor([&] { return window->FileListBuilt && !window->FileListBusy; }, 20000));
-    QAbstractItemView* view = window->vstFiles;
+    window.Pages()->setCurrentWidget(window.tsFiles());
+    QVERIFY(QTest::qWaitFor([&] { return window.FileListBuilt() && !window.FileListBusy(); }, 20000));
+    QAbstractItemView* view = window.vstFiles();
     auto rowOf = [&](const QString& path) {
-      for (int row = 0; row < window->FilesModel->rowCount(); ++row)
-        if (window->ScanEngine->FullPath(window->FilesModel->Entry(window->FilesModel->index(row, 0))) ==
+      for (int row = 0; row < window.FilesModel()->rowCount(); ++row)
+        if (window.Scanner().Engine()->FullPath(window.FilesModel()->Entry(window.FilesModel()->index(row, 0))) ==
             (root + path).toStdU16String())
-          return window->FilesModel->index(row, 0);
+          return window.FilesModel()->index(row, 0);
       return QModelIndex();
     };
     view->selectionModel()->select(rowOf("/top.txt"), QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -634,22 +634,22 @@ private slots:
 
     // Deleted from the list: the file's row in the tree is marked too, and the totals follow
     // (from the action's own marks: the change notifications are not waited for).
-    window->shNotify->Stop();
+    window.shNotify()->Stop();
     Fixture.Answer = QMessageBox::Yes;
     QVERIFY(Focus(*window, view));
     QTest::keyClick(view, Qt::Key_Delete, Qt::ShiftModifier);
     QVERIFY(!QFile::exists(root + "/B/b1"));
-    QTRY_VERIFY(!window->timRefreshTree->isActive());
-    const TTreeNodes& nodes = window->TreeModel->Nodes();
-    QVERIFY(nodes.Entry(window->TreeModel->NodeOf(TreeRow(*window, {"B", "[", "b1"})))->Deleted);
+    QTRY_VERIFY(!window.timRefreshTree()->isActive());
+    const TTreeNodes& nodes = window.TreeModel()->Nodes();
+    QVERIFY(nodes.Entry(window.TreeModel()->NodeOf(TreeRow(*window, {"B", "[", "b1"})))->Deleted);
     const QModelIndex group = TreeRow(*window, {"B", "["});
-    QCOMPARE(nodes.Entry(window->TreeModel->NodeOf(group))->TotalFiles, 3u);
-    QCOMPARE(window->RootEntry->TotalSize, uint64_t(3000 + 2000 + 498 + 497 + 496 + 100 + 10));
+    QCOMPARE(nodes.Entry(window.TreeModel()->NodeOf(group))->TotalFiles, 3u);
+    QCOMPARE(window.Scanner().Root()->TotalSize, uint64_t(3000 + 2000 + 498 + 497 + 496 + 100 + 10));
   }
 
   void PropertiesDialogValues() {
     // The values of the dialog for the selected items.
-    auto values = [](TfrmTarveloMain& window, const QStringList& fields) {
+    auto values = [](const TWindowProbe& window, const QStringList& fields) {
       QStringList found;
       QTimer::singleShot(50, [&] {
         auto* dialog = qobject_cast<TPropertiesDialog*>(QApplication::activeModalWidget());
@@ -657,7 +657,7 @@ private slots:
         for (const QString& field : fields) found << dialog->Value(field);
         dialog->reject();
       });
-      window.Actions->actProperties->trigger();
+      window.Actions()->actProperties->trigger();
       return found;
     };
     const QString root = SmallTree();
@@ -720,19 +720,19 @@ private slots:
     };
     auto window = Fixture.Make(context);
     window->show();
-    QVERIFY(QTest::qWaitFor([&] { return window->ResultsReady && !window->ScanJob->Running(); }, 30000));
-    window->PageControl1->setCurrentWidget(window->tsTree);
-    window->shNotify->Stop();  // the marks come from the deletion alone
+    QVERIFY(QTest::qWaitFor([&] { return window.Scanner().Ready() && !window.Scanner().ScanRunning(); }, 30000));
+    window.Pages()->setCurrentWidget(window.tsTree());
+    window.shNotify()->Stop();  // the marks come from the deletion alone
     Fixture.Answer = QMessageBox::Yes;
     SelectRows(*window, {{"item"}});
-    QVERIFY(Focus(*window, window->vst));
-    QTest::keyClick(window->vst, Qt::Key_Delete, recycle ? Qt::NoModifier : Qt::ShiftModifier);
+    QVERIFY(Focus(*window, window.vst()));
+    QTest::keyClick(window.vst(), Qt::Key_Delete, recycle ? Qt::NoModifier : Qt::ShiftModifier);
 
     QVERIFY(swapped);
     QVERIFY(Exists(b + "/victim/item") && Exists(b + "/root.moved/item"));
     const QString trash = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/Trash/files/item";
     QVERIFY(!QFile::exists(trash));
-    QVERIFY(!window->TreeModel->Nodes().Entry(window->TreeModel->NodeOf(TreeRow(*window, {"item"})))->Deleted);
+    QVERIFY(!window.TreeModel()->Nodes().Entry(window.TreeModel()->NodeOf(TreeRow(*window, {"item"})))->Deleted);
     QCOMPARE(Fixture.Messages.size(), 2);
     const QString report = Fixture.Messages[1].Text;
     QVERIFY2(report.contains(base + "/root/item: " + base +

@@ -100,8 +100,8 @@ private slots:
     const QString folder = Work.filePath(QStringLiteral("a folder with a name of some length/and a child"));
     MakeFile(folder, QStringLiteral("f"), 1000);
     TStartupContext context = Fixture.Context();
-    context.DiskSpace = [](const QString&) { return TDiskSpace{1'000'204'886'016, 431'001'272'320}; };
-    context.PickFolder = [folder](QWidget*, const QString&) { return folder; };
+    context.Scan.DiskSpace = [](const QString&) { return TDiskSpace{1'000'204'886'016, 431'001'272'320}; };
+    context.Scan.PickFolder = [folder](QWidget*, const QString&) { return folder; };
     auto window = Fixture.Make(context);  // not an administrator: the warning panel shows
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -114,23 +114,23 @@ private slots:
 
     for (bool folderScan : {false, true}) {  // a drive's summary, then a scanned folder's
       if (folderScan) {
-        ClickScan(*window, FolderItemIndex(window->Scan.cbDrive));
+        ClickScan(*window, FolderItemIndex(window.Scan().cbDrive));
         QVERIFY(WaitForScan(*window));
       } else {
-        const QSignalBlocker quiet(window->Scan.cbDrive);
-        window->Scan.cbDrive->setCurrentIndex(2);  // [/media/stick]
-        window->UpdateSelectionSummary();
+        const QSignalBlocker quiet(window.Scan().cbDrive);
+        window.Scan().cbDrive->setCurrentIndex(2);  // [/media/stick]
+        window.Scanner().UpdateSelectionSummary();
       }
       QCoreApplication::sendPostedEvents();
       QCoreApplication::processEvents();
-      const QString what = window->Scan.cbDrive->currentText();
+      const QString what = window.Scan().cbDrive->currentText();
       for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window.get()) || Scrolled(w, window.get()) || w->isWindow()) continue;
         const QRect place(w->mapTo(window.get(), QPoint(0, 0)), w->size());
         QVERIFY2(window->rect().contains(place),
                  qPrintable(what + QStringLiteral(": ") + w->objectName() + QStringLiteral(" outside the window")));
       }
-      for (QWidget* panel : {window->panTop, window->Warning.panWarning})
+      for (QWidget* panel : {window.panTop(), window.Warning().panWarning})
         for (const QLabel* label : panel->findChildren<QLabel*>()) {
           if (!label->isVisibleTo(window.get())) continue;
           const QString fault = LabelFault(label);
@@ -139,21 +139,21 @@ private slots:
         }
     }
     // From 1280 pixels on, the summary shows the whole path beside the selection.
-    const QLabel* path = window->Scan.lblDriveSerial;
+    const QLabel* path = window.Scan().lblDriveSerial;
     QCOMPARE(path->text(), folder);
     if (window->width() >= 1280)
       QVERIFY(path->fontMetrics().horizontalAdvance(path->text()) <= path->contentsRect().width());
 
     // The name columns take what the others leave; where that is less than their own width,
     // the columns scroll.
-    for (QTreeView* view : {window->vst, window->vstFiles}) {
-      window->PageControl1->setCurrentWidget(view == window->vst ? window->tsTree : window->tsFiles);
+    for (QTreeView* view : {window.vst(), window.vstFiles()}) {
+      window.Pages()->setCurrentWidget(view == window.vst() ? window.tsTree() : window.tsFiles());
       QCoreApplication::processEvents();
       const QHeaderView* header = view->header();
       int others = 0;
       for (int i = 1; i < header->count(); ++i) others += header->sectionSize(i);
       const int spare = view->viewport()->width() - others;
-      const int own = view == window->vst ? TreeColumns[0].Width : FileColumns[0].Width;
+      const int own = view == window.vst() ? TreeColumns[0].Width : FileColumns[0].Width;
       QCOMPARE(header->sectionSize(0), std::max(own, spare));
       QCOMPARE(view->horizontalScrollBar()->isVisible(), spare < own);
     }
@@ -175,14 +175,14 @@ private slots:
     window->resize(1000, 600);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    window->TreeModel->Install(rows.Table.Nodes(), rows.Table.Engine.get());
+    window.TreeModel()->Install(rows.Table.Nodes(), rows.Table.Engine.get());
     rows.Deleted->Deleted = 1;
-    QTreeView* vst = window->vst;
-    const QModelIndex root = window->TreeModel->RootIndex();
+    QTreeView* vst = window.vst();
+    const QModelIndex root = window.TreeModel()->RootIndex();
     vst->expandAll();
     // The top panels' labels on their backgrounds (a gradient that runs downwards: the pixel
     // just left of a label has the colour behind it).
-    for (QWidget* panel : {window->panTop, window->Warning.panWarning}) {
+    for (QWidget* panel : {window.panTop(), window.Warning().panWarning}) {
       const QImage shot = panel->grab().toImage();
       const double ratio = shot.devicePixelRatio();
       for (const QLabel* label : panel->findChildren<QLabel*>()) {

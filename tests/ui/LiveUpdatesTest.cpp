@@ -55,17 +55,17 @@ void ShowForShot(TfrmTarveloMain& window) {
 }
 
 // Expands the rows whose Folder text starts with each of the names, one below the other.
-void ExpandPath(TfrmTarveloMain& window, const QStringList& names) {
-  QModelIndex at = window.TreeModel->RootIndex();
+void ExpandPath(const TWindowProbe& window, const QStringList& names) {
+  QModelIndex at = window.TreeModel()->RootIndex();
   for (const QString& name : names) {
-    for (int row = 0; row < window.TreeModel->rowCount(at); ++row) {
-      const QModelIndex child = window.TreeModel->index(row, 0, at);
+    for (int row = 0; row < window.TreeModel()->rowCount(at); ++row) {
+      const QModelIndex child = window.TreeModel()->index(row, 0, at);
       if (child.data().toString().startsWith(name)) {
         at = child;
         break;
       }
     }
-    window.vst->expand(at);
+    window.vst()->expand(at);
   }
 }
 
@@ -92,24 +92,24 @@ class TLiveWindow {
 public:
   TLiveWindow(TWindowFixture& fixture, const QString& folder, TNotifyOptions options = {}) : Root(folder) {
     TStartupContext context = fixture.Context();
-    context.PickFolder = [folder](QWidget*, const QString&) { return folder; };
+    context.Scan.PickFolder = [folder](QWidget*, const QString&) { return folder; };
     context.LiveUpdates = options;
     Window = fixture.Make(context);
-    Started = std::make_unique<QSignalSpy>(Window->shNotify, &TSHChangeNotify::Started);
+    Started = std::make_unique<QSignalSpy>(Window.shNotify(), &TSHChangeNotify::Started);
     ClickScan(*Window, ItemIndex(*Window, QStringLiteral("<Select Directory...>")));
   }
   // Waits for the scan and for the notifications to be in place.
   bool Ready() {
-    return WaitUntil([&] { return !Window->ScanJob->Running(); }, "the scan's end") &&
+    return WaitUntil([&] { return !Window.Scanner().ScanRunning(); }, "the scan's end") &&
            WaitUntil([&] { return Started->count() > 0; }, "the notifications' start");
   }
 
   TFileEntry* Entry(const QString& relative) {
     const uint32_t node = Node(relative);
-    return node == TTreeNodes::NoNode ? nullptr : Window->TreeModel->Nodes().Entry(node);
+    return node == TTreeNodes::NoNode ? nullptr : Window.TreeModel()->Nodes().Entry(node);
   }
   uint32_t Node(const QString& relative) {
-    return Window->FindNodeByPath(relative.isEmpty() ? Root : Root + QLatin1Char('/') + relative);
+    return Window.FindNodeByPath(relative.isEmpty() ? Root : Root + QLatin1Char('/') + relative);
   }
   bool Marked(const QString& relative) {
     const TFileEntry* e = Entry(relative);
@@ -121,25 +121,25 @@ public:
         [&] {
           for (const QString& m : marked)
             if (!Marked(m)) return false;
-          return Window->Live.Refreshes > 0 && !Window->timRefreshTree->isActive();
+          return Window.Live().Refreshes > 0 && !Window.timRefreshTree()->isActive();
         },
         "the marks and the refresh after them");
     if (!done) {
       QStringList unmarked;
       for (const QString& m : marked)
         if (!Marked(m)) unmarked << m;
-      WaitFailure += "; " + QByteArray::number(Window->Live.Refreshes) +
+      WaitFailure += "; " + QByteArray::number(Window.Live().Refreshes) +
                      " refreshes, not marked: " + unmarked.join(QStringLiteral(", ")).left(500).toUtf8();
     }
     return done;
   }
   size_t MarkedEntries() const {
-    return size_t(std::count_if(Window->ScanEngine->Entries.begin(), Window->ScanEngine->Entries.end(),
+    return size_t(std::count_if(Window.Scanner().Engine()->Entries.begin(), Window.Scanner().Engine()->Entries.end(),
                                 [](const TFileEntry* e) { return e->Deleted != 0; }));
   }
 
   QString Root;
-  std::unique_ptr<TfrmTarveloMain> Window;
+  TTestWindow Window;
   std::unique_ptr<QSignalSpy> Started;
 };
 
@@ -155,11 +155,11 @@ std::map<std::u16string, std::tuple<uint64_t, uint32_t, uint32_t>> RescanTotals(
 }
 
 // Every folder still shown must have the totals that a rescan finds for it.
-QString CompareWithRescan(TfrmTarveloMain& window, const QString& root) {
+QString CompareWithRescan(const TWindowProbe& window, const QString& root) {
   const auto rescan = RescanTotals(root);
-  for (const TFileEntry* e : window.ScanEngine->Entries) {
+  for (const TFileEntry* e : window.Scanner().Engine()->Entries) {
     if (!e->IsFolder() || e->Deleted) continue;
-    const std::u16string path = window.ScanEngine->FullPath(e);
+    const std::u16string path = window.Scanner().Engine()->FullPath(e);
     const auto it = rescan.find(path);
     if (it == rescan.end()) return QStringLiteral("not found again: ") + QString::fromStdU16String(path);
     if (it->second != std::make_tuple(e->TotalSize, e->TotalFiles, e->TotalFolders))
@@ -283,7 +283,7 @@ private slots:
     for (int i = 0; i < 200; ++i) MakeFile(root, QStringLiteral("bulk/%1").arg(i), 0);
     TLiveWindow live(Fixture, root, {fanotify});
     QVERIFY2(live.Ready(), WaitFailure);
-    const TNotifyStatus status = live.Window->shNotify->Status();
+    const TNotifyStatus status = live.Window.shNotify()->Status();
     QCOMPARE(status.Fanotify, fanotify);
     QCOMPARE(status.Covered, status.Folders);
 
@@ -306,18 +306,18 @@ private slots:
       QCOMPARE(folder->TotalSize, c.FolderSize);
       QCOMPARE(folder->TotalFiles, c.FolderFiles);
       // Marked rows stay, with no share of their parent.
-      for (const QString& m : c.Marked) QCOMPARE(live.Window->TreeModel->Share(live.Node(m)), 0.0);
+      for (const QString& m : c.Marked) QCOMPARE(live.Window.TreeModel()->Share(live.Node(m)), 0.0);
     }
-    QCOMPARE(live.Window->RootEntry->TotalSize, rootSize);
-    QCOMPARE(live.Window->Scan.lblSpaceUsed->text(), live.Window->FormatSize(rootSize));
-    const uint32_t group = live.Window->TreeModel->Nodes().Parent(live.Node("four/x"));
-    QVERIFY(live.Window->TreeModel->Nodes().IsFileGroup(group));
-    QCOMPARE(live.Window->TreeModel->NameText(group), QStringLiteral("[3 Files in %1/four]").arg(root));
+    QCOMPARE(live.Window.Scanner().Root()->TotalSize, rootSize);
+    QCOMPARE(live.Window.Scan().lblSpaceUsed->text(), live.Window->FormatSize(rootSize));
+    const uint32_t group = live.Window.TreeModel()->Nodes().Parent(live.Node("four/x"));
+    QVERIFY(live.Window.TreeModel()->Nodes().IsFileGroup(group));
+    QCOMPARE(live.Window.TreeModel()->NameText(group), QStringLiteral("[3 Files in %1/four]").arg(root));
     // The row of files follows in its figures too, not only in its name.
-    const TTreeModel& model = *live.Window->TreeModel;
+    const TTreeModel& model = *live.Window.TreeModel();
     QCOMPARE(model.Nodes().Entry(group)->TotalSize, uint64_t(80));
     QCOMPARE(model.CellText(group, colSize), model.CellText(live.Node("four"), colSize));
-    QVERIFY(live.Window->Live.Refreshes <= 2);
+    QVERIFY(live.Window.Live().Refreshes <= 2);
   }
 
   void RootRemoved_data() {
@@ -335,10 +335,10 @@ private slots:
     QVERIFY2(live.Ready(), WaitFailure);
     fs::remove_all(Fs(root));
     QVERIFY2(live.WaitRefreshed({"", "a", "a/x", "b"}), WaitFailure);
-    QCOMPARE(live.MarkedEntries(), live.Window->ScanEngine->Entries.size());
+    QCOMPARE(live.MarkedEntries(), live.Window.Scanner().Engine()->Entries.size());
     // Its row keeps what it held, struck out like the rest; the results hold nothing any more.
-    QCOMPARE(live.Window->TreeModel->CellText(0, colSize), live.Window->FormatSize(60));
-    QCOMPARE(live.Window->Scan.lblSpaceUsed->text(), live.Window->FormatSize(0));
+    QCOMPARE(live.Window.TreeModel()->CellText(0, colSize), live.Window->FormatSize(60));
+    QCOMPARE(live.Window.Scan().lblSpaceUsed->text(), live.Window->FormatSize(0));
   }
 
   // A deleted folder reads as everything below it does: each row of the removed subtree keeps
@@ -363,7 +363,7 @@ private slots:
     for (int i = 0; i < bulk; ++i) MakeFile(root, QStringLiteral("bulk/%1").arg(i), 0);
     TLiveWindow live(Fixture, root, {false});
     QVERIFY2(live.Ready(), WaitFailure);
-    const TTreeModel& model = *live.Window->TreeModel;
+    const TTreeModel& model = *live.Window.TreeModel();
     const TTreeNodes& nodes = model.Nodes();
     // The rows of the subtree (the file group of gone/sub among them) and their figures.
     std::vector<uint32_t> removed{live.Node("gone")};
@@ -390,7 +390,7 @@ private slots:
     QCOMPARE(model.CellText(0, colSize), live.Window->FormatSize(10));
     QCOMPARE(model.CellText(0, colItems), QString::number(2 + bulk + (bulk ? 1 : 0)));
     QCOMPARE(model.CellText(live.Node("keep"), colPercent), FormatPercent(100));
-    QCOMPARE(live.Window->Live.Refreshes, uint64_t(1));
+    QCOMPARE(live.Window.Live().Refreshes, uint64_t(1));
   }
 
   // A drive's root shows the volume's used space: after a refresh as the system reports it
@@ -402,21 +402,21 @@ private slots:
     TStartupContext context = Fixture.Context();
     context.Drives = {{mount, "/dev/sdz1", "ext4", "Data", TDriveKind::dkFixed, DriveValueEnumerate}};
     uint64_t free = 400;
-    context.DiskSpace = [&free](const QString&) { return TDiskSpace{10000, free}; };
+    context.Scan.DiskSpace = [&free](const QString&) { return TDiskSpace{10000, free}; };
     context.LiveUpdates.UseFanotify = false;
     auto window = Fixture.Make(context);
-    QSignalSpy started(window->shNotify, &TSHChangeNotify::Started);
+    QSignalSpy started(window.shNotify(), &TSHChangeNotify::Started);
     ClickScan(*window, 0);
-    QVERIFY2(WaitUntil([&] { return !window->ScanJob->Running(); }, "the scan's end") &&
+    QVERIFY2(WaitUntil([&] { return !window.Scanner().ScanRunning(); }, "the scan's end") &&
                  WaitUntil([&] { return started.count() > 0; }, "the notifications' start"),
              WaitFailure);
-    QCOMPARE(window->RootEntry->TotalSize, uint64_t(9600));
+    QCOMPARE(window.Scanner().Root()->TotalSize, uint64_t(9600));
     free = 450;
     fs::remove(Fs(mount + "/a"));
-    const auto refreshed = [&] { return window->Live.Refreshes > 0 && !window->timRefreshTree->isActive(); };
+    const auto refreshed = [&] { return window.Live().Refreshes > 0 && !window.timRefreshTree()->isActive(); };
     QVERIFY2(WaitUntil(refreshed, "the refresh"), WaitFailure);
-    QCOMPARE(window->RootEntry->TotalSize, uint64_t(9550));
-    QCOMPARE(window->Scan.lblSpaceUsed->text(), window->FormatSize(9550));
+    QCOMPARE(window.Scanner().Root()->TotalSize, uint64_t(9550));
+    QCOMPARE(window.Scan().lblSpaceUsed->text(), window->FormatSize(9550));
   }
 
   // Events made up for what the kernel does not do on request, handled by the window as real
@@ -459,7 +459,7 @@ private slots:
     MakeFile(dir->path(), "root-sibling", 1);
     TLiveWindow live(Fixture, root, {false});
     QVERIFY2(live.Ready(), WaitFailure);
-    live.Window->shNotify->Stop();  // only the injected event counts
+    live.Window.shNotify()->Stop();  // only the injected event counts
     const fs::path target = Fs(root + "/" + path);
     if (change == "remove" || change == "recreate") fs::remove(target);
     if (change == "recreate") std::ofstream(target) << "new";
@@ -467,10 +467,10 @@ private slots:
       fs::remove_all(target);
       std::ofstream(target) << "now a file";
     }
-    const uint64_t handled = live.Window->Live.Events;
-    live.Window->shNotify->Core().Inject({{ChangeItemDeleted, (root + "/" + path).toStdU16String()}});
+    const uint64_t handled = live.Window.Live().Events;
+    live.Window.shNotify()->Core().Inject({{ChangeItemDeleted, (root + "/" + path).toStdU16String()}});
     // Handled, and the checker's answer taken in.
-    QVERIFY2(WaitUntil([&] { return live.Window->Live.Events > handled && live.Window->Live.Checker->Idle(); },
+    QVERIFY2(WaitUntil([&] { return live.Window.Live().Events > handled && live.Window.Live().Checker->Idle(); },
                        "the event and the checker's answer"),
              WaitFailure);
     QStringList got;
@@ -478,7 +478,7 @@ private slots:
          {"again", "dir", "dir/f", "link", "case/Report.txt", "case/report.txt", "src/x", "src/src/x"})
       if (live.Marked(p)) got << p;
     QCOMPARE(got, marked);
-    QCOMPARE(live.Window->timRefreshTree->isActive(), !marked.isEmpty());
+    QCOMPARE(live.Window.timRefreshTree()->isActive(), !marked.isEmpty());
   }
 
   // More deletions than the kernel's queue holds: every one is marked, and the totals are
@@ -524,11 +524,11 @@ private slots:
                      {"stay", 1}});
     TLiveWindow live(Fixture, root, {false});
     QVERIFY2(live.Ready(), WaitFailure);
-    live.Window->shNotify->Stop();  // nothing reports the deletions below
+    live.Window.shNotify()->Stop();  // nothing reports the deletions below
     fs::remove(Fs(root + "/later/b"));
     fs::remove_all(Fs(root + "/later/sub"));
     fs::remove(Fs(root + "/deep/er/still/f"));
-    live.Window->shNotify->Core().Inject({{ChangeFolderUpdated | ChangeAllFolders, root.toStdU16String()}});
+    live.Window.shNotify()->Core().Inject({{ChangeFolderUpdated | ChangeAllFolders, root.toStdU16String()}});
     QVERIFY2(live.WaitRefreshed({"later/b", "later/sub", "later/sub/c", "deep/er/still/f"}), WaitFailure);
     QCOMPARE(live.MarkedEntries(), size_t(4));
     QCOMPARE(CompareWithRescan(*live.Window, root), QString());
@@ -544,17 +544,17 @@ private slots:
     QVERIFY2(live.Ready(), WaitFailure);
     fs::remove(Fs(root + "/a"));
     QVERIFY2(WaitUntil([&] { return live.Marked("a"); }, "the mark of a"), WaitFailure);
-    QVERIFY(live.Window->timRefreshTree->isActive());
-    live.Window->shNotify->Core().Inject({{ChangeItemDeleted, (root + "/b").toStdU16String()},
-                                          {ChangeFolderUpdated | ChangeAllFolders, root.toStdU16String()}});
-    live.Window->Actions->actScan->trigger();  // F5: the same folder again
-    QVERIFY(!live.Window->timRefreshTree->isActive());
-    QVERIFY(!live.Window->shNotify->Active());
-    QVERIFY2(WaitUntil([&] { return !live.Window->ScanJob->Running(); }, "the new scan's end"), WaitFailure);
-    QCOMPARE(live.Window->Live.Refreshes, uint64_t(0));
+    QVERIFY(live.Window.timRefreshTree()->isActive());
+    live.Window.shNotify()->Core().Inject({{ChangeItemDeleted, (root + "/b").toStdU16String()},
+                                           {ChangeFolderUpdated | ChangeAllFolders, root.toStdU16String()}});
+    live.Window.Actions()->actScan->trigger();  // F5: the same folder again
+    QVERIFY(!live.Window.timRefreshTree()->isActive());
+    QVERIFY(!live.Window.shNotify()->Active());
+    QVERIFY2(WaitUntil([&] { return !live.Window.Scanner().ScanRunning(); }, "the new scan's end"), WaitFailure);
+    QCOMPARE(live.Window.Live().Refreshes, uint64_t(0));
     QVERIFY(!live.Entry("a"));
     QVERIFY(!live.Marked("b"));
-    QCOMPARE(live.Window->RootEntry->TotalSize, uint64_t(5));
+    QCOMPARE(live.Window.Scanner().Root()->TotalSize, uint64_t(5));
   }
 
   // Run by ctest inside a user namespace whose watch limit is 100 (see CMakeLists.txt).
@@ -572,15 +572,15 @@ private slots:
     TLiveWindow live(Fixture, root);
     QVERIFY2(live.Ready(), WaitFailure);
     QVERIFY2(
-        live.Window->Scan.lblStatus->text().endsWith("; live updates cover 50 of 301 folders (inotify watch limit)"),
-        qPrintable(live.Window->Scan.lblStatus->text()));
+        live.Window.Scan().lblStatus->text().endsWith("; live updates cover 50 of 301 folders (inotify watch limit)"),
+        qPrintable(live.Window.Scan().lblStatus->text()));
     fs::remove(Fs(root + "/a5/b11/unwatched.txt"));  // its folder has no watch: not seen
     fs::remove(Fs(root + "/a0/b05/watched.txt"));
     fs::remove_all(Fs(root + "/a5/b10"));  // no watch of its own, seen by its parent
     QVERIFY2(live.WaitRefreshed({"a0/b05/watched.txt", "a5/b10"}), WaitFailure);
     QVERIFY(!live.Marked("a5/b11/unwatched.txt"));
-    QCOMPARE(live.Window->Scan.lblStatus->text().count("live updates"), 1);
-    QVERIFY(live.Window->Scan.lblStatus->IsElided());  // the whole text is its tooltip
+    QCOMPARE(live.Window.Scan().lblStatus->text().count("live updates"), 1);
+    QVERIFY(live.Window.Scan().lblStatus->IsElided());  // the whole text is its tooltip
     ShowForShot(*live.Window);
     ExpandPath(*live.Window, {"a5"});
     QVERIFY(SaveShot(*live.Window, "live-watch-limit.png"));
@@ -631,19 +631,19 @@ private slots:
     } unmount{point};
     TStartupContext context = Fixture.Context();
     context.Drives = {{point, image, "NTFS", "Fixture", TDriveKind::dkFixed, DriveValueMft}};
-    context.CanReadVolume = [](const TDriveItem&) { return true; };
+    context.Scan.CanReadVolume = [](const TDriveItem&) { return true; };
     auto window = Fixture.Make(context);
-    QSignalSpy started(window->shNotify, &TSHChangeNotify::Started);
+    QSignalSpy started(window.shNotify(), &TSHChangeNotify::Started);
     ClickScan(*window, 0);
-    QVERIFY2(WaitUntil([&] { return !window->ScanJob->Running(); }, "the scan's end"), WaitFailure);
-    QVERIFY(window->Scan.lblStatus->text().startsWith("Scan complete in "));
+    QVERIFY2(WaitUntil([&] { return !window.Scanner().ScanRunning(); }, "the scan's end"), WaitFailure);
+    QVERIFY(window.Scan().lblStatus->text().startsWith("Scan complete in "));
     QVERIFY2(WaitUntil([&] { return started.count() > 0; }, "the notifications' start"), WaitFailure);
-    const TNotifyStatus status = window->shNotify->Status();
+    const TNotifyStatus status = window.shNotify()->Status();
     QVERIFY(status.Inotify && !status.Fanotify);
     QVERIFY(fs::remove(Fs(point + "/case/abc")));
     const auto marked = [&](const char* relative) {
-      const uint32_t node = window->FindNodeByPath(point + "/" + relative);
-      return node != TTreeNodes::NoNode && window->TreeModel->Nodes().Entry(node)->Deleted;
+      const uint32_t node = window.FindNodeByPath(point + "/" + relative);
+      return node != TTreeNodes::NoNode && window.TreeModel()->Nodes().Entry(node)->Deleted;
     };
     QVERIFY2(WaitUntil([&] { return marked("case/abc"); }, "the mark of case/abc"), WaitFailure);
     QVERIFY(!marked("case/ABC"));
@@ -652,13 +652,13 @@ private slots:
   // A dump names no file of this machine: nothing is followed, no descriptor stays open.
   void DumpScanFollowsNothing() {
     TStartupContext context = Fixture.Context();
-    context.OpenDumpFile = [](QWidget*) { return NtfsFixture("basic.mft"); };
+    context.Scan.OpenDumpFile = [](QWidget*) { return NtfsFixture("basic.mft"); };
     auto window = Fixture.Make(context);
     const size_t before = OpenDescriptors();
     ClickScan(*window, ItemIndex(*window, "<MFT file>"));
-    QVERIFY2(WaitUntil([&] { return !window->ScanJob->Running(); }, "the scan's end"), WaitFailure);
-    QVERIFY(window->ResultsReady);
-    QVERIFY(!window->shNotify->Active());
+    QVERIFY2(WaitUntil([&] { return !window.Scanner().ScanRunning(); }, "the scan's end"), WaitFailure);
+    QVERIFY(window.Scanner().Ready());
+    QVERIFY(!window.shNotify()->Active());
     QCOMPARE(OpenDescriptors(), before);
   }
 };

@@ -95,7 +95,7 @@ private slots:
 
   void DisplayActionsExcludeEachOther() {
     auto window = Fixture.Make();
-    TMainActions& a = *window->Actions;
+    TMainActions& a = *window.Actions();
     QCOMPARE(a.DisplayActions().size(), 5);
     a.actDisplayKB->trigger();
     for (QAction* other : a.DisplayActions()) QCOMPARE(other->isChecked(), other == a.actDisplayKB);
@@ -124,7 +124,7 @@ private slots:
     QCOMPARE(names(menus[0]->menu()), QStringList({"actScan", "NewInstance1", "SaveFileList1", "-", "actExplorerHere",
                                                    "actCommandPromptHere", "actCopyPath", "-", "actDeleteRecycle",
                                                    "actDeleteNoRecycle", "-", "DumpMFTFile1", "-", "Exit1"}));
-    QVERIFY(!window->Menu.SaveFileList1->isVisible());
+    QVERIFY(!window.Menu().SaveFileList1->isVisible());
     QCOMPARE(names(menus[1]->menu()),
              QStringList({"actDisplayDynamic", "actDisplayBytes", "actDisplayKB", "actDisplayMB", "actDisplayGB", "-",
                           "actWindowsContextMenu", "actRunAsAdmin"}));
@@ -166,11 +166,12 @@ private slots:
       QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
       QCOMPARE(view->palette().color(QPalette::Inactive, QPalette::Highlight), QColor(200, 200, 200));
     };
-    check(window->vst, tree);
-    check(window->vstFiles, files);
+    check(window.vst(), tree);
+    check(window.vstFiles(), files);
     QStringList shown;  // left to right
     for (int v = 0; v < 8; ++v)
-      shown << window->TreeModel->headerData(window->vst->header()->logicalIndex(v), Qt::Horizontal, Qt::DisplayRole)
+      shown << window.TreeModel()
+                   ->headerData(window.vst()->header()->logicalIndex(v), Qt::Horizontal, Qt::DisplayRole)
                    .toString();
     QCOMPARE(shown, QStringList({"Folder", "Percent of Parent", "Size", "Items", "Files", "Folders", "Modified",
                                  "Attributes"}));
@@ -179,20 +180,20 @@ private slots:
   void WindowAtCreation() {
     auto window = Fixture.Make();
     QCOMPARE(window->windowTitle(), QStringLiteral("Tarvelo v2.01"));
-    QCOMPARE(window->Product.lblTarvelo->text(), QStringLiteral("Tarvelo v2.01"));
-    QCOMPARE(window->About.lblTarvelo2->text(), QStringLiteral("Tarvelo v2.01"));
+    QCOMPARE(window.Product().lblTarvelo->text(), QStringLiteral("Tarvelo v2.01"));
+    QCOMPARE(window.About().lblTarvelo2->text(), QStringLiteral("Tarvelo v2.01"));
     // As narrow as its controls allow, which is less than an 800 pixel screen.
     QCOMPARE(window->minimumHeight(), 250);
     QVERIFY(window->minimumSizeHint().width() <= 800);
-    QCOMPARE(window->PageControl1->currentWidget(), window->tsTree);
-    QCOMPARE(window->Scan.lblStatus->text(), QStringLiteral("Ready..."));
-    QVERIFY(window->Scan.btnCancel->isHidden());
-    QVERIFY(window->Search.rbMatchPath->isChecked());
-    QVERIFY(window->Search.lblTotFiles->isHidden());
-    QCOMPARE(window->timRefreshTree->interval(), 250);
-    QCOMPARE(window->timFilter->interval(), 500);
-    QVERIFY(!window->timRefreshTree->isActive() && !window->timFilter->isActive());
-    QCOMPARE(window->pImages.size(), 3);
+    QCOMPARE(window.Pages()->currentWidget(), window.tsTree());
+    QCOMPARE(window.Scan().lblStatus->text(), QStringLiteral("Ready..."));
+    QVERIFY(window.Scan().btnCancel->isHidden());
+    QVERIFY(window.Search().rbMatchPath->isChecked());
+    QVERIFY(window.Search().lblTotFiles->isHidden());
+    QCOMPARE(window.timRefreshTree()->interval(), 250);
+    QCOMPARE(window.timFilter()->interval(), 500);
+    QVERIFY(!window.timRefreshTree()->isActive() && !window.timFilter()->isActive());
+    QCOMPARE(window.pImages().size(), 3);
     window->resize(400, 100);  // smaller than allowed
     QVERIFY(window->width() >= window->minimumSizeHint().width() && window->height() >= 250);
   }
@@ -209,12 +210,12 @@ private slots:
     SelectMaxFiles(&box, 5000);
     QCOMPARE(MaxFilesValue(&box), 1000);
     auto window = Fixture.Make();
-    QCOMPARE(MaxFilesValue(window->Search.cbMaxFiles), 1000);  // selected at first start
+    QCOMPARE(MaxFilesValue(window.Search().cbMaxFiles), 1000);  // selected at first start
   }
 
   void DriveBoxEntries() {
     auto window = Fixture.Make();
-    QComboBox* box = window->Scan.cbDrive;
+    QComboBox* box = window.Scan().cbDrive;
     QCOMPARE(box->count(), 5);
     QCOMPARE(box->currentIndex(), 0);
     QCOMPARE(box->itemText(1), QStringLiteral("[/mnt/win] Windows (NTFS, sdb2)"));
@@ -234,10 +235,10 @@ private slots:
 
   void SelectingADriveClicksScan() {
     auto window = Fixture.Make();
-    QSignalSpy clicks(window->Scan.btnScan, &QPushButton::clicked);
-    window->Scan.cbDrive->setCurrentIndex(1);  // filled or set by code: no scan
+    QSignalSpy clicks(window.Scan().btnScan, &QPushButton::clicked);
+    window.Scan().cbDrive->setCurrentIndex(1);  // filled or set by code: no scan
     QCOMPARE(clicks.count(), 0);
-    emit window->Scan.cbDrive->activated(1);  // the user's choice
+    emit window.Scan().cbDrive->activated(1);  // the user's choice
     QCOMPARE(clicks.count(), 1);
   }
 
@@ -249,13 +250,13 @@ private slots:
     Fixture.Admin = false;
     auto window = Fixture.Make();
     window->show();
-    QVERIFY(window->Warning.panWarning->isVisible());
-    QVERIFY(window->Warning.lblWarning->text().startsWith("Tarvelo requires \"Administrator\" rights"));
-    QTest::mouseClick(window->Warning.cbDontShowWarning, Qt::LeftButton);
-    QVERIFY(!window->Warning.lblWarning->isVisible());
-    QVERIFY(!window->Warning.imWarning->isVisible());
-    QVERIFY(!window->Warning.cbDontShowWarning->isVisible());
-    QVERIFY(window->Warning.btnRestart->isVisible());
+    QVERIFY(window.Warning().panWarning->isVisible());
+    QVERIFY(window.Warning().lblWarning->text().startsWith("Tarvelo requires \"Administrator\" rights"));
+    QTest::mouseClick(window.Warning().cbDontShowWarning, Qt::LeftButton);
+    QVERIFY(!window.Warning().lblWarning->isVisible());
+    QVERIFY(!window.Warning().imWarning->isVisible());
+    QVERIFY(!window.Warning().cbDontShowWarning->isVisible());
+    QVERIFY(window.Warning().btnRestart->isVisible());
   }
 
   void FileManagerEntriesFollowTheOption() {
@@ -269,32 +270,32 @@ private slots:
       auto window = Fixture.Make();
       window->show();  // off by default: the first show writes nothing
       QVERIFY(!QFile::exists(launcher));
-      window->Actions->actWindowsContextMenu->trigger();  // on
+      window.Actions()->actWindowsContextMenu->trigger();  // on
       QVERIFY(readLauncher().contains("Exec=\"/opt/tarvelo/tarvelo\" %f"));
       QVERIFY(QFile::exists(data.filePath("nautilus/scripts/Tarvelo")));
-      window->Actions->actWindowsContextMenu->trigger();  // off
+      window.Actions()->actWindowsContextMenu->trigger();  // off
       QVERIFY(!QFile::exists(launcher) && !QFile::exists(data.filePath("nautilus/scripts/Tarvelo")));
-      window->Actions->actWindowsContextMenu->trigger();  // on again
+      window.Actions()->actWindowsContextMenu->trigger();  // on again
       QVERIFY(QFile::exists(launcher));
 
       // A folder where a file must go: the toggle says so, and the option keeps its new state.
-      window->Actions->actWindowsContextMenu->trigger();
+      window.Actions()->actWindowsContextMenu->trigger();
       QVERIFY(QDir().mkpath(data.filePath("nemo/actions/tarvelo.nemo_action")));
       Fixture.Messages.clear();
-      window->Actions->actWindowsContextMenu->trigger();
+      window.Actions()->actWindowsContextMenu->trigger();
       QCOMPARE(Fixture.Messages.size(), 1);
       QCOMPARE(Fixture.Messages[0].Text, QStringLiteral("Failed to update file manager context menu"));
       QCOMPARE(Fixture.Messages[0].Icon, QMessageBox::Critical);
       QCOMPARE(Fixture.Messages[0].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
       QVERIFY(Fixture.Messages[0].Details.endsWith("tarvelo.nemo_action is a folder"));
-      QVERIFY(window->Actions->actWindowsContextMenu->isChecked());
+      QVERIFY(window.Actions()->actWindowsContextMenu->isChecked());
       QVERIFY(QDir(data.filePath("nemo/actions/tarvelo.nemo_action")).removeRecursively());
-      window->Actions->actWindowsContextMenu->trigger();  // off, stored at close
+      window.Actions()->actWindowsContextMenu->trigger();  // off, stored at close
     }
     auto again = Fixture.Make();
     again->show();  // off in the settings: nothing written
     QVERIFY(!QFile::exists(launcher));
-    again->Actions->actWindowsContextMenu->trigger();
+    again.Actions()->actWindowsContextMenu->trigger();
     QVERIFY(QFile::exists(launcher));
     QVERIFY(Fixture.Messages.size() == 1);
   }
@@ -303,7 +304,7 @@ private slots:
     auto window = Fixture.Make();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    TMainActions& a = *window->Actions;
+    TMainActions& a = *window.Actions();
     for (QAction* act : {a.actDeleteRecycle, a.actDeleteNoRecycle, a.actCopyPath}) act->setEnabled(true);
     QSignalSpy recycle(a.actDeleteRecycle, &QAction::triggered);
     QSignalSpy forGood(a.actDeleteNoRecycle, &QAction::triggered);
@@ -311,8 +312,8 @@ private slots:
     QSignalSpy copy(a.actCopyPath, &QAction::triggered);
     QSignalSpy scan(a.actScan, &QAction::triggered);
 
-    window->PageControl1->setCurrentWidget(window->tsFiles);
-    QLineEdit* edit = window->Search.edFileSearch;
+    window.Pages()->setCurrentWidget(window.tsFiles());
+    QLineEdit* edit = window.Search().edFileSearch;
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
     edit->setText("abcd");
@@ -328,10 +329,10 @@ private slots:
     QCOMPARE(copy.count(), 1);
     QCOMPARE(scan.count(), 1);
 
-    window->vstFiles->setFocus();
-    QTRY_VERIFY(window->vstFiles->hasFocus());
-    QTest::keyClick(window->vstFiles, Qt::Key_Delete);
-    QTest::keyClick(window->vstFiles, Qt::Key_Delete, Qt::ShiftModifier);
+    window.vstFiles()->setFocus();
+    QTRY_VERIFY(window.vstFiles()->hasFocus());
+    QTest::keyClick(window.vstFiles(), Qt::Key_Delete);
+    QTest::keyClick(window.vstFiles(), Qt::Key_Delete, Qt::ShiftModifier);
     QCOMPARE(recycle.count(), 1);
     QCOMPARE(forGood.count(), 1);
   }
@@ -348,10 +349,10 @@ private slots:
     QVERIFY(!throttle.Accept(3, 6, t0 + 1500ms));
 
     auto window = Fixture.Make();
-    window->UpdateScanProgress(40, 0, 0);
-    QCOMPARE(window->Scan.ProgressBar1->value(), 40);
-    window->UpdateScanProgress(10, 0, 0);  // a new scan's start within the second waits
-    QCOMPARE(window->Scan.ProgressBar1->value(), 40);
+    window.Scanner().UpdateScanProgress(40, 0, 0);
+    QCOMPARE(window.Scan().ProgressBar1->value(), 40);
+    window.Scanner().UpdateScanProgress(10, 0, 0);  // a new scan's start within the second waits
+    QCOMPARE(window.Scan().ProgressBar1->value(), 40);
   }
 
   void RestartWithoutPkexecKeepsTheWindowAndSaysWhy() {
@@ -361,7 +362,7 @@ private slots:
     auto window = Fixture.Make();
     window->show();
     Fixture.Errors.clear();
-    window->Warning.btnRestart->click();
+    window.Warning().btnRestart->click();
     qputenv("PATH", path);
     QTRY_COMPARE(Fixture.Errors.size(), 1);
     QVERIFY(Fixture.Errors[0].contains("pkexec"));
@@ -370,10 +371,10 @@ private slots:
     // Turning "Always Run as Administrator" on without rights asks for the restart too;
     // turning it off does nothing else.
     qputenv("PATH", emptyPath.path().toLocal8Bit());
-    window->Actions->actRunAsAdmin->trigger();
-    QVERIFY(window->Actions->actRunAsAdmin->isChecked());
-    window->Actions->actRunAsAdmin->trigger();
-    QVERIFY(!window->Actions->actRunAsAdmin->isChecked());
+    window.Actions()->actRunAsAdmin->trigger();
+    QVERIFY(window.Actions()->actRunAsAdmin->isChecked());
+    window.Actions()->actRunAsAdmin->trigger();
+    QVERIFY(!window.Actions()->actRunAsAdmin->isChecked());
     qputenv("PATH", path);
     QTRY_COMPARE(Fixture.Errors.size(), 2);
     QVERIFY(window->isVisible());
@@ -381,7 +382,7 @@ private slots:
 
   void LinkLabelsUnderlineWhileHovered() {
     auto window = Fixture.Make();
-    TLinkLabel* link = window->Product.lblWebSite;
+    TLinkLabel* link = window.Product().lblWebSite;
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QCoreApplication::sendEvent(link, &enter);
@@ -395,7 +396,7 @@ private slots:
     auto window = Fixture.Make();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    TElidedLabel* status = window->Scan.lblStatus;
+    TElidedLabel* status = window.Scan().lblStatus;
     const auto tipAfterHover = [&] {
       QToolTip::hideText();
       QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), status->mapToGlobal(QPoint(5, 5)));
@@ -445,9 +446,9 @@ private slots:
     {
       auto window = fresh.Make();
       window->show();
-      QVERIFY(!window->Actions->actRunAsAdmin->isChecked());
-      QVERIFY(!window->Actions->actWindowsContextMenu->isChecked());
-      QVERIFY(window->Warning.panWarning->isVisible());  // the way to the rights stays
+      QVERIFY(!window.Actions()->actRunAsAdmin->isChecked());
+      QVERIFY(!window.Actions()->actWindowsContextMenu->isChecked());
+      QVERIFY(window.Warning().panWarning->isVisible());  // the way to the rights stays
       window->close();
     }
     QCOMPARE(start(), TStartUp::OpenWindow);  // the file it wrote keeps it so
@@ -475,7 +476,7 @@ private slots:
     window->show();
     window->move(10, 20);
     QTRY_COMPARE(window->pos(), QPoint(10, 20));
-    window->Menu.NewInstance1->trigger();
+    window.Menu().NewInstance1->trigger();
     QTRY_VERIFY(QFile::exists(record));
     QFile got(record);
     QVERIFY(got.open(QIODevice::ReadOnly));
@@ -499,7 +500,7 @@ private slots:
     context.ReadDrives = ListLogicalDrives;
     auto window = Fixture.Make(context);
     window->show();
-    QComboBox* box = window->Scan.cbDrive;
+    QComboBox* box = window.Scan().cbDrive;
     QTemporaryDir folder;
     const QString point = folder.filePath(QStringLiteral("later"));
     QVERIFY(QDir().mkpath(point));
@@ -531,7 +532,7 @@ private slots:
     QCOMPARE(::umount(pointBytes.constData()), 0);
     QTRY_COMPARE(DriveItemForPath(box, point), -1);
     QCOMPARE(box->currentIndex(), 0);
-    QCOMPARE(window->Scan.lblDrive->text(), QLatin1Char('[') + DriveItemAt(box, 0)->MountPoint + QLatin1Char(']'));
+    QCOMPARE(window.Scan().lblDrive->text(), QLatin1Char('[') + DriveItemAt(box, 0)->MountPoint + QLatin1Char(']'));
   }
 
   // An NTFS drive read by listing because its device could not be read: the status says so.
@@ -545,9 +546,9 @@ private slots:
     Fixture.Admin = false;
     auto window = Fixture.Make(context);
     window->show();
-    emit window->Scan.cbDrive->activated(0);
-    QTRY_VERIFY(window->ResultsReady && !window->ScanJob->Running());
-    const QString status = window->Scan.lblStatus->text();
+    emit window.Scan().cbDrive->activated(0);
+    QTRY_VERIFY(window.Scanner().Ready() && !window.Scanner().ScanRunning());
+    const QString status = window.Scan().lblStatus->text();
     QVERIFY2(status.startsWith(QStringLiteral("Scan complete in ")), qPrintable(status));
     QVERIFY2(status.endsWith(QStringLiteral("; read by listing folders: %1 could not be opened: No such file or "
                                             "directory (Restart as Administrator reads its MFT)")
@@ -561,26 +562,26 @@ private slots:
     {
       auto window = f.Make();
       window->show();
-      QCOMPARE(window->Product.lblWebSite->isVisible(), !DefaultMakerWebSite.isEmpty());
-      QCOMPARE(window->About.Label8->isVisibleTo(window->tsAbout), !DefaultMakerWebSite.isEmpty());
-      QCOMPARE(window->About.OtherSoftware->isVisibleTo(window->tsAbout), !DefaultMakerWebSite.isEmpty());
-      QCOMPARE(window->Product.btnDonate->isVisible(), !DefaultDonationWebSite.isEmpty());
-      QCOMPARE(window->About.Label21->isVisibleTo(window->tsAbout), !DefaultDonationWebSite.isEmpty());
+      QCOMPARE(window.Product().lblWebSite->isVisible(), !DefaultMakerWebSite.isEmpty());
+      QCOMPARE(window.About().Label8->isVisibleTo(window.tsAbout()), !DefaultMakerWebSite.isEmpty());
+      QCOMPARE(window.About().OtherSoftware->isVisibleTo(window.tsAbout()), !DefaultMakerWebSite.isEmpty());
+      QCOMPARE(window.Product().btnDonate->isVisible(), !DefaultDonationWebSite.isEmpty());
+      QCOMPARE(window.About().Label21->isVisibleTo(window.tsAbout()), !DefaultDonationWebSite.isEmpty());
     }
     f.WriteIni("[frmTarveloMain]\nMakerWebSite=https://example.org/tarvelo\nDonationWebSite=\n");
     auto window = f.Make();
     window->show();
-    QVERIFY(window->Product.lblWebSite->isVisible());
-    QCOMPARE(window->Product.lblWebSite->text(), QStringLiteral("example.org"));
-    QVERIFY(window->About.Label8->isVisibleTo(window->tsAbout));
-    QVERIFY(window->About.OtherSoftware->isVisibleTo(window->tsAbout));
-    QVERIFY(!window->Product.btnDonate->isVisible());
-    QVERIFY(!window->About.Label21->isVisibleTo(window->tsAbout));
+    QVERIFY(window.Product().lblWebSite->isVisible());
+    QCOMPARE(window.Product().lblWebSite->text(), QStringLiteral("example.org"));
+    QVERIFY(window.About().Label8->isVisibleTo(window.tsAbout()));
+    QVERIFY(window.About().OtherSoftware->isVisibleTo(window.tsAbout()));
+    QVERIFY(!window.Product().btnDonate->isVisible());
+    QVERIFY(!window.About().Label21->isVisibleTo(window.tsAbout()));
   }
 
   void SearchBoxHasAnAccessibleName() {
     auto window = Fixture.Make();
-    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(window->Search.edFileSearch);
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(window.Search().edFileSearch);
     QVERIFY(box);
     QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Search"));
   }

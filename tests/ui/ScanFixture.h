@@ -44,21 +44,21 @@ inline bool WriteDamagedImage(const QString& path) {
 }
 
 // Waits until the window's scan has finished and its results are handed over.
-inline bool WaitForScan(TfrmTarveloMain& window, int timeoutMs = 30000) {
-  return QTest::qWaitFor([&] { return !window.ScanJob->Running(); }, timeoutMs);
+inline bool WaitForScan(const TWindowProbe& window, int timeoutMs = 30000) {
+  return QTest::qWaitFor([&] { return !window.Scanner().ScanRunning(); }, timeoutMs);
 }
 
-inline int ItemIndex(const TfrmTarveloMain& window, const QString& caption) {
-  return window.Scan.cbDrive->findText(caption);
+inline int ItemIndex(const TWindowProbe& window, const QString& caption) {
+  return window.Scan().cbDrive->findText(caption);
 }
 
 // Selects a drive-box item as the program does (no scan) and clicks Scan.
-inline void ClickScan(TfrmTarveloMain& window, int item) {
+inline void ClickScan(const TWindowProbe& window, int item) {
   {
-    const QSignalBlocker quiet(window.Scan.cbDrive);
-    window.Scan.cbDrive->setCurrentIndex(item);
+    const QSignalBlocker quiet(window.Scan().cbDrive);
+    window.Scan().cbDrive->setCurrentIndex(item);
   }
-  QTest::mouseClick(window.Scan.btnScan, Qt::LeftButton);
+  QTest::mouseClick(window.Scan().btnScan, Qt::LeftButton);
 }
 
 // Holds an MFT scan's worker at its first record until released.

@@ -103,43 +103,43 @@ private slots:
     // Two items on the same folder, one with the value of an NTFS drive.
     context.Drives = {{mount, "/dev/sdz1", "ext4", "Data", TDriveKind::dkFixed, DriveValueEnumerate},
                       {mount, "/dev/sdz2", "NTFS", "Win", TDriveKind::dkFixed, DriveValueMft}};
-    context.CanReadVolume = [admin](const TDriveItem&) { return admin; };
-    context.PickFolder = [source](QWidget*, const QString&) { return source; };
-    context.OpenDumpFile = [source](QWidget*) { return source; };
-    context.DiskSpace = [](const QString&) { return TDiskSpace{1000, 400}; };
+    context.Scan.CanReadVolume = [admin](const TDriveItem&) { return admin; };
+    context.Scan.PickFolder = [source](QWidget*, const QString&) { return source; };
+    context.Scan.OpenDumpFile = [source](QWidget*) { return source; };
+    context.Scan.DiskSpace = [](const QString&) { return TDiskSpace{1000, 400}; };
     auto window = Fixture.Make(context);
 
     ClickScan(*window, ItemIndex(*window, item));
-    QCOMPARE(window->Scan.lblStatus->text(), scanning);
-    QVERIFY(window->Scan.btnCancel->isVisibleTo(window.get()));
-    QVERIFY(!window->Scan.cbDrive->isEnabled());
-    QVERIFY(!window->Actions->actScan->isEnabled());
+    QCOMPARE(window.Scan().lblStatus->text(), scanning);
+    QVERIFY(window.Scan().btnCancel->isVisibleTo(window.get()));
+    QVERIFY(!window.Scan().cbDrive->isEnabled());
+    QVERIFY(!window.Actions()->actScan->isEnabled());
     QVERIFY(WaitForScan(*window));
 
-    QVERIFY2(window->Scan.lblStatus->text().startsWith(QStringLiteral("Scan complete in ")),
-             qPrintable(window->Scan.lblStatus->text()));
-    QVERIFY(!window->Scan.lblStatus->text().endsWith(QStringLiteral("(canceled)")));
-    QCOMPARE(window->Scan.lblStatus->text().endsWith(
+    QVERIFY2(window.Scan().lblStatus->text().startsWith(QStringLiteral("Scan complete in ")),
+             qPrintable(window.Scan().lblStatus->text()));
+    QVERIFY(!window.Scan().lblStatus->text().endsWith(QStringLiteral("(canceled)")));
+    QCOMPARE(window.Scan().lblStatus->text().endsWith(
                  QStringLiteral("; some folder totals exceed the largest countable size and show that size instead")),
              rootSize == UINT64_MAX);
-    QCOMPARE(window->ScanRoot, scanRoot);
+    QCOMPARE(window.Scanner().RootPath(), scanRoot);
     QCOMPARE(window->windowTitle(), caption + QStringLiteral(" - Tarvelo"));
     if (item == QLatin1String("<MFT file>")) {  // the summary names it too
-      QCOMPARE(window->Scan.lblDrive->text(), QStringLiteral("<File>"));
-      QCOMPARE(window->Scan.lblDriveSerial->text(), source);
+      QCOMPARE(window.Scan().lblDrive->text(), QStringLiteral("<File>"));
+      QCOMPARE(window.Scan().lblDriveSerial->text(), source);
     }
-    QVERIFY(window->ResultsReady);
-    QVERIFY(window->ScanEngine);
-    QVERIFY(window->RootEntry);
-    QCOMPARE(window->RootEntry, window->TreeModel->Nodes().Entry(0));
-    QCOMPARE(qulonglong(window->RootEntry->TotalSize), rootSize);
-    QVERIFY(window->vst->isExpanded(window->TreeModel->RootIndex()));
-    QVERIFY(window->Scan.btnScan->isVisibleTo(window.get()));
-    QVERIFY(window->Scan.btnCancel->isHidden());
-    QVERIFY(window->Scan.cbDrive->isEnabled());
-    QVERIFY(window->Actions->actScan->isEnabled());
-    QVERIFY(window->Actions->actCopyPath->isEnabled());
-    QCOMPARE(window->Scan.ProgressBar1->value(), 100);
+    QVERIFY(window.Scanner().Ready());
+    QVERIFY(window.Scanner().Engine());
+    QVERIFY(window.Scanner().Root());
+    QCOMPARE(window.Scanner().Root(), window.TreeModel()->Nodes().Entry(0));
+    QCOMPARE(qulonglong(window.Scanner().Root()->TotalSize), rootSize);
+    QVERIFY(window.vst()->isExpanded(window.TreeModel()->RootIndex()));
+    QVERIFY(window.Scan().btnScan->isVisibleTo(window.get()));
+    QVERIFY(window.Scan().btnCancel->isHidden());
+    QVERIFY(window.Scan().cbDrive->isEnabled());
+    QVERIFY(window.Actions()->actScan->isEnabled());
+    QVERIFY(window.Actions()->actCopyPath->isEnabled());
+    QCOMPARE(window.Scan().ProgressBar1->value(), 100);
     QVERIFY(Fixture.Errors.isEmpty());
   }
 
@@ -161,19 +161,19 @@ private slots:
 
     TStartupContext context = Fixture.Context();
     context.Drives = {{mount, image, "NTFS", "Basic", TDriveKind::dkFixed, DriveValueMft}};
-    context.CanReadVolume = {};  // the real test: root may read the volume
-    context.DiskSpace = QueryDiskSpace;
+    context.Scan.CanReadVolume = {};  // the real test: root may read the volume
+    context.Scan.DiskSpace = QueryDiskSpace;
     auto window = Fixture.Make(context);
     ClickScan(*window, 0);
-    QCOMPARE(window->Scan.lblStatus->text(), QStringLiteral("Scanning MFT for files and folders..."));
+    QCOMPARE(window.Scan().lblStatus->text(), QStringLiteral("Scanning MFT for files and folders..."));
     QVERIFY(WaitForScan(*window));
-    QVERIFY2(window->Scan.lblStatus->text().startsWith(QStringLiteral("Scan complete in ")),
-             qPrintable(window->Scan.lblStatus->text()));
-    QCOMPARE(window->ScanRoot, mount);
-    QCOMPARE(window->TreeModel->RootIndex().data().toString(), mount);  // named after its mount point
+    QVERIFY2(window.Scan().lblStatus->text().startsWith(QStringLiteral("Scan complete in ")),
+             qPrintable(window.Scan().lblStatus->text()));
+    QCOMPARE(window.Scanner().RootPath(), mount);
+    QCOMPARE(window.TreeModel()->RootIndex().data().toString(), mount);  // named after its mount point
     const TDiskSpace space = QueryDiskSpace(mount);
-    QCOMPARE(window->RootEntry->TotalSize, space.Total - space.Free);
-    QCOMPARE(window->Scan.lblSpaceFree->text(), window->FormatSize(space.Free));
+    QCOMPARE(window.Scanner().Root()->TotalSize, space.Total - space.Free);
+    QCOMPARE(window.Scan().lblSpaceFree->text(), window->FormatSize(space.Free));
   }
 
   void DriveRootChosenAsFolderAndF5() {
@@ -183,33 +183,33 @@ private slots:
     context.Drives = {{mount, "/dev/sdz1", "ext4", "Data", TDriveKind::dkFixed, DriveValueEnumerate}};
     int picks = 0;
     QString picked = mount + QStringLiteral("/sub/../");  // cleaned, it is the mount point
-    context.PickFolder = [&](QWidget*, const QString&) { return ++picks, picked; };
+    context.Scan.PickFolder = [&](QWidget*, const QString&) { return ++picks, picked; };
     int scans = 0;
-    context.EngineCreated = [&](TNTFS_FILES&) { ++scans; };
+    context.Scan.EngineCreated = [&](TNTFS_FILES&) { ++scans; };
     auto window = Fixture.Make(context);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    const int driveItem = 0, folderItem = FolderItemIndex(window->Scan.cbDrive);
-    const QString driveCaption = window->Scan.cbDrive->itemText(driveItem);
+    const int driveItem = 0, folderItem = FolderItemIndex(window.Scan().cbDrive);
+    const QString driveCaption = window.Scan().cbDrive->itemText(driveItem);
 
     ClickScan(*window, folderItem);
     QVERIFY(WaitForScan(*window));
-    QCOMPARE(window->Scan.cbDrive->currentIndex(), driveItem);
-    QCOMPARE(window->ScanRoot, mount);
+    QCOMPARE(window.Scan().cbDrive->currentIndex(), driveItem);
+    QCOMPARE(window.Scanner().RootPath(), mount);
     QCOMPARE(window->windowTitle(), driveCaption + QStringLiteral(" - Tarvelo"));
-    QCOMPARE(window->Scan.lblDriveSerial->text(), QStringLiteral("Data"));
-    QCOMPARE(window->Scan.lblDrive->text(), QLatin1Char('[') + mount + QLatin1Char(']'));
+    QCOMPARE(window.Scan().lblDriveSerial->text(), QStringLiteral("Data"));
+    QCOMPARE(window.Scan().lblDrive->text(), QLatin1Char('[') + mount + QLatin1Char(']'));
 
     // F5 on the drive rescans it; on the folder item it rescans ScanRoot, found as the drive.
     QTest::keyClick(window.get(), Qt::Key_F5);
     QVERIFY(WaitForScan(*window));
     {
-      const QSignalBlocker quiet(window->Scan.cbDrive);
-      window->Scan.cbDrive->setCurrentIndex(folderItem);
+      const QSignalBlocker quiet(window.Scan().cbDrive);
+      window.Scan().cbDrive->setCurrentIndex(folderItem);
     }
     QTest::keyClick(window.get(), Qt::Key_F5);
     QVERIFY(WaitForScan(*window));
-    QCOMPARE(window->Scan.cbDrive->currentIndex(), driveItem);
+    QCOMPARE(window.Scan().cbDrive->currentIndex(), driveItem);
     QCOMPARE(scans, 3);
     QCOMPARE(picks, 1);
 
@@ -219,8 +219,8 @@ private slots:
     QVERIFY(WaitForScan(*window));
     QTest::keyClick(window.get(), Qt::Key_F5);
     QVERIFY(WaitForScan(*window));
-    QCOMPARE(window->ScanRoot, picked);
-    QCOMPARE(window->Scan.cbDrive->currentIndex(), folderItem);
+    QCOMPARE(window.Scanner().RootPath(), picked);
+    QCOMPARE(window.Scan().cbDrive->currentIndex(), folderItem);
     QCOMPARE(window->windowTitle(), picked + QStringLiteral(" - Tarvelo"));
     QCOMPARE(scans, 5);
     QCOMPARE(picks, 2);
@@ -231,27 +231,27 @@ private slots:
     QVERIFY(WaitForScan(*window));
     ClickScan(*window, folderItem);
     QCOMPARE(scans, 6);
-    QCOMPARE(window->Scan.cbDrive->currentIndex(), driveItem);
-    QVERIFY(window->ResultsReady);
-    QCOMPARE(window->ScanRoot, mount);
+    QCOMPARE(window.Scan().cbDrive->currentIndex(), driveItem);
+    QVERIFY(window.Scanner().Ready());
+    QCOMPARE(window.Scanner().RootPath(), mount);
   }
 
   void CancelShowsThePartialResults() {
     THold hold;
     TStartupContext context = Fixture.Context();
-    context.OpenDumpFile = [](QWidget*) { return NtfsFixture("basic.mft"); };
-    context.EngineCreated = hold.Hook();
+    context.Scan.OpenDumpFile = [](QWidget*) { return NtfsFixture("basic.mft"); };
+    context.Scan.EngineCreated = hold.Hook();
     auto window = Fixture.Make(context);
     ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
     QVERIFY(hold.WaitHeld());
-    QTest::mouseClick(window->Scan.btnCancel, Qt::LeftButton);
+    QTest::mouseClick(window.Scan().btnCancel, Qt::LeftButton);
     hold.Release();
     QVERIFY(WaitForScan(*window));
-    QVERIFY2(window->Scan.lblStatus->text().endsWith(QStringLiteral(" seconds (canceled)")),
-             qPrintable(window->Scan.lblStatus->text()));
-    QVERIFY(window->ResultsReady);
-    QVERIFY(window->RootEntry);
-    QVERIFY(window->RootEntry->TotalFiles < 300);  // the whole image holds more
+    QVERIFY2(window.Scan().lblStatus->text().endsWith(QStringLiteral(" seconds (canceled)")),
+             qPrintable(window.Scan().lblStatus->text()));
+    QVERIFY(window.Scanner().Ready());
+    QVERIFY(window.Scanner().Root());
+    QVERIFY(window.Scanner().Root()->TotalFiles < 300);  // the whole image holds more
   }
 
   void CancelBeforeTheEngineExistsStopsTheScan() {
@@ -259,52 +259,52 @@ private slots:
     TStartupContext context = Fixture.Context();
     const QString folder = Work.filePath(QStringLiteral("early"));
     MakeFile(folder, QStringLiteral("a/b/c"), 1);
-    context.PickFolder = [folder](QWidget*, const QString&) { return folder; };
-    context.EngineCreated = [&](TNTFS_FILES&) {
+    context.Scan.PickFolder = [folder](QWidget*, const QString&) { return folder; };
+    context.Scan.EngineCreated = [&](TNTFS_FILES&) {
       created.release();
       release.tryAcquire(1, 20000);
     };
     auto window = Fixture.Make(context);
-    ClickScan(*window, FolderItemIndex(window->Scan.cbDrive));
+    ClickScan(*window, FolderItemIndex(window.Scan().cbDrive));
     QVERIFY(QTest::qWaitFor([&] { return created.tryAcquire(); }));
-    QTest::mouseClick(window->Scan.btnCancel, Qt::LeftButton);
+    QTest::mouseClick(window.Scan().btnCancel, Qt::LeftButton);
     release.release();
     QVERIFY(WaitForScan(*window));
     // Nothing listed: the root is the one folder not scanned.
-    QCOMPARE(window->Scan.lblStatus->text().section(QLatin1Char(' '), 4),
+    QCOMPARE(window.Scan().lblStatus->text().section(QLatin1Char(' '), 4),
              QStringLiteral("seconds (canceled), 1 folder not scanned"));
-    QCOMPARE(window->TreeModel->rowCount(window->TreeModel->RootIndex()), 0);
-    QCOMPARE(window->TreeModel->MarkOf(0), TFolderMark::NotScanned);
+    QCOMPARE(window.TreeModel()->rowCount(window.TreeModel()->RootIndex()), 0);
+    QCOMPARE(window.TreeModel()->MarkOf(0), TFolderMark::NotScanned);
   }
 
   void CancelWhileResultsAreBuiltIsNoCancel() {
     TStartupContext context = Fixture.Context();
-    context.OpenDumpFile = [](QWidget*) { return NtfsFixture("basic.mft"); };
+    context.Scan.OpenDumpFile = [](QWidget*) { return NtfsFixture("basic.mft"); };
     auto window = Fixture.Make(context);
     // The status arrives from the scan's thread once Scan has returned; the job still runs.
-    const auto status = window->ScanJob->OnStatus;
-    window->ScanJob->OnStatus = [&](const QString& text) {
+    const auto status = window.ScanJob().OnStatus;
+    window.ScanJob().OnStatus = [&](const QString& text) {
       status(text);
       if (text == QLatin1String("Sorting file list...")) {
-        QVERIFY(window->ScanJob->Running());
-        QTest::mouseClick(window->Scan.btnCancel, Qt::LeftButton);
+        QVERIFY(window.Scanner().ScanRunning());
+        QTest::mouseClick(window.Scan().btnCancel, Qt::LeftButton);
       }
     };
     ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
     QVERIFY(WaitForScan(*window));
-    QVERIFY2(!window->Scan.lblStatus->text().contains(QStringLiteral("canceled")),
-             qPrintable(window->Scan.lblStatus->text()));
-    QVERIFY(!window->ScanEngine->Cancelled);
-    QVERIFY(window->RootEntry->TotalFiles > 300);  // complete
+    QVERIFY2(!window.Scan().lblStatus->text().contains(QStringLiteral("canceled")),
+             qPrintable(window.Scan().lblStatus->text()));
+    QVERIFY(!window.Scanner().Engine()->Cancelled);
+    QVERIFY(window.Scanner().Root()->TotalFiles > 300);  // complete
   }
 
   void F5AndCloseWhileAScanIsHeld() {
     THold hold;
     int scans = 0;
     TStartupContext context = Fixture.Context();
-    context.OpenDumpFile = [](QWidget*) { return NtfsFixture("basic.mft"); };
+    context.Scan.OpenDumpFile = [](QWidget*) { return NtfsFixture("basic.mft"); };
     const auto holding = hold.Hook();
-    context.EngineCreated = [&](TNTFS_FILES& engine) {
+    context.Scan.EngineCreated = [&](TNTFS_FILES& engine) {
       ++scans;
       holding(engine);
     };
@@ -314,20 +314,20 @@ private slots:
     ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
     QVERIFY(hold.WaitHeld());
     QTest::keyClick(window.get(), Qt::Key_F5);
-    window->Actions->actScan->trigger();  // disabled: nothing happens
+    window.Actions()->actScan->trigger();  // disabled: nothing happens
     QVERIFY(!window->close());
     QVERIFY(window->isVisible());
     hold.Release();
     QVERIFY(QTest::qWaitFor([&] { return !window->isVisible(); }));
-    QVERIFY(!window->ScanJob->Running());
+    QVERIFY(!window.Scanner().ScanRunning());
     QCOMPARE(scans, 1);
   }
 
   void DestroyingTheWindowStopsAHeldScan() {
     THold hold;
     TStartupContext context = Fixture.Context();
-    context.OpenDumpFile = [](QWidget*) { return NtfsFixture("basic.mft"); };
-    context.EngineCreated = hold.Hook();
+    context.Scan.OpenDumpFile = [](QWidget*) { return NtfsFixture("basic.mft"); };
+    context.Scan.EngineCreated = hold.Hook();
     auto window = Fixture.Make(context);
     ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
     QVERIFY(hold.WaitHeld());
@@ -391,28 +391,28 @@ private slots:
     QFETCH(QString, message);
     Fixture.Errors.clear();
     TStartupContext context = Fixture.Context();
-    context.OpenDumpFile = [source](QWidget*) { return source; };
-    context.PickFolder = [source](QWidget*, const QString&) { return source; };
+    context.Scan.OpenDumpFile = [source](QWidget*) { return source; };
+    context.Scan.PickFolder = [source](QWidget*, const QString&) { return source; };
     auto window = Fixture.Make(context);
     ClickScan(*window, ItemIndex(*window, item));
     QVERIFY(WaitForScan(*window));
     QTest::qWait(1);  // messages are shown once the current event is done
-    const QString shown = window->Scan.lblStatus->text();
+    const QString shown = window.Scan().lblStatus->text();
     QVERIFY2(shown.startsWith(status), qPrintable(shown));
     QStringList boxes;
     if (box) boxes << shown.mid(int(std::strlen("Error: ")));
     if (!message.isEmpty()) boxes << message;
     QCOMPARE(Fixture.Errors, boxes);
-    QVERIFY(!window->ResultsReady);
-    QVERIFY(!window->RootEntry);
-    QCOMPARE(window->TreeModel->rowCount(), 0);
-    if (status.startsWith(QLatin1String("Error"))) QVERIFY(!window->ScanEngine);
+    QVERIFY(!window.Scanner().Ready());
+    QVERIFY(!window.Scanner().Root());
+    QCOMPARE(window.TreeModel()->rowCount(), 0);
+    if (status.startsWith(QLatin1String("Error"))) QVERIFY(!window.Scanner().Engine());
     // The window stays usable.
-    QVERIFY(window->Scan.btnScan->isVisibleTo(window.get()));
-    QVERIFY(window->Scan.btnScan->isEnabled());
-    QVERIFY(window->Scan.cbDrive->isEnabled());
-    QVERIFY(window->Actions->actScan->isEnabled());
-    QVERIFY(window->Search.panSearch->isEnabled());
+    QVERIFY(window.Scan().btnScan->isVisibleTo(window.get()));
+    QVERIFY(window.Scan().btnScan->isEnabled());
+    QVERIFY(window.Scan().cbDrive->isEnabled());
+    QVERIFY(window.Actions()->actScan->isEnabled());
+    QVERIFY(window.Search().panSearch->isEnabled());
   }
 
   // F5 after the scanned folder went away: an error in the status line, whose tooltip gives
@@ -422,23 +422,23 @@ private slots:
     MakeFile(folder, QStringLiteral("sub/f"), 3);
     Fixture.Errors.clear();
     TStartupContext context = Fixture.Context();
-    context.PickFolder = [folder](QWidget*, const QString&) { return folder; };
+    context.Scan.PickFolder = [folder](QWidget*, const QString&) { return folder; };
     auto window = Fixture.Make(context);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    ClickScan(*window, FolderItemIndex(window->Scan.cbDrive));
+    ClickScan(*window, FolderItemIndex(window.Scan().cbDrive));
     QVERIFY(WaitForScan(*window));
-    QVERIFY(window->ResultsReady);
+    QVERIFY(window.Scanner().Ready());
     QVERIFY(QDir(folder).removeRecursively());
     QTest::keyClick(window.get(), Qt::Key_F5);
     QVERIFY(WaitForScan(*window));
     QTest::qWait(1);
     const QString expected =
         QStringLiteral("Error: Could not read the folder %1: No such file or directory").arg(folder);
-    TElidedLabel* status = window->Scan.lblStatus;
+    TElidedLabel* status = window.Scan().lblStatus;
     QCOMPARE(status->text(), expected);
     QVERIFY(Fixture.Errors.isEmpty());
-    QVERIFY(!window->ResultsReady);
+    QVERIFY(!window.Scanner().Ready());
     QVERIFY(status->IsElided());
     QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), status->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(status, &help);
@@ -452,21 +452,21 @@ private slots:
     context.Drives = {{mount, "/dev/sdz1", "ext4", "Data", TDriveKind::dkFixed, DriveValueEnumerate}};
     // The query fails once, when the results take the volume's used space.
     auto failNext = std::make_shared<std::atomic<bool>>(false);
-    context.EngineCreated = [failNext](TNTFS_FILES&) { *failNext = true; };
-    context.DiskSpace = [failNext](const QString&) {
+    context.Scan.EngineCreated = [failNext](TNTFS_FILES&) { *failNext = true; };
+    context.Scan.DiskSpace = [failNext](const QString&) {
       if (failNext->exchange(false)) throw std::runtime_error("the volume went away");
       return TDiskSpace{1000, 400};
     };
     auto window = Fixture.Make(context);
     ClickScan(*window, 0);
     QVERIFY(WaitForScan(*window));
-    QCOMPARE(window->Scan.lblStatus->text(), QStringLiteral("Error: the volume went away"));
-    QVERIFY(!window->ResultsReady);
-    QVERIFY(!window->ScanEngine);
-    QVERIFY(!window->RootEntry);
-    QCOMPARE(window->TreeModel->rowCount(), 0);
-    QVERIFY(window->Scan.btnScan->isVisibleTo(window.get()));
-    QVERIFY(window->Actions->actScan->isEnabled());
+    QCOMPARE(window.Scan().lblStatus->text(), QStringLiteral("Error: the volume went away"));
+    QVERIFY(!window.Scanner().Ready());
+    QVERIFY(!window.Scanner().Engine());
+    QVERIFY(!window.Scanner().Root());
+    QCOMPARE(window.TreeModel()->rowCount(), 0);
+    QVERIFY(window.Scan().btnScan->isVisibleTo(window.get()));
+    QVERIFY(window.Actions()->actScan->isEnabled());
   }
 
   void CommandLineFolderIsScannedOnce() {
@@ -474,13 +474,13 @@ private slots:
     MakeFile(folder, QStringLiteral("f"), 3);
     int scans = 0;
     TStartupContext context = Fixture.Context({folder});
-    context.EngineCreated = [&](TNTFS_FILES&) { ++scans; };
+    context.Scan.EngineCreated = [&](TNTFS_FILES&) { ++scans; };
     auto window = Fixture.Make(context);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QVERIFY(QTest::qWaitFor([&] { return window->ResultsReady; }));
-    QCOMPARE(window->ScanRoot, folder);
-    QCOMPARE(window->Scan.cbDrive->currentIndex(), FolderItemIndex(window->Scan.cbDrive));
+    QVERIFY(QTest::qWaitFor([&] { return window.Scanner().Ready(); }));
+    QCOMPARE(window.Scanner().RootPath(), folder);
+    QCOMPARE(window.Scan().cbDrive->currentIndex(), FolderItemIndex(window.Scan().cbDrive));
     // Activation comes back after a dialog: no second scan.
     QWidget other;
     other.show();
@@ -497,11 +497,11 @@ private slots:
     int scans = 0;
     const QString missing = Work.filePath(QStringLiteral("not-there"));
     TStartupContext context = Fixture.Context({missing});
-    context.EngineCreated = [&](TNTFS_FILES&) { ++scans; };
+    context.Scan.EngineCreated = [&](TNTFS_FILES&) { ++scans; };
     auto window = Fixture.Make(context);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QTRY_COMPARE(window->Scan.lblStatus->text(), QStringLiteral("Not a folder: ") + missing);
+    QTRY_COMPARE(window.Scan().lblStatus->text(), QStringLiteral("Not a folder: ") + missing);
     QCOMPARE(scans, 0);
   }
 
@@ -518,9 +518,9 @@ private slots:
     auto window = Fixture.Make(context);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QVERIFY(QTest::qWaitFor([&] { return window->ResultsReady; }));
-    QCOMPARE(PathBytes(window->ScanRoot), bytes);
-    QCOMPARE(window->RootEntry->TotalSize, 11u);
+    QVERIFY(QTest::qWaitFor([&] { return window.Scanner().Ready(); }));
+    QCOMPARE(PathBytes(window.Scanner().RootPath()), bytes);
+    QCOMPARE(window.Scanner().Root()->TotalSize, 11u);
     window.reset();
     ::unlink((bytes + "/f").c_str());  // QDir cannot name it to remove it
     ::rmdir(bytes.c_str());

@@ -39,18 +39,18 @@ bool Save(TfrmTarveloMain& window, const char* name) {
 }
 
 // Expands the first rows whose Folder text starts with each of the names, one below the other.
-QModelIndex ExpandPath(TfrmTarveloMain& window, const QStringList& names) {
-  QModelIndex at = window.TreeModel->RootIndex();
+QModelIndex ExpandPath(const TWindowProbe& window, const QStringList& names) {
+  QModelIndex at = window.TreeModel()->RootIndex();
   for (const QString& name : names) {
     const QModelIndex parent = at;
-    for (int row = 0; row < window.TreeModel->rowCount(parent); ++row) {
-      const QModelIndex child = window.TreeModel->index(row, 0, parent);
+    for (int row = 0; row < window.TreeModel()->rowCount(parent); ++row) {
+      const QModelIndex child = window.TreeModel()->index(row, 0, parent);
       if (child.data().toString().startsWith(name)) {
         at = child;
         break;
       }
     }
-    window.vst->expand(at);
+    window.vst()->expand(at);
   }
   return at;
 }
@@ -86,12 +86,12 @@ class ScreenshotTest : public QObject {
   TWindowFixture Fixture;
   QTemporaryDir Work;
 
-  std::unique_ptr<TfrmTarveloMain> Shown(TStartupContext context) {
+  TTestWindow Shown(TStartupContext context) {
     auto window = Fixture.Make(std::move(context));
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) qWarning("window not exposed");
     window->resize(ShotSize);  // larger than the test's screen, which the first show fits
-    window->PageControl1->setCurrentWidget(window->tsTree);
+    window.Pages()->setCurrentWidget(window.tsTree());
     return window;
   }
 
@@ -105,7 +105,7 @@ private slots:
     auto window = Shown(Fixture.Context());
     const char* names[] = {"main-window-tree.png", "main-window-files.png", "main-window-about.png"};
     for (int page = 0; page < 3; ++page) {
-      window->PageControl1->setCurrentIndex(page);
+      window.Pages()->setCurrentIndex(page);
       QVERIFY(Save(*window, names[page]));
     }
   }
@@ -139,14 +139,14 @@ private slots:
     TStartupContext context = Fixture.Context();
     const QString dump = UnpackedFixture("tdungan.MFT");
     if (!QFileInfo::exists(dump)) QSKIP("the unpacked tdungan dump is missing");
-    context.OpenDumpFile = [dump](QWidget*) { return dump; };
+    context.Scan.OpenDumpFile = [dump](QWidget*) { return dump; };
     auto window = Shown(context);
     ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
     QVERIFY(WaitForScan(*window));
     // WINDOWS holds hidden folders, hidden and compressed ones, and one whose files (a group)
     // are compressed.
     ExpandPath(*window, {QStringLiteral("WINDOWS"), QStringLiteral("$NtServicePackUninstall$"), QStringLiteral("[")});
-    window->vst->scrollTo(ExpandPath(*window, {QStringLiteral("WINDOWS")}), QAbstractItemView::PositionAtTop);
+    window.vst()->scrollTo(ExpandPath(*window, {QStringLiteral("WINDOWS")}), QAbstractItemView::PositionAtTop);
     QVERIFY(Save(*window, "tree-windows-dump.png"));
   }
 
@@ -161,7 +161,7 @@ private slots:
     const long size = std::ftell(out);
     std::fclose(out);
     TStartupContext context = Fixture.Context();
-    context.OpenDumpFile = [&file](QWidget*) { return file; };
+    context.Scan.OpenDumpFile = [&file](QWidget*) { return file; };
     auto window = Shown(context);
     ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
     QVERIFY(WaitForScan(*window));
@@ -189,32 +189,32 @@ private slots:
     MakeFile(folder, QStringLiteral("README"), 1'000);
     auto window = Shown(Fixture.Context({folder}));
     QVERIFY(WaitForScan(*window));
-    window->PageControl1->setCurrentWidget(window->tsFiles);
-    QTRY_VERIFY(window->FileListBuilt && !window->FileListBusy);
+    window.Pages()->setCurrentWidget(window.tsFiles());
+    QTRY_VERIFY(window.FileListBuilt() && !window.FileListBusy());
     QVERIFY(Save(*window, "files-folder-scan.png"));
 
     // Compressed, hidden and compressed, deleted since the scan; a file larger than the total
     // that counts as 100 %.
-    for (TFileEntry* e : window->FilesModel->Rows()) {
+    for (TFileEntry* e : window.FilesModel()->Rows()) {
       const QString name = QString::fromUtf16(e->Name, e->NameLength);
       if (name == "notes.txt" || name == "archive.zip") e->Attributes |= 0x800;
       if (name == ".thumbnails.db") e->Attributes |= 0x800;
       if (name == "b.mp4" || name == "report.pdf") e->Deleted = 1;
     }
-    window->RootEntry->TotalSize = 600'000'000;
-    window->vstFiles->viewport()->update();
+    window.Scanner().Root()->TotalSize = 600'000'000;
+    window.vstFiles()->viewport()->update();
     QVERIFY(Save(*window, "files-row-states.png"));
 
-    window->vstFiles->setFocus();
-    QTest::keyClicks(window->vstFiles, "mp4");  // typed into the list: the search box takes it
-    QTRY_COMPARE(window->Search.lblTotFiles->text(), QStringLiteral("(2 files)"));
+    window.vstFiles()->setFocus();
+    QTest::keyClicks(window.vstFiles(), "mp4");  // typed into the list: the search box takes it
+    QTRY_COMPARE(window.Search().lblTotFiles->text(), QStringLiteral("(2 files)"));
     QVERIFY(Save(*window, "files-search.png"));
-    window->Search.edFileSearch->setText(QStringLiteral("*.p?g; *.zip;*.pdf"));
-    window->Search.rbMatchFilename->click();
-    window->Search.cbMaxFiles->setCurrentIndex(0);
-    QTRY_COMPARE(window->Search.lblTotFiles->text(), QStringLiteral("(3 files)"));
-    QTest::mouseClick(window->vstFiles->header()->viewport(), Qt::LeftButton, {},
-                      QPoint(window->vstFiles->header()->sectionViewportPosition(0) + 20, 8));
+    window.Search().edFileSearch->setText(QStringLiteral("*.p?g; *.zip;*.pdf"));
+    window.Search().rbMatchFilename->click();
+    window.Search().cbMaxFiles->setCurrentIndex(0);
+    QTRY_COMPARE(window.Search().lblTotFiles->text(), QStringLiteral("(3 files)"));
+    QTest::mouseClick(window.vstFiles()->header()->viewport(), Qt::LeftButton, {},
+                      QPoint(window.vstFiles()->header()->sectionViewportPosition(0) + 20, 8));
     QVERIFY(Save(*window, "files-wildcard-by-name.png"));
   }
 
@@ -225,37 +225,37 @@ private slots:
     QVERIFY(QFile::copy(image, cut) && QFile::resize(cut, 1 << 20));
     context.Drives = {{"/mnt/win", image, "NTFS", "Windows", TDriveKind::dkFixed, DriveValueMft},
                       {"/mnt/cut", cut, "NTFS", "Cut", TDriveKind::dkFixed, DriveValueMft}};
-    context.CanDumpVolume = [](const TDriveItem&) { return true; };
+    context.Scan.CanDumpVolume = [](const TDriveItem&) { return true; };
     context.MessageHook = {};  // the real boxes, closed below
     auto window = Shown(context);
     std::atomic<bool> release{false};
-    window->DumpProgressHook = [&](uint64_t written) {
+    window.SetDumpProgressHook([&](uint64_t written) {
       if (written < 1'500'000) return;
       for (int ms = 0; ms < 60000 && !release; ms += 5) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    };
+    });
     const QString target = Work.filePath(QStringLiteral("basic.MFT"));
     WhenModal<QFileDialog>("dump-save-dialog.png", [&](QFileDialog* dialog) { TypeFileName(dialog, target); });
-    window->Menu.DumpMFTFile1->trigger();
-    QTRY_VERIFY(window->Scan.ProgressBar1->value() > 30);
+    window.Menu().DumpMFTFile1->trigger();
+    QTRY_VERIFY(window.Scan().ProgressBar1->value() > 30);
     QVERIFY(Save(*window, "dump-progress.png"));
     WhenModal<QMessageBox>("dump-complete-message.png", [](QMessageBox* box) { box->accept(); });
     release = true;
-    QTRY_COMPARE(window->Scan.lblStatus->text(), QStringLiteral("MFT data dump complete."));
+    QTRY_COMPARE(window.Scan().lblStatus->text(), QStringLiteral("MFT data dump complete."));
     QVERIFY(Save(*window, "dump-complete.png"));
 
-    window->Scan.cbDrive->setCurrentIndex(1);  // a volume cut short
+    window.Scan().cbDrive->setCurrentIndex(1);  // a volume cut short
     WhenModal<QFileDialog>("dump-save-dialog-again.png", [&](QFileDialog* dialog) {
       TypeFileName(dialog, Work.filePath(QStringLiteral("cut.MFT")));
     });
     WhenModal<QMessageBox>("dump-error-message.png", [](QMessageBox* box) { box->accept(); });
-    window->Menu.DumpMFTFile1->trigger();
-    QTRY_VERIFY(window->Scan.lblStatus->text().startsWith(QStringLiteral("Error: ")));
+    window.Menu().DumpMFTFile1->trigger();
+    QTRY_VERIFY(window.Scan().lblStatus->text().startsWith(QStringLiteral("Error: ")));
     QVERIFY(Save(*window, "dump-error.png"));
 
     Fixture.Admin = true;
-    window->Scan.cbDrive->setCurrentIndex(window->Scan.cbDrive->findText(QStringLiteral("<MFT file>")));
+    window.Scan().cbDrive->setCurrentIndex(window.Scan().cbDrive->findText(QStringLiteral("<MFT file>")));
     WhenModal<QMessageBox>("dump-not-ntfs-message.png", [](QMessageBox* box) { box->accept(); });
-    window->Menu.DumpMFTFile1->trigger();
+    window.Menu().DumpMFTFile1->trigger();
     Fixture.Admin = false;
   }
 
@@ -263,12 +263,12 @@ private slots:
     THold hold;
     TStartupContext context = Fixture.Context();
     QString file = NtfsFixture("basic.mft");
-    context.OpenDumpFile = [&file](QWidget*) { return file; };
-    context.EngineCreated = hold.Hook();
+    context.Scan.OpenDumpFile = [&file](QWidget*) { return file; };
+    context.Scan.EngineCreated = hold.Hook();
     auto window = Shown(context);
     ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
     QVERIFY(hold.WaitHeld());
-    QTest::mouseClick(window->Scan.btnCancel, Qt::LeftButton);
+    QTest::mouseClick(window.Scan().btnCancel, Qt::LeftButton);
     hold.Release();
     QVERIFY(WaitForScan(*window));
     QVERIFY(Save(*window, "status-cancelled.png"));

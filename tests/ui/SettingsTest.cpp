@@ -23,11 +23,11 @@ QStringList KeysOf(const QString& ini) {
 }
 
 // The Folder column's width for a stored one: wider when the window leaves more.
-int FolderWidth(const TfrmTarveloMain& window, int stored) {
-  const QHeaderView* header = window.vst->header();
+int FolderWidth(const TWindowProbe& window, int stored) {
+  const QHeaderView* header = window.vst()->header();
   int others = 0;
   for (int i = 1; i < header->count(); ++i) others += header->sectionSize(i);
-  return std::max(stored, window.vst->viewport()->width() - others);
+  return std::max(stored, window.vst()->viewport()->width() - others);
 }
 
 // The design size, made smaller where the screen is.
@@ -52,15 +52,15 @@ private slots:
     {
       auto window = f.Make();
       window->show();
-      window->Actions->actDisplayKB->trigger();
-      window->Actions->actWindowsContextMenu->setChecked(true);
-      window->Search.rbMatchFilename->setChecked(true);
-      window->Warning.cbDontShowWarning->setChecked(true);
-      window->vst->header()->resizeSection(0, 222);
-      window->vst->header()->moveSection(window->vst->header()->visualIndex(5), 0);  // "Attributes" first
-      window->vstFiles->header()->resizeSection(4, 33);
-      SelectMaxFiles(window->Search.cbMaxFiles, 10000);
-      window->PageControl1->setCurrentIndex(1);
+      window.Actions()->actDisplayKB->trigger();
+      window.Actions()->actWindowsContextMenu->setChecked(true);
+      window.Search().rbMatchFilename->setChecked(true);
+      window.Warning().cbDontShowWarning->setChecked(true);
+      window.vst()->header()->resizeSection(0, 222);
+      window.vst()->header()->moveSection(window.vst()->header()->visualIndex(5), 0);  // "Attributes" first
+      window.vstFiles()->header()->resizeSection(4, 33);
+      SelectMaxFiles(window.Search().cbMaxFiles, 10000);
+      window.Pages()->setCurrentIndex(1);
       window->close();
     }
     const QString ini = f.ReadIni();
@@ -96,30 +96,30 @@ private slots:
 
     auto again = f.Make();
     again->show();
-    QVERIFY(again->Actions->actDisplayKB->isChecked());
-    QVERIFY(!again->Actions->actDisplayDynamic->isChecked());
-    QVERIFY(again->Actions->actWindowsContextMenu->isChecked());
-    QVERIFY(again->Search.rbMatchFilename->isChecked());
-    QVERIFY(again->Warning.cbDontShowWarning->isChecked());
-    QVERIFY(!again->Warning.lblWarning->isVisible());
-    QCOMPARE(again->vst->header()->sectionSize(0), FolderWidth(*again, 222));
-    QCOMPARE(again->vst->header()->visualIndex(5), 0);
-    QCOMPARE(again->vst->header()->visualIndex(0), 1);
-    QCOMPARE(again->vstFiles->header()->sectionSize(4), 33);
-    QCOMPARE(MaxFilesValue(again->Search.cbMaxFiles), 10000);
-    QCOMPARE(again->PageControl1->currentIndex(), 1);
+    QVERIFY(again.Actions()->actDisplayKB->isChecked());
+    QVERIFY(!again.Actions()->actDisplayDynamic->isChecked());
+    QVERIFY(again.Actions()->actWindowsContextMenu->isChecked());
+    QVERIFY(again.Search().rbMatchFilename->isChecked());
+    QVERIFY(again.Warning().cbDontShowWarning->isChecked());
+    QVERIFY(!again.Warning().lblWarning->isVisible());
+    QCOMPARE(again.vst()->header()->sectionSize(0), FolderWidth(*again, 222));
+    QCOMPARE(again.vst()->header()->visualIndex(5), 0);
+    QCOMPARE(again.vst()->header()->visualIndex(0), 1);
+    QCOMPARE(again.vstFiles()->header()->sectionSize(4), 33);
+    QCOMPARE(MaxFilesValue(again.Search().cbMaxFiles), 10000);
+    QCOMPARE(again.Pages()->currentIndex(), 1);
   }
 
   void MissingFileGivesTheDesignState() {
     TWindowFixture f;
     auto window = f.Make();
     window->show();
-    QVERIFY(window->Actions->actDisplayDynamic->isChecked());
-    QVERIFY(!window->Actions->actRunAsAdmin->isChecked());
-    QVERIFY(!window->Actions->actWindowsContextMenu->isChecked());
-    QCOMPARE(window->vst->header()->sectionSize(0), FolderWidth(*window, 330));
-    QCOMPARE(MaxFilesValue(window->Search.cbMaxFiles), 1000);
-    QCOMPARE(window->PageControl1->currentIndex(), 0);
+    QVERIFY(window.Actions()->actDisplayDynamic->isChecked());
+    QVERIFY(!window.Actions()->actRunAsAdmin->isChecked());
+    QVERIFY(!window.Actions()->actWindowsContextMenu->isChecked());
+    QCOMPARE(window.vst()->header()->sectionSize(0), FolderWidth(*window, 330));
+    QCOMPARE(MaxFilesValue(window.Search().cbMaxFiles), 1000);
+    QCOMPARE(window.Pages()->currentIndex(), 0);
     QCOMPARE(window->size(), DesignSize(*window));
   }
 
@@ -141,17 +141,17 @@ private slots:
     {
       auto window = f.Make();
       window->show();
-      QVERIFY(window->Actions->actRunAsAdmin->isChecked());  // the window reads it leniently
-      QVERIFY(!window->Actions->actWindowsContextMenu->isChecked());
-      QVERIFY(window->Search.rbMatchFilename->isChecked());
-      QVERIFY(!window->Search.rbMatchPath->isChecked());
-      QVERIFY(!window->Actions->actDisplayGB->isChecked());  // not a boolean: unchanged
+      QVERIFY(window.Actions()->actRunAsAdmin->isChecked());  // the window reads it leniently
+      QVERIFY(!window.Actions()->actWindowsContextMenu->isChecked());
+      QVERIFY(window.Search().rbMatchFilename->isChecked());
+      QVERIFY(!window.Search().rbMatchPath->isChecked());
+      QVERIFY(!window.Actions()->actDisplayGB->isChecked());  // not a boolean: unchanged
       // An empty number reads as 0; the column then takes the width the others leave.
-      QCOMPARE(window->vst->header()->sectionSize(0), FolderWidth(*window, 0));
-      QCOMPARE(window->vst->header()->sectionSize(1), 110);  // not a number: left as it was
-      QCOMPARE(window->vst->header()->sectionSize(2), 150);  // and the next ones still apply
-      QCOMPARE(MaxFilesValue(window->Search.cbMaxFiles), 1000);
-      QCOMPARE(window->PageControl1->currentWidget(), window->tsFiles);
+      QCOMPARE(window.vst()->header()->sectionSize(0), FolderWidth(*window, 0));
+      QCOMPARE(window.vst()->header()->sectionSize(1), 110);  // not a number: left as it was
+      QCOMPARE(window.vst()->header()->sectionSize(2), 150);  // and the next ones still apply
+      QCOMPARE(MaxFilesValue(window.Search().cbMaxFiles), 1000);
+      QCOMPARE(window.Pages()->currentWidget(), window.tsFiles());
       window->close();
     }
     const QString ini = f.ReadIni();
@@ -180,8 +180,8 @@ private slots:
     f.WriteIni("[frmTarveloMain]\n" + text + "\n");
     auto window = f.Make();
     window->show();
-    QCOMPARE(MaxFilesValue(window->Search.cbMaxFiles), maxfiles);
-    QCOMPARE(window->PageControl1->currentIndex(), page);
+    QCOMPARE(MaxFilesValue(window.Search().cbMaxFiles), maxfiles);
+    QCOMPARE(window.Pages()->currentIndex(), page);
   }
 
   void PlacementAppliesOnlyAtTheSameResolution() {

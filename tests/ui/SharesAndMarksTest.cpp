@@ -86,10 +86,10 @@ class SharesAndMarksTest : public QObject {
   TWindowFixture Fixture;
   QTemporaryDir Work;
 
-  std::unique_ptr<TfrmTarveloMain> ScanFolder(const QString& folder, TStartupContext context) {
-    context.PickFolder = [folder](QWidget*, const QString&) { return folder; };
+  TTestWindow ScanFolder(const QString& folder, TStartupContext context) {
+    context.Scan.PickFolder = [folder](QWidget*, const QString&) { return folder; };
     auto window = Fixture.Make(context);
-    ClickScan(*window, FolderItemIndex(window->Scan.cbDrive));
+    ClickScan(*window, FolderItemIndex(window.Scan().cbDrive));
     if (!WaitForScan(*window)) qWarning("the scan did not end");
     return window;
   }
@@ -145,11 +145,11 @@ private slots:
     if (drive)
       context.Drives = {
           {folder, "/dev/sdz1", tmpfs ? "tmpfs" : "ext4", "Data", TDriveKind::dkFixed, DriveValueEnumerate}};
-    if (tmpfs) context.DiskSpace = QueryDiskSpace;
-    else context.DiskSpace = [used](const QString&) { return TDiskSpace{1 << 20, (1 << 20) - used}; };
+    if (tmpfs) context.Scan.DiskSpace = QueryDiskSpace;
+    else context.Scan.DiskSpace = [used](const QString&) { return TDiskSpace{1 << 20, (1 << 20) - used}; };
     auto window = ScanFolder(folder, context);
-    QVERIFY(window->ResultsReady);
-    const TTreeModel& model = *window->TreeModel;
+    QVERIFY(window.Scanner().Ready());
+    const TTreeModel& model = *window.TreeModel();
     if (tmpfs) {
       const TDiskSpace space = QueryDiskSpace(folder);
       used = space.Total - space.Free;
@@ -157,11 +157,11 @@ private slots:
     }
 
     // The root keeps what the volume reports, in its row and in the summary.
-    const uint64_t rootSize = drive ? used : window->RootEntry->TotalSize;
-    QCOMPARE(window->RootEntry->TotalSize, rootSize);
+    const uint64_t rootSize = drive ? used : window.Scanner().Root()->TotalSize;
+    QCOMPARE(window.Scanner().Root()->TotalSize, rootSize);
     QCOMPARE(model.CellText(0, colSize), window->FormatSize(rootSize));
     QCOMPARE(model.CellText(0, colPercent), FormatPercent(100));
-    QCOMPARE(window->Scan.lblSpaceUsed->text(), window->FormatSize(rootSize));
+    QCOMPARE(window.Scan().lblSpaceUsed->text(), window->FormatSize(rootSize));
     for (const auto& [name, share] : shares) {
       const QModelIndex child = ChildNamed(model, model.RootIndex(), name);
       QVERIFY2(child.isValid(), qPrintable(name));
@@ -172,9 +172,9 @@ private slots:
     QVERIFY2(sums.OfRootChildren <= 100.0 + 1e-9, qPrintable(QString::number(sums.OfRootChildren)));
 
     // The file view's "Percent of Drive" has the same base.
-    window->PageControl1->setCurrentWidget(window->tsFiles);
-    QVERIFY(QTest::qWaitFor([&] { return window->FileListBuilt && !window->FileListBusy; }));
-    const TFilesModel& list = *window->FilesModel;
+    window.Pages()->setCurrentWidget(window.tsFiles());
+    QVERIFY(QTest::qWaitFor([&] { return window.FileListBuilt() && !window.FileListBusy(); }));
+    const TFilesModel& list = *window.FilesModel();
     QVERIFY(list.rowCount() > 0);
     for (const TFileEntry* e : list.Rows()) QVERIFY2(list.PercentOf(e) <= 100.0, qPrintable(list.CellText(e, 0)));
     const TFileEntry* largest = *std::max_element(list.Rows().begin(), list.Rows().end(),
@@ -191,22 +191,22 @@ private slots:
     auto held = std::make_shared<QSemaphore>();
     auto release = std::make_shared<QSemaphore>();
     TStartupContext context = Fixture.Context();
-    context.EngineCreated = [held, release](TNTFS_FILES& engine) {
+    context.Scan.EngineCreated = [held, release](TNTFS_FILES& engine) {
       engine.OnProgress = [held, release, first = true](int, uint64_t, uint64_t) mutable {
         if (!std::exchange(first, false)) return;
         held->release();
         release->tryAcquire(1, 20000);  // a failed test must not hang the window's end
       };
     };
-    context.PickFolder = [folder](QWidget*, const QString&) { return folder; };
+    context.Scan.PickFolder = [folder](QWidget*, const QString&) { return folder; };
     auto window = Fixture.Make(context);
-    ClickScan(*window, FolderItemIndex(window->Scan.cbDrive));
+    ClickScan(*window, FolderItemIndex(window.Scan().cbDrive));
     QVERIFY(QTest::qWaitFor([&] { return held->tryAcquire(); }, 20000));
-    QTest::mouseClick(window->Scan.btnCancel, Qt::LeftButton);
+    QTest::mouseClick(window.Scan().btnCancel, Qt::LeftButton);
     release->release();
     QVERIFY(WaitForScan(*window));
 
-    const TTreeModel& model = *window->TreeModel;
+    const TTreeModel& model = *window.TreeModel();
     const TTreeNodes& nodes = model.Nodes();
     int notScanned = 0, listed = 0;
     for (uint32_t node = 1; node < nodes.Count(); ++node) {
@@ -223,7 +223,7 @@ private slots:
     }
     QVERIFY(listed >= 2);
     QVERIFY(notScanned >= 4 + 2);  // the other top folders and the first one's other subfolders
-    const QString status = window->Scan.lblStatus->text();
+    const QString status = window.Scan().lblStatus->text();
     const QRegularExpression expected(
         QStringLiteral("^Scan complete in [0-9.]+ seconds \\(canceled\\), %1 folders not scanned$").arg(notScanned));
     QVERIFY2(expected.match(status).hasMatch(), qPrintable(status));
@@ -241,11 +241,11 @@ private slots:
     const auto unlock = qScopeGuard([&] { ::chmod(locked.c_str(), 0755); });
     TStartupContext context = Fixture.Context();
     std::atomic<bool> dropped{false};
-    context.EngineCreated = [&dropped](TNTFS_FILES&) { dropped = DropThreadRights(); };
+    context.Scan.EngineCreated = [&dropped](TNTFS_FILES&) { dropped = DropThreadRights(); };
     auto window = ScanFolder(tree.path(), context);
     if (!dropped) QSKIP("cannot give up root's rights here");
-    QVERIFY(window->ResultsReady);
-    const TTreeModel& model = *window->TreeModel;
+    QVERIFY(window.Scanner().Ready());
+    const TTreeModel& model = *window.TreeModel();
     const uint32_t lockedNode = model.NodeOf(ChildNamed(model, model.RootIndex(), QStringLiteral("locked")));
     const uint32_t openNode = model.NodeOf(ChildNamed(model, model.RootIndex(), QStringLiteral("open")));
     QVERIFY(lockedNode != TTreeNodes::NoNode && openNode != TTreeNodes::NoNode);
@@ -255,7 +255,7 @@ private slots:
     QCOMPARE(model.MarkOf(openNode), TFolderMark::None);
     QCOMPARE(model.MarkOf(0), TFolderMark::None);
     QVERIFY(!model.IndexOf(openNode).data(Qt::ToolTipRole).isValid());
-    const QString status = window->Scan.lblStatus->text();
+    const QString status = window.Scan().lblStatus->text();
     const QRegularExpression expected(QStringLiteral("^Scan complete in [0-9.]+ seconds, 1 folder could not be read$"));
     QVERIFY2(expected.match(status).hasMatch(), qPrintable(status));
 
@@ -264,11 +264,11 @@ private slots:
     std::ofstream(PathBytes(json))
         << R"([1,2,{},[{"name":"/srv"},[{"name":"gap","read_error":true}],{"name":"f","asize":3}]])";
     TStartupContext fileContext = Fixture.Context();
-    fileContext.OpenDumpFile = [json](QWidget*) { return json; };
+    fileContext.Scan.OpenDumpFile = [json](QWidget*) { return json; };
     auto imported = Fixture.Make(fileContext);
     ClickScan(*imported, ItemIndex(*imported, QStringLiteral("<MFT file>")));
     QVERIFY(WaitForScan(*imported));
-    const TTreeModel& importedModel = *imported->TreeModel;
+    const TTreeModel& importedModel = *imported.TreeModel();
     const uint32_t gap =
         importedModel.NodeOf(ChildNamed(importedModel, importedModel.RootIndex(), QStringLiteral("gap")));
     QVERIFY(gap != TTreeNodes::NoNode);

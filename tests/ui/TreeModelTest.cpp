@@ -161,8 +161,8 @@ private slots:
     auto window = Fixture.Make({folder});
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QVERIFY(QTest::qWaitFor([&] { return window->ResultsReady; }));
-    QHeaderView* header = window->vst->header();
+    QVERIFY(QTest::qWaitFor([&] { return window.Scanner().Ready(); }));
+    QHeaderView* header = window.vst()->header();
     auto click = [&](int column) {
       const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
       QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
@@ -176,8 +176,8 @@ private slots:
     for (int column : {colPercent, colFiles, colModified, colFolders, colItems})
       QCOMPARE(click(column), TSort(column, Qt::DescendingOrder));
     QCOMPARE(click(colItems), TSort(colItems, Qt::AscendingOrder));
-    QCOMPARE(window->TreeModel->Nodes().SortColumn(), int(colItems));
-    QVERIFY(!window->TreeModel->Nodes().SortDescending());
+    QCOMPARE(window.TreeModel()->Nodes().SortColumn(), int(colItems));
+    QVERIFY(!window.TreeModel()->Nodes().SortDescending());
   }
 };
 

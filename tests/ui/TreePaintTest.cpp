@@ -246,7 +246,7 @@ private slots:
     QTest::newRow("dump item") << dump << 0ull << 0ull << 0ull
                                << QStringList{"n/a", "n/a", "n/a", "n/a", "", "n/a", ""};
     QTest::newRow("dump item with results")
-        << dump << 0ull << 0ull << 3072ull << QStringList{"n/a", "n/a", "n/a", "3.0 KB", "", "n/a", ""};
+        << dump << 0ull << 0ull << 3072ull << QStringList{"<File>", "C:", "n/a", "3.0 KB", "", "n/a", ""};
     QTest::newRow("root larger than the volume")
         << drive << 1'000'000ull << 100'000ull << 2'000'000ull
         << QStringList{"[/]", "Local Disk", "976.6 KB", "976.6 KB", "(100.00%)", "0", "(0.00%)"};
@@ -258,30 +258,36 @@ private slots:
     QFETCH(qulonglong, rootSize);
     QFETCH(QStringList, texts);
     TStartupContext context = Fixture.Context();
-    context.DiskSpace = [=](const QString&) { return TDiskSpace{total, free}; };
+    context.Scan.DiskSpace = [=](const QString&) { return TDiskSpace{total, free}; };
     auto window = Fixture.Make(context);
-    window->Scan.cbDrive->setCurrentIndex(ItemIndex(*window, item));
-    TFileEntry root;
-    root.TotalSize = rootSize;
-    // Sizes that exceed the volume come back with the live updates' sums.
-    if (rootSize) window->RootEntry = &root;
-    window->UpdateSelectionSummary();
-    const TScanPanel& s = window->Scan;
+    window.Scan().cbDrive->setCurrentIndex(ItemIndex(*window, item));
+    // Results whose root is as large as the row says (sizes that exceed the volume come back
+    // with the live updates' sums).
+    if (rootSize) {
+      TTreeTable table;
+      table.File(table.Root(), u"data", rootSize);
+      TScanResult results;
+      results.Nodes = table.Nodes();
+      results.Root = table.Engine->Directories.Find(5);
+      results.Engine = std::move(table.Engine);
+      window.Scanner().HandOver(results, false);
+    }
+    window.Scanner().UpdateSelectionSummary();
+    const TScanPanel& s = window.Scan();
     QCOMPARE((QStringList{s.lblDrive->text(), s.lblDriveSerial->text(), s.lblTotalSpace->text(), s.lblSpaceUsed->text(),
                           s.lblSpaceUsedPerc->text(), s.lblSpaceFree->text(), s.lblSpaceFreePerc->text()}),
              texts);
-    window->RootEntry = nullptr;
   }
 
   void SummaryAtShowAndWithTheUnit() {
     TStartupContext context = Fixture.Context();
-    context.DiskSpace = [](const QString&) { return TDiskSpace{3 << 20, 1 << 20}; };
+    context.Scan.DiskSpace = [](const QString&) { return TDiskSpace{3 << 20, 1 << 20}; };
     auto window = Fixture.Make(context);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QCOMPARE(window->Scan.lblTotalSpace->text(), QStringLiteral("3.0 MB"));
-    window->Actions->actDisplayKB->trigger();
-    QCOMPARE(window->Scan.lblTotalSpace->text(), QStringLiteral("3,072.0 KB"));
+    QCOMPARE(window.Scan().lblTotalSpace->text(), QStringLiteral("3.0 MB"));
+    window.Actions()->actDisplayKB->trigger();
+    QCOMPARE(window.Scan().lblTotalSpace->text(), QStringLiteral("3,072.0 KB"));
   }
 };
 

@@ -40,30 +40,30 @@ private slots:
         "{\"name\":\"timed\",\"asize\":300,\"mtime\":1600000000},{\"name\":\"untimed\",\"asize\":200}]]\n");
     json.close();
     TStartupContext context = Fixture.Context();
-    context.OpenDumpFile = [&file](QWidget*) { return file; };
+    context.Scan.OpenDumpFile = [&file](QWidget*) { return file; };
     auto window = Fixture.Make(context);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     ClickScan(*window, ItemIndex(*window, QStringLiteral("<MFT file>")));
     QVERIFY(WaitForScan(*window));
 
-    const QModelIndex root = window->TreeModel->RootIndex();
+    const QModelIndex root = window.TreeModel()->RootIndex();
     auto modified = [](const QModelIndex& row, int column) { return row.siblingAtColumn(column).data().toString(); };
     const QString known = FormatModified(UnixSecondsToDateTime(1600000000));
-    QCOMPARE(modified(Row(window->TreeModel, root, QStringLiteral("timed")), colModified), known);
-    QCOMPARE(modified(Row(window->TreeModel, root, QStringLiteral("untimed")), colModified), QString());
+    QCOMPARE(modified(Row(window.TreeModel(), root, QStringLiteral("timed")), colModified), known);
+    QCOMPARE(modified(Row(window.TreeModel(), root, QStringLiteral("untimed")), colModified), QString());
 
-    window->PageControl1->setCurrentWidget(window->tsFiles);
-    QTRY_COMPARE(window->FilesModel->rowCount(), 2);
-    QCOMPARE(modified(Row(window->FilesModel, {}, QStringLiteral("/timed")), FileModifiedColumn), known);
-    QCOMPARE(modified(Row(window->FilesModel, {}, QStringLiteral("/untimed")), FileModifiedColumn), QString());
+    window.Pages()->setCurrentWidget(window.tsFiles());
+    QTRY_COMPARE(window.FilesModel()->rowCount(), 2);
+    QCOMPARE(modified(Row(window.FilesModel(), {}, QStringLiteral("/timed")), FileModifiedColumn), known);
+    QCOMPARE(modified(Row(window.FilesModel(), {}, QStringLiteral("/untimed")), FileModifiedColumn), QString());
 
     // The properties dialog says the same of the entry (with nothing on disk to add).
-    const uint32_t node = window->TreeModel->NodeOf(Row(window->TreeModel, root, QStringLiteral("untimed")));
+    const uint32_t node = window.TreeModel()->NodeOf(Row(window.TreeModel(), root, QStringLiteral("untimed")));
     TItemDialogs dialogs;
     dialogs.SizeText = [&](uint64_t bytes) { return window->FormatSize(bytes); };
-    dialogs.Engine = window->ScanEngine.get();
-    TPropertiesDialog properties({{u"/nonexistent/untimed", node, window->TreeModel->Nodes().Entry(node)}}, dialogs);
+    dialogs.Engine = window.Scanner().Engine();
+    TPropertiesDialog properties({{u"/nonexistent/untimed", node, window.TreeModel()->Nodes().Entry(node)}}, dialogs);
     QCOMPARE(properties.Value(QStringLiteral("Size")), QStringLiteral("200 Bytes (200 bytes)"));
     QCOMPARE(properties.Value(QStringLiteral("Modified")), QString());
   }
@@ -73,20 +73,20 @@ private slots:
     MakeFile(folder, QStringLiteral("target.txt"), 100);
     QVERIFY(QFile::link(folder + QStringLiteral("/target.txt"), folder + QStringLiteral("/link.txt")));
     TStartupContext context = Fixture.Context();
-    context.PickFolder = [folder](QWidget*, const QString&) { return folder; };
+    context.Scan.PickFolder = [folder](QWidget*, const QString&) { return folder; };
     auto window = Fixture.Make(context);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    ClickScan(*window, FolderItemIndex(window->Scan.cbDrive));
+    ClickScan(*window, FolderItemIndex(window.Scan().cbDrive));
     QVERIFY(WaitForScan(*window));
-    const QModelIndex root = window->TreeModel->RootIndex();
-    const QModelIndex link = Row(window->TreeModel, root, QStringLiteral("link.txt"));
-    const QModelIndex target = Row(window->TreeModel, root, QStringLiteral("target.txt"));
+    const QModelIndex root = window.TreeModel()->RootIndex();
+    const QModelIndex link = Row(window.TreeModel(), root, QStringLiteral("link.txt"));
+    const QModelIndex target = Row(window.TreeModel(), root, QStringLiteral("target.txt"));
     QCOMPARE(link.siblingAtColumn(colAttributes).data().toString(), QStringLiteral("L"));
     QVERIFY(!target.siblingAtColumn(colAttributes).data().toString().contains(QLatin1Char('L')));
 
     // The picture before each name: the link icon, and the text file's type icon.
-    QTreeView* vst = window->vst;
+    QTreeView* vst = window.vst();
     vst->expand(root);
     QCoreApplication::processEvents();
     const QImage shot = vst->viewport()->grab().toImage();
@@ -104,7 +104,7 @@ private slots:
     expected.fill(linkPicture.pixel(0, 0));
     {
       QPainter painter(&expected);
-      window->FileAssociations->LinkIcon().paint(&painter, QRect(0, 0, 16, 16));
+      window.FileAssociations().LinkIcon().paint(&painter, QRect(0, 0, 16, 16));
     }
     QCOMPARE(linkPicture.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
   }

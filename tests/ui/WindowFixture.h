@@ -2,8 +2,8 @@
 // A main window on a settings file in a temporary folder, with a fixed drive list and
 // administrator test, so that tests do not depend on the machine.
 #include "ErrorReporting.h"
-#include "TarveloMain.h"
 #include "TreeOrder.h"
+#include "WindowProbe.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,13 +17,17 @@ inline std::vector<TDriveItem> SampleDrives() {
           {"/media/stick", "/dev/sdc1", "NTFS", "STICK", TDriveKind::dkRemovable, DriveValueEnumerate}};
 }
 
-// A table as the results of a scan, without running one: totals summed, entries in tree order.
-inline void LoadResults(TfrmTarveloMain& window, std::unique_ptr<TNTFS_FILES> engine) {
+// A table handed over as the results of a scan, without running one: totals summed, entries in
+// tree order, the tree's nodes built and sorted by size.
+inline void LoadResults(const TWindowProbe& window, std::unique_ptr<TNTFS_FILES> engine) {
+  TScanResult result;
   engine->ComputeTotals(false);
   SortTreeOrder(engine->Entries);
-  window.RootEntry = engine->Entries.empty() ? nullptr : engine->Entries.front();
-  window.ScanEngine = std::move(engine);
-  window.ResultsReady = true;
+  result.Root = engine->Directories.Find(5);
+  result.Nodes.Build(engine->Entries, result.Root);
+  result.Nodes.Sort(2, true);
+  result.Engine = std::move(engine);
+  window.Scanner().HandOver(result, false);
 }
 
 class TWindowFixture {
@@ -63,8 +67,8 @@ public:
     context.IniFileName = IniFileName();
     context.Drives = SampleDrives();
     context.IsRunningAsAdmin = [this](bool) { return Admin; };
-    context.CanReadVolume = [this](const TDriveItem&) { return Admin; };
-    context.DiskSpace = [](const QString&) { return TDiskSpace{}; };
+    context.Scan.CanReadVolume = [this](const TDriveItem&) { return Admin; };
+    context.Scan.DiskSpace = [](const QString&) { return TDiskSpace{}; };
     context.MessageHook = [this](const TMessage& m) {
       Messages.append(m);
       return Answers.isEmpty() ? Answer : Answers.takeFirst();
@@ -72,9 +76,9 @@ public:
     return context;
   }
 
-  std::unique_ptr<TfrmTarveloMain> Make(QStringList args = {}) { return Make(Context(std::move(args))); }
-  std::unique_ptr<TfrmTarveloMain> Make(TStartupContext context) {
-    return std::make_unique<TfrmTarveloMain>(std::move(context));
+  TTestWindow Make(QStringList args = {}) { return Make(Context(std::move(args))); }
+  TTestWindow Make(TStartupContext context) {
+    return TTestWindow(std::make_unique<TfrmTarveloMain>(std::move(context)));
   }
 };
 

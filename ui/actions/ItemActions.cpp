@@ -81,7 +81,7 @@ void TfrmTarveloMain::ConnectItemActions() {
 void TfrmTarveloMain::UpdateItemActions() {
   // Results whose paths lead nowhere on this machine (a dump, an image, an import) can only
   // have their paths copied.
-  const bool live = ScanEngine && ScanEngine->HasLiveFiles;
+  const bool live = Scanner->Engine() && Scanner->Engine()->HasLiveFiles;
   for (QAction* a : {Actions->actOpen, Actions->actExplorerHere, Actions->actCommandPromptHere,
                      Actions->actDeleteRecycle, Actions->actDeleteNoRecycle, Actions->actProperties})
     a->setEnabled(live);
@@ -90,7 +90,7 @@ void TfrmTarveloMain::UpdateItemActions() {
 
 TSelectedItems TfrmTarveloMain::GetSelectedItems(bool folderMode, bool skipNested) const {
   TSelectedItems items;
-  if (!ScanEngine || PageControl1->currentWidget() == tsAbout) return items;
+  if (!Scanner->Engine() || PageControl1->currentWidget() == tsAbout) return items;
   const bool tree = PageControl1->currentWidget() == tsTree;
   const QAbstractItemView* view = tree ? vst : vstFiles;
   const TTreeNodes& nodes = TreeModel->Nodes();
@@ -124,17 +124,17 @@ TSelectedItems TfrmTarveloMain::GetSelectedItems(bool folderMode, bool skipNeste
     if (!e || e->Deleted) continue;
     std::u16string path;
     if (folderMode) {
-      path = ScanEngine->FullPath(e->IsFolder() || !e->Parent ? e : e->Parent);
+      path = Scanner->Engine()->FullPath(e->IsFolder() || !e->Parent ? e : e->Parent);
       if (path == previous) continue;
     } else {
-      path = ScanEngine->FullPath(e);
+      path = Scanner->Engine()->FullPath(e);
     }
     if (skipNested && tree && nested(node)) continue;
     if (tree && nodes.IsFileGroup(node) && !folderMode) {
       // A file group stands for its files.
       for (uint32_t i = 0; i < nodes.ChildCount(node); ++i) {
         TFileEntry* file = nodes.Entry(nodes.Child(node, i));
-        if (!file->Deleted) items.push_back({ScanEngine->FullPath(file), node, file});
+        if (!file->Deleted) items.push_back({Scanner->Engine()->FullPath(file), node, file});
       }
       itemNodes.insert(node);
       continue;
@@ -147,7 +147,7 @@ TSelectedItems TfrmTarveloMain::GetSelectedItems(bool folderMode, bool skipNeste
 }
 
 TItemDialogs TfrmTarveloMain::ItemDialogs() {
-  return {this, Context.MessageHook, [this](uint64_t bytes) { return FormatSize(bytes); }, ScanEngine.get(),
+  return {this, Context.MessageHook, [this](uint64_t bytes) { return FormatSize(bytes); }, Scanner->Engine(),
           Context.BeforeDeleting};
 }
 
@@ -214,7 +214,8 @@ void TfrmTarveloMain::actOpenExecute() {
   if (items.empty() || !ConfirmManyStarts(items.size(), QStringLiteral(" files - are you sure?"))) return;
   for (const TSelectedItem& item : items) {
     const TFileEntry* e = item.Entry;
-    const std::string folder = e->IsFolder() || !e->Parent ? std::string() : ToUtf8(ScanEngine->FullPath(e->Parent));
+    const std::string folder =
+        e->IsFolder() || !e->Parent ? std::string() : ToUtf8(Scanner->Engine()->FullPath(e->Parent));
     StartForItem(OpenerLaunch(ToUtf8(item.Path), folder), item.Path);
   }
 }
@@ -267,11 +268,11 @@ void TfrmTarveloMain::actPropertiesExecute() {
 
 void TfrmTarveloMain::DeleteSelected(bool recycle) {
   TSelectedItems items = GetSelectedItems(false, true);
-  if (items.empty() || !ScanEngine->HasLiveFiles) return;
+  if (items.empty() || !Scanner->Engine()->HasLiveFiles) return;
   // Never removed: the root of a drive, and NTFS's own files of a volume read through its MFT.
   QStringList kept;
   std::erase_if(items, [&](const TSelectedItem& item) {
-    const bool never = (item.Entry == RootEntry && DriveResults) || !IsUserRecord(item.Entry->RecordNumber);
+    const bool never = (item.Entry == Scanner->Root() && Scanner->OfDrive()) || !IsUserRecord(item.Entry->RecordNumber);
     if (never) kept << ShownText(item.Path);
     return never;
   });
@@ -280,12 +281,12 @@ void TfrmTarveloMain::DeleteSelected(bool recycle) {
          QStringLiteral("These items are never deleted (the root of a drive, the files of NTFS itself):\n") +
              kept.join(QLatin1Char('\n'))});
   if (items.empty()) return;
-  const TNTFS_FILES* engine = ScanEngine.get();
-  const TDeleteReport report = DeleteFiles(items, {ToUtf8(engine->FullPath(RootEntry)), engine->RootIdentity}, recycle,
-                                           true, false, ItemDialogs());
+  const TNTFS_FILES* engine = Scanner->Engine();
+  const TDeleteReport report = DeleteFiles(items, {ToUtf8(engine->FullPath(Scanner->Root())), engine->RootIdentity},
+                                           recycle, true, false, ItemDialogs());
   if (Context.DeletionDone) Context.DeletionDone();
   // The dialogs let events through: the results may have been replaced meanwhile.
-  if (ScanEngine.get() != engine || ScanJob->Running()) return;
+  if (Scanner->Engine() != engine || Scanner->ScanRunning()) return;
   bool marked = false;
   for (size_t i = 0; i < report.Outcomes.size(); ++i) {
     const TSelectedItem& item = items[i];
@@ -321,7 +322,7 @@ bool TfrmTarveloMain::MarkVanished(uint32_t node) {
       if (nodes.IsFileGroup(child)) {
         stack.push_back(child);
       } else if (!e->Deleted && IsUserRecord(e->RecordNumber)) {
-        if (IsGoneFromDisk(ToUtf8(ScanEngine->FullPath(e)), *e)) {
+        if (IsGoneFromDisk(ToUtf8(Scanner->Engine()->FullPath(e)), *e)) {
           MarkDeleted(child);
           marked = true;
         } else if (e->IsFolder()) {

@@ -25,7 +25,7 @@ TFileEntry* TFilesModel::Entry(const QModelIndex& index) const {
 }
 
 double TFilesModel::PercentOf(const TFileEntry* entry) const {
-  return ShareOf(*entry, ReferenceTotal ? ReferenceTotal() : 0, FoundTotal);
+  return ShareOf(*entry, ReferenceTotal ? ReferenceTotal() : 0, FoundTotal ? FoundTotal() : 0);
 }
 
 QString TFilesModel::CellText(const TFileEntry* e, int column) const {

@@ -18,7 +18,7 @@ public:
   // where that is larger (a drive's root shows the volume's used space).
   std::function<QString(uint64_t bytes)> SizeText;
   std::function<uint64_t()> ReferenceTotal;
-  uint64_t FoundTotal = 0;
+  std::function<uint64_t()> FoundTotal;
 
   // Replaces the rows in one reset; the entries belong to engine's table.
   void SetRows(const TNTFS_FILES* engine, TEntryList rows);

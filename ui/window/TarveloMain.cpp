@@ -37,14 +37,15 @@ TfrmTarveloMain::TfrmTarveloMain(TStartupContext context, QWidget* parent)
     Context.IsRunningAsAdmin = [this](bool trust) {
       return tarvelo::IsRunningAsAdmin(Context.CmdLine, trust, Context.Drives);
     };
-  if (!Context.CanReadVolume)
-    Context.CanReadVolume = [this](const TDriveItem& drive) {
-      return tarvelo::IsRunningAsAdmin(Context.CmdLine, false, {drive});
+  TScanServices& scan = Context.Scan;
+  if (!scan.CanReadVolume)
+    scan.CanReadVolume = [cmdLine = Context.CmdLine](const TDriveItem& drive) {
+      return tarvelo::IsRunningAsAdmin(cmdLine, false, {drive});
     };
-  if (!Context.DiskSpace) Context.DiskSpace = QueryDiskSpace;
-  if (!Context.CanDumpVolume)
-    Context.CanDumpVolume = [this](const TDriveItem& drive) {
-      return tarvelo::IsRunningAsAdmin(Context.CmdLine, true, {drive});
+  if (!scan.DiskSpace) scan.DiskSpace = QueryDiskSpace;
+  if (!scan.CanDumpVolume)
+    scan.CanDumpVolume = [cmdLine = Context.CmdLine](const TDriveItem& drive) {
+      return tarvelo::IsRunningAsAdmin(cmdLine, true, {drive});
     };
   FormCreate();
 }
@@ -62,15 +63,9 @@ void TfrmTarveloMain::FormCreate() {
   About.OtherSoftwareImage->setPixmap(Picture(QStringLiteral("other-software"), 48));
   Warning.panWarning->setVisible(!Context.IsRunningAsAdmin(true));
   setWindowTitle(ProductCaption);
-  RootEntry = nullptr;
   PageControl1->setCurrentWidget(tsTree);
   BuildDriveBox(Scan.cbDrive, Context.Drives);
-  ResultsDriveItem = Scan.cbDrive->currentIndex();
-  ScanJob = new TBackgroundJob(this);
-  ScanJob->OnStatus = [this](const QString& text) { Scan.lblStatus->setText(text); };
-  ScanJob->OnProgress = [this](int percent) { UpdateScanProgress(percent, 0, 0); };
-  DumpJob = new TBackgroundJob(this);
-  DumpJob->OnProgress = ScanJob->OnProgress;
+  CreateScanController();
   if (!Context.StartupNote.isEmpty()) Scan.lblStatus->setText(Context.StartupNote);
   CreateLiveUpdates();
   ConnectHandlers();
@@ -143,7 +138,8 @@ QWidget* TfrmTarveloMain::BuildPages() {
   vst->setModel(TreeModel);
   auto* treeDelegate = new TTreeDelegate(pImages, *FileAssociations, vst);
   treeDelegate->FullPathOf = [this](uint32_t node) {
-    return ScanEngine ? QString::fromStdU16String(ScanEngine->FullPath(TreeModel->Nodes().Entry(node))) : QString();
+    const TNTFS_FILES* engine = Scanner->Engine();
+    return engine ? QString::fromStdU16String(engine->FullPath(TreeModel->Nodes().Entry(node))) : QString();
   };
   vst->setItemDelegate(treeDelegate);
   ConfigureView(vst, TreeColumns);
@@ -166,6 +162,24 @@ QWidget* TfrmTarveloMain::BuildPages() {
 
   About = BuildAboutPage(tsAbout, MakerWebSite());
   return PageControl1;
+}
+
+void TfrmTarveloMain::CreateScanController() {
+  TScanWindow parts;
+  parts.Window = this;
+  parts.Panel = &Scan;
+  parts.panTop = panTop;
+  parts.panSearch = Search.panSearch;
+  parts.actScan = Actions->actScan;
+  parts.actRestartAsAdmin = Actions->actRestartAsAdmin;
+  parts.mnuDumpMftFile = Menu.DumpMFTFile1;
+  parts.vst = vst;
+  parts.TreeModel = TreeModel;
+  parts.SizeText = [this](uint64_t bytes) { return FormatSize(bytes); };
+  parts.Ask = [this](const TMessage& message) { return Ask(message); };
+  parts.IsRunningAsAdmin = Context.IsRunningAsAdmin;
+  parts.CommandLineFolder = Context.CmdLine.GetCmdParam(1);
+  Scanner = std::make_unique<TScanController>(std::move(parts), Context.Scan);
 }
 
 QString TfrmTarveloMain::MakerWebSite() const {
@@ -191,7 +205,7 @@ void TfrmTarveloMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmTarveloMain::FormShow() {
-  UpdateSelectionSummary();
+  Scanner->UpdateSelectionSummary();
   UpdateWarningPanel();
   UpdateExplorerContextMenu(Actions->actWindowsContextMenu->isChecked());
   // The command-line folder is scanned once, when the window is shown and the events of its
@@ -202,12 +216,7 @@ void TfrmTarveloMain::FormShow() {
 void TfrmTarveloMain::FormDestroy() {
   if (!SettingsSaved) SaveSettings();
   appStoreINI.SaveToFile(Context.IniFileName);
-  // The scan's thread owns its engine until the hand-over: it stops before anything goes.
-  ScanJob->Cancel();
-  ScanJob->Wait();
-  DumpJob->Cancel();
-  DumpJob->Wait();
-  ReleaseResults();
+  Scanner->Shutdown();
 }
 
 }  // namespace tarvelo

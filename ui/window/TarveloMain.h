@@ -17,10 +17,9 @@
 #include "MainMenu.h"
 #include "MessageBoxes.h"
 #include "ProductPanel.h"
-#include "ProgressThrottle.h"
 #include "ScanPanel.h"
 #include "SearchPanel.h"
-#include "ScanJob.h"
+#include "ScanController.h"
 #include "SHChangeNotify.h"
 #include "TreeModel.h"
 #include "WarningPanel.h"
@@ -46,23 +45,9 @@ struct TStartupContext {
   std::function<bool(bool)> IsRunningAsAdmin;
   QString StartupNote;  // shown in the status line, e.g. why no elevated relaunch happened
 
-  // Services the scan command asks for; empty ones get the real thing. Tests put in their own.
-  // The folder picker (start: the folder to open at) and the dump-file dialog: a path, or empty
-  // when cancelled.
-  std::function<QString(QWidget* owner, const QString& start)> PickFolder;
-  std::function<QString(QWidget* owner)> OpenDumpFile;
-  std::function<TDiskSpace(const QString& mountPoint)> DiskSpace;
-  // Whether this drive's volume may be read raw (the administrator test for its own device,
-  // the relaunch switch not trusted).
-  std::function<bool(const TDriveItem& drive)> CanReadVolume;
-  // Called on the scan's thread with each new engine, before its scan.
-  std::function<void(TNTFS_FILES& engine)> EngineCreated;
+  // What the scan and the dump ask of the machine and of the user (tests put in their own).
+  TScanServices Scan;
   TMessageHook MessageHook;  // answers the window's message boxes (tests); empty: they are shown
-  // "Dump MFT File": whether this drive's volume may be read (the administrator test for its
-  // own device, the relaunch switch trusted), and the save dialog (a path, or empty when
-  // cancelled).
-  std::function<bool(const TDriveItem& drive)> CanDumpVolume;
-  std::function<QString(QWidget* owner)> SaveDumpFile;
   // How the change notifications follow the results (tests and benchmarks pick a backend).
   TNotifyOptions LiveUpdates;
   // Called when a deletion's work on the disk is done, before the views take it in (timing),
@@ -77,8 +62,6 @@ public:
   explicit TfrmTarveloMain(TStartupContext context, QWidget* parent = nullptr);
   ~TfrmTarveloMain() override;
 
-  // The scan engine's progress callback: percent from 0 to 100; the counts are not shown.
-  void UpdateScanProgress(int percent, uint64_t records, uint64_t total);
   // A byte count in the display unit chosen in the Options menu.
   QString FormatSize(uint64_t bytes) const;
   // Writes (enable) or removes the file managers' entries that scan a folder with this
@@ -108,20 +91,6 @@ public:
   QList<QIcon> pImages;
   std::unique_ptr<TFileAssociationDetails> FileAssociations;
 
-  // The engine of the current results, and its root folder; none before results exist.
-  std::unique_ptr<TNTFS_FILES> ScanEngine;
-  TFileEntry* RootEntry = nullptr;
-  // Root path of the current results: the mount point of a drive, the folder, or empty after
-  // a dump or image file and before the first scan.
-  QString ScanRoot;
-  bool ResultsReady = false;  // the tree shows results
-  TBackgroundJob* ScanJob;    // the running scan, if any
-  // How long the last scan's parts took, for the benchmarks: the engine's Scan, the results
-  // on the scan's thread, and their hand-over to the views.
-  struct TScanTimings {
-    double Scan = 0, Results = 0, HandOver = 0;
-  } LastScanTimings;
-
   // The file list: built for the current results, a build running, that build asked to stop.
   bool FileListBuilt = false;
   bool FileListBusy = false;
@@ -133,13 +102,6 @@ public:
   void StopFileListBuild();
   // Called at every stop check of a build, on its thread (tests hold a build there or fail it).
   std::function<void()> FileListStopCheckHook;
-  TBackgroundJob* DumpJob;  // the running MFT dump, if any
-  // Called on the dump's thread after every chunk with the bytes written so far (tests).
-  std::function<void(uint64_t written)> DumpProgressHook;
-
-  void btnScanClick();
-  void btnCancelClick();
-  void UpdateSelectionSummary();
 
   // The items of the selection in the shown view (ItemActions.cpp): FolderMode gives their
   // folders, runs of the same one collapsed; SkipNested leaves out what lies in a selected folder.
@@ -169,6 +131,8 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  friend class TWindowProbe;  // the tests' and benchmarks' way in
+
   void FormCreate();
   void FormShow();
   void FormDestroy();
@@ -179,23 +143,14 @@ private:
   void FollowMountTable();
   void ConnectCommand(QAction* action, void (TfrmTarveloMain::*handler)());
 
+  void CreateScanController();
   void cbDriveSelect();
-  void actScanExecute(QObject* sender);
+  void btnScanClick();
   void FormActivate();
-  QString PickFolder();
-  QString OpenDialog1();
-  void StartScan(TScanRequest request, const QString& caption, bool mftMode, bool driveScan);
-  void ScanFinished(TScanResult& result, std::exception_ptr error, const QString& caption, bool driveScan);
-  void EndScanEarly();
-  void ScanFailed(const QString& message);
-  void ReleaseResults();
-  void SetScanControls(bool scanning);
-  void LoadTree(TScanResult& result);
-  void FreeFileGroups();
   void vstHeaderClick(int column, Qt::SortOrder order);
-  void ShowDriveSpace(const QString& mountPoint);
-  // Hooks of the file view and the live updates in the scan command.
-  void ClearFileView();
+  // What lets go of the results' table before it goes.
+  void ReleaseViews();
+  void ShowResults();
   void StopChangeNotifications();
   void StartChangeNotifications();
   void CreateLiveUpdates();
@@ -206,7 +161,6 @@ private:
   bool LiveResults() const;
   void RefreshAfterMarks();
   void SweepSlice();
-  void ShowVolumeUsedSpace();
   void btnDonateClick();
   void lblWebSiteClick();
   void OpenWebPage(const QString& address);
@@ -251,11 +205,9 @@ private:
   bool vstFilesKeyDown(const QKeyEvent* key);
   void FinishFileListBuild(TFileListResult result, int column, Qt::SortOrder order, std::exception_ptr error);
   void EndFileListBuild();
-  // Save File List and Dump MFT File (TarveloMainFileCommands.cpp).
+  // Save File List and Dump MFT File.
   void SaveFileList1Click();
   void DumpMFTFile1Click();
-  QString SaveDialog1();
-  void DumpFinished(const QString& target, std::exception_ptr error);
 
   void RestoreSettings();
   void fstoreRestorePlacement();
@@ -265,15 +217,11 @@ private:
   QList<QObject*> StoredProperties() const;
 
   TStartupContext Context;
+  std::unique_ptr<TScanController> Scanner;
   TIniStore appStoreINI;
-  TProgressThrottle ProgressThrottle;
   std::unique_ptr<TBackgroundJob> FileListJob;
   QTimer* SizeMoveTimer;
   bool FirstShown = false;
-  bool AutoScanDone = false;
-  bool CloseWhenScanStopped = false;
-  int ResultsDriveItem = -1;  // the drive-box item whose results are shown
-  bool DriveResults = false;  // the results are of a whole drive: the root shows its used space
   bool PlacementRestored = false;
   bool SettingsSaved = false;
 };

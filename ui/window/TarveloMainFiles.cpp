@@ -32,7 +32,8 @@ QString TypedSearchText(const QKeyEvent* key) {
 
 void TfrmTarveloMain::ConnectFileView() {
   FilesModel->SizeText = [this](uint64_t bytes) { return FormatSize(bytes); };
-  FilesModel->ReferenceTotal = [this] { return RootEntry ? RootEntry->TotalSize : uint64_t(0); };
+  FilesModel->ReferenceTotal = [this] { return Scanner->Root() ? Scanner->Root()->TotalSize : uint64_t(0); };
+  FilesModel->FoundTotal = [this] { return TreeModel->RootFound(); };
   connect(Search.edFileSearch, &QLineEdit::textChanged, this, &TfrmTarveloMain::edFileSearchChange);
   connect(Search.rbMatchFilename, &QRadioButton::clicked, this, &TfrmTarveloMain::edFileSearchChange);
   connect(Search.rbMatchPath, &QRadioButton::clicked, this, &TfrmTarveloMain::edFileSearchChange);
@@ -71,7 +72,7 @@ void TfrmTarveloMain::PageControl1Change() {
 }
 
 void TfrmTarveloMain::BuildFileList() {
-  if (!ResultsReady || !ScanEngine || FileListBusy) return;
+  if (!Scanner->Ready() || !Scanner->Engine() || FileListBusy) return;
   const int capValue = MaxFilesValue(Search.cbMaxFiles);
   const uint64_t cap = capValue > 0 ? uint64_t(capValue) : 0;
   FileListCancel = false;
@@ -82,7 +83,7 @@ void TfrmTarveloMain::BuildFileList() {
   Actions->actScan->setEnabled(false);
   FilesModel->Clear();
 
-  const TNTFS_FILES* engine = ScanEngine.get();
+  const TNTFS_FILES* engine = Scanner->Engine();
   const auto search = std::make_shared<const TFileSearch>(Search.edFileSearch->text().toStdU16String());
   const bool matchName = Search.rbMatchFilename->isChecked();
   const int column = vstFiles->header()->sortIndicatorSection();
@@ -117,9 +118,9 @@ void TfrmTarveloMain::FinishFileListBuild(TFileListResult result, int column, Qt
     const QHeaderView* header = vstFiles->header();
     // A header click while the list was being built: the order it asked for.
     if (!result.Stopped && (header->sortIndicatorSection() != column || header->sortIndicatorOrder() != order))
-      SortFileList(result.Files, *ScanEngine, header->sortIndicatorSection(), header->sortIndicatorOrder());
+      SortFileList(result.Files, *Scanner->Engine(), header->sortIndicatorSection(), header->sortIndicatorOrder());
     const size_t count = result.Files.size();
-    FilesModel->SetRows(ScanEngine.get(), std::move(result.Files));
+    FilesModel->SetRows(Scanner->Engine(), std::move(result.Files));
     Search.lblTotFiles->setText(
         result.Stopped ? QString() : QLatin1Char('(') + CountText(count, "file", "files") + QLatin1Char(')'));
   } catch (...) {

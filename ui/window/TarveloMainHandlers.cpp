@@ -10,7 +10,9 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QUrl>
 
@@ -29,9 +31,11 @@ void TfrmTarveloMain::ConnectHandlers() {
   ConnectCommand(Menu.NewInstance1, &TfrmTarveloMain::NewInstance1Click);
   ConnectCommand(Menu.Exit1, &TfrmTarveloMain::Exit1Click);
   connect(Actions->actScan, &QAction::triggered, this,
-          [this] { RunCommand(this, [this] { actScanExecute(Actions->actScan); }); });
+          [this] { RunCommand(this, [this] { Scanner->actScanExecute(Actions->actScan); }); });
   connect(Scan.btnScan, &QPushButton::clicked, this, [this] { RunCommand(this, [this] { btnScanClick(); }); });
-  connect(Scan.btnCancel, &QPushButton::clicked, this, &TfrmTarveloMain::btnCancelClick);
+  connect(Scan.btnCancel, &QPushButton::clicked, Scanner.get(), &TScanController::btnCancelClick);
+  connect(Scanner.get(), &TScanController::Releasing, this, &TfrmTarveloMain::ReleaseViews);
+  connect(Scanner.get(), &TScanController::ResultsShown, this, &TfrmTarveloMain::ShowResults);
   connect(vst->header(), &QHeaderView::sortIndicatorChanged, this, &TfrmTarveloMain::vstHeaderClick);
   connect(Scan.cbDrive, &QComboBox::activated, this, &TfrmTarveloMain::cbDriveSelect);
   connect(Product.btnDonate, &QToolButton::clicked, this, &TfrmTarveloMain::btnDonateClick);
@@ -66,28 +70,11 @@ void TfrmTarveloMain::FollowMountTable() {
     std::vector<TDriveItem> drives = Context.ReadDrives();
     if (drives == Context.Drives) return;
     Context.Drives = std::move(drives);
-    const int chosen = Scan.cbDrive->currentIndex();
-    const QString chosenText = Scan.cbDrive->currentText();
-    const std::vector<int> moved = RefillDriveBox(Scan.cbDrive, Context.Drives);
-    if (ResultsDriveItem >= 0 && size_t(ResultsDriveItem) < moved.size())
-      ResultsDriveItem = moved[size_t(ResultsDriveItem)];
-    // The summary shows the chosen drive: it changes only when that drive went.
-    if (chosen < 0 || size_t(chosen) >= moved.size() || moved[size_t(chosen)] < 0 ||
-        Scan.cbDrive->currentText() != chosenText)
-      UpdateSelectionSummary();
+    Scanner->DrivesChanged(Context.Drives);
   });
 }
 
-void TfrmTarveloMain::UpdateScanProgress(int percent, uint64_t, uint64_t) {
-  // Called by queued calls from the scan's thread, so the window is never pumped from inside
-  // another handler.
-  if (!ProgressThrottle.Accept(percent, Scan.ProgressBar1->value(), TProgressThrottle::TClock::now())) return;
-  Scan.ProgressBar1->setValue(percent);
-}
-
 QString TfrmTarveloMain::FormatSize(uint64_t bytes) const { return tarvelo::FormatSize(bytes, Actions->DisplayUnit()); }
-
-void TfrmTarveloMain::cbDriveSelect() { Scan.btnScan->click(); }
 
 void TfrmTarveloMain::OpenWebPage(const QString& address) {
   const QUrl url(address);
@@ -104,7 +91,7 @@ void TfrmTarveloMain::actDisplayBytesExecute() {
   // Only the text changes: every visible size is formatted again when painted.
   vst->viewport()->update();
   vstFiles->viewport()->update();
-  UpdateSelectionSummary();
+  Scanner->UpdateSelectionSummary();
 }
 
 void TfrmTarveloMain::actRunAsAdminExecute() {
@@ -112,7 +99,7 @@ void TfrmTarveloMain::actRunAsAdminExecute() {
 }
 
 void TfrmTarveloMain::actRestartAsAdminExecute() {
-  if (!RestartElevated(Context.CmdLine, ScanRoot))
+  if (!RestartElevated(Context.CmdLine, Scanner->RootPath()))
     throw std::runtime_error(
         "Tarvelo could not be restarted with administrator rights: pkexec is not available. "
         "It goes on running without them.");
@@ -124,6 +111,13 @@ void TfrmTarveloMain::NewInstance1Click() {
 }
 
 void TfrmTarveloMain::Exit1Click() { close(); }
+
+void TfrmTarveloMain::SaveFileList1Click() {
+  // Beside the settings file, which users can write (the program's folder may be a system one).
+  Scanner->SaveFileList(QFileInfo(Context.IniFileName).absoluteDir().filePath(QStringLiteral("files.txt")));
+}
+
+void TfrmTarveloMain::DumpMFTFile1Click() { Scanner->DumpMftFile(); }
 
 QMessageBox::StandardButton TfrmTarveloMain::Ask(const TMessage& message) {
   return ShowMessage(this, message, Context.MessageHook);

@@ -62,14 +62,14 @@ void TfrmTarveloMain::CreateLiveUpdates() {
   });
 }
 
-bool TfrmTarveloMain::LiveResults() const { return ResultsReady && ScanEngine && !ScanJob->Running(); }
+bool TfrmTarveloMain::LiveResults() const { return Scanner->Ready() && Scanner->Engine() && !Scanner->ScanRunning(); }
 
 void TfrmTarveloMain::StartChangeNotifications() {
   // Dumps, images and devices name no files of this machine: there is nothing to follow.
-  if (ScanRoot.isEmpty() || !LiveResults() || !ScanEngine->HasLiveFiles) return;
+  if (Scanner->RootPath().isEmpty() || !LiveResults() || !Scanner->Engine()->HasLiveFiles) return;
   Live.Events = Live.Refreshes = 0;
   Live.HandlerNanoseconds = Live.RefreshNanoseconds = 0;
-  shNotify->Start(ScanRoot, WatchFoldersOf(TreeModel->Nodes()), Context.LiveUpdates);
+  shNotify->Start(Scanner->RootPath(), WatchFoldersOf(TreeModel->Nodes()), Context.LiveUpdates);
 }
 
 void TfrmTarveloMain::StopChangeNotifications() {
@@ -140,8 +140,8 @@ void TfrmTarveloMain::shNotifyUpdateDir(uint flags, const QString& path) {
 }
 
 uint32_t TfrmTarveloMain::FindNodeByPath(const QString& path) {
-  if (!ResultsReady) return TTreeNodes::NoNode;
-  return Live.Lookup.FindNodeByPath(TreeModel->Nodes(), Utf16(ScanRoot), Utf16(path));
+  if (!Scanner->Ready()) return TTreeNodes::NoNode;
+  return Live.Lookup.FindNodeByPath(TreeModel->Nodes(), Utf16(Scanner->RootPath()), Utf16(path));
 }
 
 void TfrmTarveloMain::MarkDeleted(uint32_t node) {
@@ -158,8 +158,8 @@ void TfrmTarveloMain::MarkFileDeleted(TFileEntry* file) {
 
 int TfrmTarveloMain::CheckChildrenExist(uint32_t node) {
   const TTreeNodes& nodes = TreeModel->Nodes();
-  if (!ScanEngine || nodes.IsFileGroup(node) || !nodes.Entry(node)->IsFolder()) return 0;
-  const int marked = CheckChildren(nodes, node, ToUtf8(ScanEngine->FullPath(nodes.Entry(node))), Live.Unsummed);
+  if (!Scanner->Engine() || nodes.IsFileGroup(node) || !nodes.Entry(node)->IsFolder()) return 0;
+  const int marked = CheckChildren(nodes, node, ToUtf8(Scanner->Engine()->FullPath(nodes.Entry(node))), Live.Unsummed);
   if (marked > 0) StartOnce(Live.ViewportTimer);
   return marked;
 }
@@ -190,7 +190,7 @@ void TfrmTarveloMain::SweepSlice() {
   while (Live.SweepNext < nodes.Count() && slice.elapsed() < TLiveUpdates::SliceMilliseconds) {
     const uint32_t node = Live.SweepNext++;
     if (IsSweptFolder(nodes, node))
-      marked += CheckChildren(nodes, node, ToUtf8(ScanEngine->FullPath(nodes.Entry(node))), Live.Unsummed);
+      marked += CheckChildren(nodes, node, ToUtf8(Scanner->Engine()->FullPath(nodes.Entry(node))), Live.Unsummed);
   }
   if (marked > 0) {
     StartOnce(Live.ViewportTimer);
@@ -214,12 +214,12 @@ void TfrmTarveloMain::timRefreshTreeTimer() {
   // many were marked, one pass over the tree-ordered table costs less. A total held at the
   // largest size says nothing of what is left after taking some out: only the pass can tell.
   // The root holds the sum of what was found below it meanwhile, not a drive's used space.
-  if (RootEntry) RootEntry->TotalSize = TreeModel->RootFound();
-  if (Live.Unsummed.size() * 8 < ScanEngine->Entries.size() && !ScanEngine->TotalsSaturated) {
+  if (Scanner->Root()) Scanner->Root()->TotalSize = TreeModel->RootFound();
+  if (Live.Unsummed.size() * 8 < Scanner->Engine()->Entries.size() && !Scanner->Engine()->TotalsSaturated) {
     TakeOutOfTotals(Live.Unsummed);
   } else {
-    const TDeletedFolderFigures deleted(ScanEngine->Entries);
-    ScanEngine->ComputeTotalsInTreeOrder();  // the table is in tree order since the scan
+    const TDeletedFolderFigures deleted(Scanner->Engine()->Entries);
+    Scanner->Engine()->ComputeTotalsInTreeOrder();  // the table is in tree order since the scan
     deleted.Restore();
   }
   Live.Unsummed.clear();
@@ -239,8 +239,8 @@ void TfrmTarveloMain::timRefreshTreeTimer() {
   }
   // The sum of the remaining files would "free" what no entry accounts for: a drive's root
   // shows the volume's used space again, as read now.
-  ShowVolumeUsedSpace();
-  UpdateSelectionSummary();
+  Scanner->ShowVolumeUsedSpace();
+  Scanner->UpdateSelectionSummary();
   StartOnce(Live.ViewportTimer);  // the views' repaint, at most ten a second
 }
 

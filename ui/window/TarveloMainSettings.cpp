@@ -77,16 +77,10 @@ void TfrmTarveloMain::SaveSettings() {
 }
 
 void TfrmTarveloMain::closeEvent(QCloseEvent* event) {
-  if (ScanJob->Running()) {
-    // The scan's thread may be inside the engine: the window closes once it has stopped.
-    CloseWhenScanStopped = true;
-    ScanJob->Cancel();
+  if (Scanner->DeferClose()) {
     event->ignore();
     return;
   }
-  // A dump stops at its next chunk; its unfinished file goes with it.
-  DumpJob->Cancel();
-  DumpJob->Wait();
   SaveSettings();
   QMainWindow::closeEvent(event);
 }

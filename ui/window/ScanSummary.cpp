@@ -1,5 +1,5 @@
 // The selection summary: the drive or folder of the selected drive-box item and its space.
-#include "TarveloMain.h"
+#include "ScanController.h"
 
 #include "DriveCombo.h"
 #include "FormatSize.h"
@@ -15,7 +15,7 @@ uint64_t HeldBy(const TFileEntry& root) { return root.Deleted ? 0 : root.TotalSi
 
 }  // namespace
 
-void TfrmTarveloMain::UpdateSelectionSummary() {
+void TScanController::UpdateSelectionSummary() {
   const QString na = QStringLiteral("n/a");
   const int item = Scan.cbDrive->currentIndex();
   const std::optional<TDriveItem> drive = DriveItemAt(Scan.cbDrive, item);
@@ -37,14 +37,14 @@ void TfrmTarveloMain::UpdateSelectionSummary() {
     if (scanned) return ShowDriveSpace(scanned->MountPoint);
   }
   Scan.lblTotalSpace->setText(na);
-  Scan.lblSpaceUsed->setText(RootEntry ? FormatSize(HeldBy(*RootEntry)) : na);
+  Scan.lblSpaceUsed->setText(RootEntry ? W.SizeText(HeldBy(*RootEntry)) : na);
   Scan.lblSpaceUsedPerc->clear();
   Scan.lblSpaceFree->setText(na);
   Scan.lblSpaceFreePerc->clear();
 }
 
-void TfrmTarveloMain::ShowDriveSpace(const QString& mountPoint) {
-  const TDiskSpace space = Context.DiskSpace(mountPoint);
+void TScanController::ShowDriveSpace(const QString& mountPoint) {
+  const TDiskSpace space = Services.DiskSpace(mountPoint);
   const uint64_t total = space.Total;
   uint64_t free = space.Free;
   // With results, what they leave of the volume; scanned sizes can exceed it (sparse and
@@ -52,9 +52,9 @@ void TfrmTarveloMain::ShowDriveSpace(const QString& mountPoint) {
   if (RootEntry) free = total > HeldBy(*RootEntry) ? total - HeldBy(*RootEntry) : 0;
   if (total == 0) free = 0;
   free = std::min(free, total);
-  Scan.lblTotalSpace->setText(FormatSize(total));
-  Scan.lblSpaceUsed->setText(FormatSize(total - free));
-  Scan.lblSpaceFree->setText(FormatSize(free));
+  Scan.lblTotalSpace->setText(W.SizeText(total));
+  Scan.lblSpaceUsed->setText(W.SizeText(total - free));
+  Scan.lblSpaceFree->setText(W.SizeText(free));
   if (total == 0) {
     Scan.lblSpaceUsedPerc->setText(QStringLiteral("n/a"));
     Scan.lblSpaceFreePerc->setText(QStringLiteral("n/a"));

@@ -1,0 +1,87 @@
+#pragma once
+// The one way tests and benchmarks reach into the main window: the controls, views and models
+// that the user works with, the controllers behind them, and the few seams that let a test
+// hold a worker thread where it wants it.
+#include "TarveloMain.h"
+
+#include <memory>
+
+namespace tarvelo {
+
+class TWindowProbe {
+public:
+  TWindowProbe(TfrmTarveloMain& window) : W(&window) {}  // NOLINT: a window is passed where a probe is asked for
+
+  TMainActions* Actions() const { return W->Actions; }
+  const TMainMenu& Menu() const { return W->Menu; }
+  const TWarningPanel& Warning() const { return W->Warning; }
+  QWidget* panTop() const { return W->panTop; }
+  const TScanPanel& Scan() const { return W->Scan; }
+  const TProductPanel& Product() const { return W->Product; }
+  const TSearchPanel& Search() const { return W->Search; }
+  const TAboutPage& About() const { return W->About; }
+  QTabWidget* Pages() const { return W->PageControl1; }
+  QWidget* tsTree() const { return W->tsTree; }
+  QWidget* tsFiles() const { return W->tsFiles; }
+  QWidget* tsAbout() const { return W->tsAbout; }
+  QTreeView* vst() const { return W->vst; }
+  QTreeView* vstFiles() const { return W->vstFiles; }
+  TTreeModel* TreeModel() const { return W->TreeModel; }
+  TFilesModel* FilesModel() const { return W->FilesModel; }
+  TFileAssociationDetails& FileAssociations() const { return *W->FileAssociations; }
+  const QList<QIcon>& pImages() const { return W->pImages; }
+
+  TScanController& Scanner() const { return *W->Scanner; }
+  // The scan's job (a test adds to what its status reports do) and the dump's progress hook,
+  // called on the dump's thread after every chunk with the bytes written so far.
+  TBackgroundJob& ScanJob() const { return *W->Scanner->ScanJob; }
+  void SetDumpProgressHook(std::function<void(uint64_t written)> hook) const {
+    W->Scanner->DumpProgressHook = std::move(hook);
+  }
+
+  // The file list: built, a build running, that build asked to stop.
+  bool FileListBuilt() const { return W->FileListBuilt; }
+  bool FileListBusy() const { return W->FileListBusy; }
+  bool FileListCancel() const { return W->FileListCancel; }
+  void BuildFileList() const { W->BuildFileList(); }
+  void StopFileListBuild() const { W->StopFileListBuild(); }
+  QTimer* timFilter() const { return W->timFilter; }
+  // Called at every stop check of a build, on its thread (a test holds a build there or fails it).
+  void SetFileListStopCheckHook(std::function<void()> hook) const { W->FileListStopCheckHook = std::move(hook); }
+
+  // The live updates.
+  TSHChangeNotify* shNotify() const { return W->shNotify; }
+  const TLiveUpdates& Live() const { return W->Live; }
+  QTimer* timRefreshTree() const { return W->timRefreshTree; }
+  uint32_t FindNodeByPath(const QString& path) const { return W->FindNodeByPath(path); }
+  void MarkDeleted(uint32_t node) const { W->MarkDeleted(node); }
+  void timRefreshTreeTimer() const { W->timRefreshTreeTimer(); }
+
+  // The item actions' selection.
+  TSelectedItems GetSelectedItems(bool folderMode, bool skipNested) const {
+    return W->GetSelectedItems(folderMode, skipNested);
+  }
+
+protected:
+  TWindowProbe() = default;
+
+private:
+  TfrmTarveloMain* W = nullptr;
+};
+
+// A window made for a test or a benchmark: used as a pointer, the window (show it, close it, grab it); used as
+// a value, the probe into its controls and controllers.
+class TTestWindow : public TWindowProbe {
+public:
+  TTestWindow() = default;
+  explicit TTestWindow(std::unique_ptr<TfrmTarveloMain> window) : TWindowProbe(*window), Owned(std::move(window)) {}
+  TfrmTarveloMain* operator->() const { return Owned.get(); }
+  TfrmTarveloMain& operator*() const { return *Owned; }
+  TfrmTarveloMain* get() const { return Owned.get(); }
+  void reset() { Owned.reset(); }
+
+private:
+  std::unique_ptr<TfrmTarveloMain> Owned;
+};
+
+}  // namespace tarvelo
