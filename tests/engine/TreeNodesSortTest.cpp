@@ -17,10 +17,10 @@ TEST(TreeNodes, LargeTreesSortOnSeveralThreadsAsOnOne) {
   TFileEntry* root = table.Root();
   uint32_t seed = 7;
   for (int f = 0; f < 400; ++f) {
-    TFileEntry* folder = table.Folder(root, u"d" + std::u16string(1, char16_t(u'a' + f % 26)), f);
+    TFileEntry* folder = table.Folder(root, {u'd', char16_t(u'a' + f % 26)}, f);
     for (int i = 0; i < (f % 50 ? 3 : 15000); ++i) {
       seed = seed * 1103515245 + 12345;
-      table.File(f % 3 ? folder : root, u"f" + std::u16string(1, char16_t(u'a' + seed % 7)), seed % 97, seed % 13);
+      table.File(f % 3 ? folder : root, {u'f', char16_t(u'a' + seed % 7)}, seed % 97, seed % 13);
     }
   }
   TNTFS_FILES& engine = table.Engine();
