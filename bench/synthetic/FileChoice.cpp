@@ -87,6 +87,7 @@ TFileChoice ChooseFile(uint64_t seed, const TShape& shape, uint32_t folder, uint
   if (rng.Chance(0.002)) c.Attributes |= 0x100;
   if (rng.Chance(0.001)) {
     c.Symlink = true;
+    c.MaxNameLength = 100;  // its target needs room too
     c.Size = c.ValidSize = 0;
     c.Attributes |= 0x400;
     c.Fragments = 0;

@@ -26,7 +26,7 @@ uint8_t NameSpaceOf(const TName& name, uint32_t index, bool shortNames, TName& d
 void SymlinkData(TRecordWriter& w, const TName& name) {
   TName target;
   target.Add(u"..\\Common\\");
-  target.Add(name);
+  for (unsigned i = 0; i < name.Length && i < 60; ++i) target.Add(name.Units[i]);
   const uint32_t pathBytes = 2 * target.Length;
   uint8_t* v = w.Resident(attr::ReparsePoint, 8 + 12 + 2 * pathBytes);
   auto put16 = [](uint8_t* at, uint16_t x) { std::memcpy(at, &x, 2); };
@@ -251,6 +251,7 @@ void TRecordMaker::DeletedFile(size_t segment, uint64_t record, uint32_t folder,
     Name.Add(rng.Chance(0.5) ? u".tmp" : u".part");
   } else {
     MakeFileName(rng, Plan.Shape.Folders[folder].Group, rng.Below(10000), Name);
+    Shorten(Name, 120);  // beside its data
   }
   const TTimes t = FileTimes(rng.Next(), Plan.TimeOfSegment(segment));
   const uint64_t size = rng.Chance(0.3) ? rng.Below(600) : uint64_t(rng.LogNormal(40'000, 2.0)) + 1;
