@@ -3,11 +3,13 @@
 #
 #   bench/check-synthetic-dump.sh [--build DIR] [--small N] [--decode N] [--scale N,N,...] [--keep N]
 #
-# 1. A small dump (--small, 20,000 records) with its manifest: tarvelo-cli's scan (every level)
-#    and file list must list every folder and file of the manifest with its size, time,
-#    attributes and folder totals, and nothing else; fsntfsinfo (package libfsntfs-utils, an
-#    independent reader; skipped when missing) must find every name, size, time and
-#    attribute in the records, and every parent and base reference with its sequence number.
+# 1. A small dump (--small, 20,000 records) with its manifest: its records must be laid out as
+#    NTFS writes them (update sequence, attribute chain, run lists, attribute lists);
+#    tarvelo-cli's scan (every level) and file list must list every folder and file of the
+#    manifest with its size, time, attributes and folder totals, and nothing else; fsntfsinfo
+#    (package libfsntfs-utils, an independent reader; skipped when missing) must find every
+#    name, size, time and attribute in the records, and every parent and base reference with
+#    its sequence number.
 # 2. A dump of --decode records (1,000,000) read the same way: the root's totals must be the
 #    generator's figures and the whole scan must match the manifest. Its scan time and peak
 #    RSS are shown beside those of the corpus dump bench.MFT when that exists.
@@ -67,6 +69,7 @@ check() {  # NAME COMMAND...: runs a comparison, counts a failure
 "$gen" "$tmp/small.MFT" --records "$small" --seed 1 --manifest "$tmp/small.tsv" >"$tmp/small.summary"
 "$cli" scan "$tmp/small.MFT" --depth -1 --format tsv >"$tmp/small.scan.tsv"
 "$cli" files "$tmp/small.MFT" --max 0 --format tsv >"$tmp/small.files.tsv"
+check "record layout of $(label "$small") records" python3 "$compare" records "$tmp/small.MFT"
 check "tarvelo-cli on $(label "$small") records" \
     python3 "$compare" scan "$tmp/small.tsv" "$tmp/small.scan.tsv" "$tmp/small.files.tsv"
 if command -v fsntfsinfo >/dev/null; then
@@ -111,10 +114,15 @@ for n in $scale; do
     if [ -e "$out" ]; then echo "== $name: skipped ($out exists)"; continue; fi
     if [ "$need" -gt "$free" ]; then echo "== $name: skipped (needs $((need >> 30)) GiB, $((free >> 30)) GiB free)"; continue; fi
     echo "== $name"
-    /usr/bin/time -v "$gen" "$out" --records "$n" >"$tmp/scale.summary" 2>"$tmp/time"
+    if ! /usr/bin/time -v "$gen" "$out" --records "$n" >"$tmp/scale.summary" 2>"$tmp/time"; then
+        echo "make_synthetic_dump failed: $(grep -m1 '^make_synthetic_dump' "$tmp/time")"; failed=1; continue
+    fi
     echo "written: $(timing "$tmp/time") ($(figure "$tmp/scale.summary" "bytes written") bytes;" \
         "$(sed -n 's/^seconds: //p' "$tmp/scale.summary"))"
-    /usr/bin/time -v "$cli" scan "$out" --depth 0 --format tsv >"$tmp/scale.root" 2>"$tmp/time"
+    if ! /usr/bin/time -v "$cli" scan "$out" --depth 0 --format tsv >"$tmp/scale.root" 2>"$tmp/time"; then
+        echo "tarvelo-cli failed: $(grep -m1 -v '^\s' "$tmp/time")"; failed=1
+        [ "$n" = "$keep" ] || rm -f "$out"; continue
+    fi
     entries="$(awk -F'\t' '{ print $5 + $6 + 1 }' "$tmp/scale.root")"
     want="$(figure "$tmp/scale.summary" "scan lists files") $(figure "$tmp/scale.summary" "scan lists folders")"
     got="$(awk -F'\t' '{ print $5, $6 }' "$tmp/scale.root")"

@@ -14,11 +14,19 @@
       time (exactly) and attributes, and every reference to a parent or a base record must carry
       that record's sequence number.
 
+  compare-synthetic.py records DUMP
+      The layout of every record as NTFS writes it: the update sequence (array at 0x30 with 3
+      entries; each sector ends with the sequence number, the array holds what was there), the
+      record's number at 0x2C, attributes 8-byte aligned in ascending type order ending with
+      the end marker where the bytes in use say, non-resident run lists that span the VCNs
+      their header gives, and attribute lists whose entries name records that point back.
+
 Prints the differences (at most 20 of each kind) and exits 1 if there are any.
 """
 
 import calendar
 import re
+import struct
 import sys
 import time
 from collections import Counter
@@ -251,11 +259,94 @@ def compare_fsntfsinfo(manifest, info_path):
           (len(records), allocated, len(got), len(want)))
 
 
+def runs_span(rec, at):
+    """VCNs a mapping-pairs list starting at `at` spans, or None if it runs off the record."""
+    vcns = 0
+    while at < len(rec):
+        h = rec[at]
+        if h == 0:
+            return vcns
+        ln, lo = h & 15, h >> 4
+        if ln == 0 or ln > 8 or lo > 8 or at + 1 + ln + lo > len(rec):
+            return None
+        vcns += int.from_bytes(rec[at + 1:at + 1 + ln], "little", signed=True)
+        at += 1 + ln + lo
+    return None
+
+
+def check_records(dump):
+    data = open(dump, "rb").read()
+    n = len(data) // 1024
+    lists = {}  # base record -> records its attribute list names
+    bases = {}  # extension record -> its base
+    for r in range(n):
+        rec = bytearray(data[r * 1024:(r + 1) * 1024])
+        if rec[:4] != b"FILE":
+            problem("signature", "record %d" % r)
+            continue
+        usa, count = struct.unpack_from("<HH", rec, 4)
+        if (usa, count) != (0x30, 3):
+            problem("update sequence", "record %d: array at %#x, %d entries" % (r, usa, count))
+            continue
+        usn = rec[usa:usa + 2]
+        for i in (1, 2):
+            if rec[i * 512 - 2:i * 512] != usn:
+                problem("update sequence", "record %d: sector %d does not end with the sequence number" % (r, i))
+            rec[i * 512 - 2:i * 512] = rec[usa + 2 * i:usa + 2 * i + 2]
+        first, flags, used, allocated = struct.unpack_from("<HHII", rec, 0x14)
+        base = struct.unpack_from("<Q", rec, 0x20)[0] & 0xFFFFFFFFFFFF
+        if struct.unpack_from("<I", rec, 0x2C)[0] != r & 0xFFFFFFFF:
+            problem("record number", "record %d says %d" % (r, struct.unpack_from("<I", rec, 0x2C)[0]))
+        if allocated != 1024 or used > 1024 or first < 0x38:
+            problem("header", "record %d: first attribute %d, %d of %d bytes used" % (r, first, used, allocated))
+            continue
+        if base:
+            bases[r] = base
+        at, last = first, 0
+        while True:
+            if at % 8 or at + 8 > used:
+                problem("attributes", "record %d: attribute at %d past the bytes in use" % (r, at))
+                break
+            t, length = struct.unpack_from("<II", rec, at)
+            if t == 0xFFFFFFFF:
+                if at + 8 != used:
+                    problem("attributes", "record %d: end marker at %d, %d bytes in use" % (r, at, used))
+                break
+            if length < 24 or length % 8 or at + length > used or t < last:
+                problem("attributes", "record %d: attribute %#x at %d, %d bytes" % (r, t, at, length))
+                break
+            last = t
+            if rec[at + 8]:
+                lowest, highest, runs = struct.unpack_from("<QQH", rec, at + 16)
+                span = runs_span(rec[:at + length], at + runs)
+                if span is None or span != (highest + 1 - lowest) & 0xFFFFFFFFFFFFFFFF:
+                    problem("runs", "record %d: attribute %#x spans %s VCNs, header says %d" % (r, t, span, highest + 1))
+            elif t == 0x20:
+                vlen, voff = struct.unpack_from("<IH", rec, at + 16)
+                q, names = at + voff, set()
+                while q < at + voff + vlen:
+                    elen = struct.unpack_from("<H", rec, q + 4)[0]
+                    names.add(struct.unpack_from("<Q", rec, q + 16)[0] & 0xFFFFFFFFFFFF)
+                    q += elen or vlen
+                lists[r] = names
+            at += length
+    for ext, base in bases.items():
+        if ext not in lists.get(base, ()):
+            problem("attribute list", "record %d names base %d, whose list does not name it" % (ext, base))
+    for base, names in lists.items():
+        for r in names - {base}:
+            if bases.get(r) != base:
+                problem("attribute list", "record %d's list names %d, which is not its extension" % (base, r))
+    print("records: %d, %d with an attribute list, %d extension records" % (n, len(lists), len(bases)))
+
+
 def main():
     if len(sys.argv) == 5 and sys.argv[1] == "scan":
         compare_scan(*sys.argv[2:])
     elif len(sys.argv) == 4 and sys.argv[1] == "fsntfsinfo":
         compare_fsntfsinfo(*sys.argv[2:])
+    elif len(sys.argv) == 3 and sys.argv[1] == "records":
+        check_records(sys.argv[2])
     else:
         sys.exit(__doc__)
     by_kind = Counter(k for k, _ in problems)

@@ -259,7 +259,7 @@ void TRecordMaker::DeletedFile(size_t segment, uint64_t record, uint32_t folder,
   W.SetLinks(1);
   StandardInformation(W, t, 0x20, 0x100, 0);
   FileName(W, Plan.FolderRef(folder), t, RoundUp(size, ClusterSize), size, 0x20, 1, Name);
-  if (size < 600) {
+  if (size < 600 && TRecordWriter::ResidentSize(uint32_t(size), 0) <= W.Room()) {
     W.Resident(attr::Data, uint32_t(size));
   } else {
     // Its clusters were freed and may hold another file's data by now.
