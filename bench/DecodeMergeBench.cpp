@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FileTable.h"
+#include "Merge.h"
 #include "RecordDecoder.h"
 #include "platform/File.h"
 
@@ -50,20 +51,22 @@ void BM_DecodeMerge(benchmark::State& state) {
   const TDecodeContext context;
   for (auto _ : state) {
     state.PauseTiming();
-    auto engine = TNTFS_FILES::CreateForFile(DumpPath());
-    engine->Entries.reserve(dump.size() / 1024);
+    auto table = std::make_unique<TFileTable>();
+    auto merge = std::make_unique<TMftMerge>(*table, u"C:");
+    table->Entries.reserve(dump.size() / 1024);
     state.ResumeTiming();
     for (size_t at = 0; at < dump.size(); at += Piece) {
       const size_t bytes = std::min(Piece, dump.size() - at);
       std::memcpy(buffer.data(), dump.data() + at, bytes);
       for (size_t k = 0; k < bytes / 1024; ++k)
         if (DecodeRecord(context, buffer.data() + k * 1024, 1024, at / 1024 + k, record, false, false, extra)) {
-          engine->RecordToEntry(record);
-          for (size_t i = 0; i < extra.Size(); ++i) engine->RecordToEntry(extra[i]);
+          merge->RecordToEntry(record);
+          for (size_t i = 0; i < extra.Size(); ++i) merge->RecordToEntry(extra[i]);
         }
     }
     state.PauseTiming();
-    engine.reset();
+    merge.reset();
+    table.reset();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(dump.size()));

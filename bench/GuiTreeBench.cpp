@@ -224,6 +224,7 @@ void BenchSynthetic(int runs) {
   TBench bench(QString{});
   const TWindowProbe& window = bench.Window;
   auto engine = TNTFS_FILES::CreateForFolder(u"/synthetic");
+  engine->PathSeparator = u'/';  // paths as a scan of the folder gives them
   uint64_t next = 24;
   auto add = [&](TFileEntry* parent, const std::u16string& name, bool folder, uint64_t size) {
     TFileEntry fields;

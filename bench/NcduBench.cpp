@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "FileTable.h"
 #include "NcduExport.h"
+#include "ScanEngine.h"
 #include "TreeOrder.h"
 
 using namespace tarvelo;

@@ -99,16 +99,16 @@ std::string Hex(uint32_t value) {
 
 }  // namespace
 
-void AppendEscapedPath(std::string& out, const TNTFS_FILES& engine, const TFileEntry* entry) {
+void AppendEscapedPath(std::string& out, const TFileTable& table, const TFileEntry* entry) {
   // The root's name may be a path itself ("/mnt/win", "D:\\Data"): its separators stay single.
   bool root = true;
   WalkPath(
-      entry, engine.PathSeparator,
+      entry, table.PathSeparator,
       [&](std::u16string_view name) {
-        AppendEscapedName(out, name, root ? engine.PathSeparator : 0);
+        AppendEscapedName(out, name, root ? table.PathSeparator : 0);
         root = false;
       },
-      [&] { AppendUtf8(out, std::u16string_view(&engine.PathSeparator, 1)); });
+      [&] { AppendUtf8(out, std::u16string_view(&table.PathSeparator, 1)); });
 }
 
 std::string FormatSizeText(uint64_t bytes, TDisplayUnit unit) {
@@ -119,14 +119,14 @@ std::string FormatSizeText(uint64_t bytes, TDisplayUnit unit) {
   return GroupedNumber(parts.Value, parts.Decimals, parts.Grouped) + parts.Suffix;
 }
 
-void WriteScan(std::FILE* out, const TNTFS_FILES& engine, const TOptions& options) {
+void WriteScan(std::FILE* out, const TFileTable& table, const TOptions& options) {
   struct TLevel {
     const TFileEntry* Entry;
     uint64_t Shown;  // children met so far
   };
   std::vector<TLevel> path;
   std::string line;
-  const TEntryList& entries = engine.Entries;
+  const TEntryList& entries = table.Entries;
   for (size_t i = 0; i < entries.size(); ++i) {
     const TFileEntry* e = entries[i];
     while (!path.empty() && path.back().Entry != e->Parent) path.pop_back();
@@ -145,23 +145,23 @@ void WriteScan(std::FILE* out, const TNTFS_FILES& engine, const TOptions& option
       line += std::to_string(depth) + '\t' + (folder ? 'd' : 'f') + '\t' + std::to_string(e->Size()) + '\t' +
               std::to_string(e->TotalSize) + '\t' + std::to_string(e->TotalFiles) + '\t' +
               std::to_string(e->TotalFolders) + '\t' + FormatIsoUtc(e->Modified) + '\t' + Hex(e->Attributes) + '\t';
-      AppendEscapedPath(line, engine, e);
+      AppendEscapedPath(line, table, e);
     } else {
       char head[96];
       std::snprintf(head, sizeof head, "%14s %12s %10s  %*s", FormatSizeText(e->TotalSize, options.Units).c_str(),
                     folder ? GroupedInteger(e->TotalFiles).c_str() : "",
                     folder ? GroupedInteger(e->TotalFolders).c_str() : "", 2 * depth, "");
       line = head;
-      if (depth == 0) AppendEscapedPath(line, engine, e);
+      if (depth == 0) AppendEscapedPath(line, table, e);
       else if (e->Name) AppendEscapedName(line, e->NameView());
-      if (folder && depth > 0) AppendUtf8(line, std::u16string_view(&engine.PathSeparator, 1));
+      if (folder && depth > 0) AppendUtf8(line, std::u16string_view(&table.PathSeparator, 1));
     }
     line += '\n';
     WriteLine(out, line);
   }
 }
 
-void WriteFiles(std::FILE* out, const TNTFS_FILES& engine, const TEntryList& files, const TOptions& options) {
+void WriteFiles(std::FILE* out, const TFileTable& table, const TEntryList& files, const TOptions& options) {
   std::string line;
   for (const TFileEntry* e : files) {
     line.clear();
@@ -172,7 +172,7 @@ void WriteFiles(std::FILE* out, const TNTFS_FILES& engine, const TEntryList& fil
       std::snprintf(head, sizeof head, "%14s  ", FormatSizeText(e->Size(), options.Units).c_str());
       line = head;
     }
-    AppendEscapedPath(line, engine, e);
+    AppendEscapedPath(line, table, e);
     line += '\n';
     WriteLine(out, line);
   }

@@ -16,13 +16,13 @@ namespace tarvelo::cli {
 // path separator given stays single.
 void AppendEscapedName(std::string& out, std::u16string_view name, char16_t separator = 0);
 // The full path, its names escaped as above; the separator itself stays as it is.
-void AppendEscapedPath(std::string& out, const TNTFS_FILES& engine, const TFileEntry* entry);
+void AppendEscapedPath(std::string& out, const TFileTable& table, const TFileEntry* entry);
 // A byte count as text in the given unit, "," between thousands and "." before decimals.
 std::string FormatSizeText(uint64_t bytes, TDisplayUnit unit);
 
-// engine.Entries must be in tree order, with totals computed.
-void WriteScan(std::FILE* out, const TNTFS_FILES& engine, const TOptions& options);
-void WriteFiles(std::FILE* out, const TNTFS_FILES& engine, const TEntryList& files, const TOptions& options);
+// table.Entries must be in tree order, with totals computed.
+void WriteScan(std::FILE* out, const TFileTable& table, const TOptions& options);
+void WriteFiles(std::FILE* out, const TFileTable& table, const TEntryList& files, const TOptions& options);
 // One line per drive, tab-separated: root, kind, file system, "mft" when its MFT can be read
 // (else "listing"), display name.
 void WriteDrives(std::FILE* out, const std::vector<TDrive>& drives);

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "FileTable.h"
 #include "NcduExport.h"
+#include "ScanEngine.h"
 #include "TreeOrder.h"
 
 using namespace tarvelo;

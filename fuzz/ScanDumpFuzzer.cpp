@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "FileTable.h"
+#include "ScanEngine.h"
 #include "TreeOrder.h"
 
 using namespace tarvelo;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "DumpWriter.h"
-#include "FileTable.h"
+#include "ScanEngine.h"
 #include "TreeOrder.h"
 #include "Upcase.h"
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     auto engine = TNTFS_FILES::CreateForDrive("/proc/self/fd/" + std::to_string(fd));
     try {
-      DumpMftData(*engine, sink);
+      DumpMftData(*engine->SourceAs<TMftScan>(), sink);
     } catch (const TEngineError&) {
     }
     engine->Scan();

@@ -1,12 +1,14 @@
 // Folder scans by directory listing. The tree is walked depth first in listing order, every
 // folder listed completely before any of its subfolders is entered; record numbers are handed
 // out in that order. Helper threads list ahead of the walk without changing its order.
+#include "FolderScan.h"
+
 #include <algorithm>
 #include <thread>
 #include <vector>
 
 #include "DateTime.h"
-#include "FileTable.h"
+#include "EngineError.h"
 #include "FolderLookAhead.h"
 #include "NtfsLayout.h"
 #include "TextConv.h"
@@ -42,8 +44,9 @@ struct TFrame {
 // The walk with an explicit stack, so that no depth of folders exhausts the thread's stack.
 class TFolderWalk {
 public:
-  TFolderWalk(TNTFS_FILES& files, const std::string& path)
-      : Files(files), LookAhead(path, HelperCount(), files.StayOnFileSystem) {}
+  TFolderWalk(TFileTable& table, const std::atomic<bool>& cancelled, const TProgressEvent& onProgress,
+              const std::string& path, bool stayOnFileSystem)
+      : Files(table), Cancelled(cancelled), OnProgress(onProgress), LookAhead(path, HelperCount(), stayOnFileSystem) {}
   void Run(TFileEntry* folder, double share);
 
 private:
@@ -55,10 +58,12 @@ private:
   }
   TFileEntry* AddItem(TFileEntry* folder, const TFolderListing& listing, const TListedItem& item);
   void Report() {
-    if (Files.OnProgress) Files.OnProgress(static_cast<int>(100 * Progress), FilesSeen, FoldersSeen);
+    if (OnProgress) OnProgress(static_cast<int>(100 * Progress), FilesSeen, FoldersSeen);
   }
 
-  TNTFS_FILES& Files;
+  TFileTable& Files;
+  const std::atomic<bool>& Cancelled;
+  const TProgressEvent& OnProgress;
   TFolderLookAhead LookAhead;
   std::vector<TFrame> Frames;
   size_t Depth = 0;
@@ -69,12 +74,12 @@ private:
 };
 
 void TFolderWalk::Run(TFileEntry* folder, double share) {
-  if (Files.Cancelled) return MarkNotScanned(folder);
+  if (Cancelled) return MarkNotScanned(folder);
   Enter(folder, LookAhead.Root(), share);
   while (Depth > 0) {
     TFrame& top = Frames[Depth - 1];
     if (top.Next < top.Subfolders.size()) {
-      if (!Files.Cancelled) {
+      if (!Cancelled) {
         const TSubfolder next = top.Subfolders[top.Next++];
         Enter(next.Entry, next.Node, top.Share / top.Subfolders.size());
         continue;
@@ -116,7 +121,7 @@ void TFolderWalk::Enter(TFileEntry* folder, TFolderNode* node, double share) {
 
 void TFolderWalk::Leave() {
   // After a cancel the helpers may still be listing below this folder: stop them first.
-  if (Files.Cancelled) LookAhead.Stop();
+  if (Cancelled) LookAhead.Stop();
   LookAhead.Leave(Frames[--Depth].Node);
 }
 
@@ -136,32 +141,23 @@ TFileEntry* TFolderWalk::AddItem(TFileEntry* folder, const TFolderListing& listi
 }
 }  // namespace
 
-std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForFolder(const std::u16string& path) {
-  std::unique_ptr<TNTFS_FILES> engine(new TNTFS_FILES());
-  engine->IsFolderScan = true;
-  engine->HasLiveFiles = true;
-  engine->SourcePath = ToUtf8(path);
-  engine->RootName = path;
-  engine->PathSeparator = LocalPathSeparator;
-  return engine;
-}
+TFolderScan::TFolderScan(std::u16string path, bool stayOnFileSystem)
+    : RootName(std::move(path)), Path(ToUtf8(RootName)), StayOnFileSystem(stayOnFileSystem) {}
 
-void TNTFS_FILES::StartFolderScan() {
+void TFolderScan::Fill(TFileTable& table, const std::atomic<bool>& cancelled, const TProgressEvent& onProgress) {
+  table.PathSeparator = LocalPathSeparator;
   TFileEntry root;
   root.RecordNumber = ntfs::records::Root;
   root.Flags = FlagDirectory;
   root.Modified = DateTime1601;  // unknown until the totals raise it to the newest file's
   root.Name = RootName.data();
   root.NameLength = static_cast<uint16_t>(RootName.size());
-  AllocationUnit = FileSystemBlockSize(SourcePath);
-  RootIdentity = TRootIdentity::Of(SourcePath);
-  ScanFolderTree(AddEntry(root), SourcePath, 1.0);
+  table.AllocationUnit = FileSystemBlockSize(Path);
+  table.RootIdentity = TRootIdentity::Of(Path);
+  TFileEntry* top = table.AddEntry(root);
+  TFolderWalk(table, cancelled, onProgress, Path, StayOnFileSystem).Run(top, 1.0);
   // Another folder at the path now: which one was listed is unknown, so no action may trust it.
-  if (!RootIdentity.SameAs(StatPath(SourcePath))) RootIdentity = {};
-}
-
-void TNTFS_FILES::ScanFolderTree(TFileEntry* folder, const std::string& path, double share) {
-  TFolderWalk(*this, path).Run(folder, share);
+  if (!table.RootIdentity.SameAs(StatPath(Path))) table.RootIdentity = {};
 }
 
 }  // namespace tarvelo

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DateTime.h"
+#include "EngineError.h"
 #include "FileAttributes.h"
 #include "JsonText.h"
 #include "TextConv.h"
@@ -25,24 +26,24 @@ constexpr size_t PieceEntries = 16384;
 constexpr size_t ParallelFrom = 200000;  // smaller tables are written by one thread
 constexpr unsigned MaxThreads = 4;
 
-// Files whose record has names in several folders: the table holds one entry per folder, each
-// with the record's number. Folder scans and imports number every entry on its own.
+// Files whose record has names in several folders: a table read from an MFT holds one entry per
+// folder, each with the record's number. Folder scans and imports number every entry on its own.
 class TSharedRecords {
 public:
-  explicit TSharedRecords(const TNTFS_FILES& engine) {
-    if (engine.IsFolderScan || engine.IsImport) return;
+  TSharedRecords(const TFileTable& table, bool numberedByRecord) {
+    if (!numberedByRecord) return;
     uint64_t last = 0, files = 0;
-    for (const TFileEntry* e : engine.Entries)
+    for (const TFileEntry* e : table.Entries)
       if (!e->IsFolder()) last = std::max(last, e->RecordNumber), ++files;
     if (last / 64 > files + 1024) {  // record numbers far apart
-      Sorted(engine);
+      Sorted(table);
       return;
     }
     // Record numbers of an MFT lie below its record count: a bit each for those seen once,
     // and for those seen again.
     std::vector<uint64_t> seen(last / 64 + 1);
     Twice.assign(last / 64 + 1, 0);
-    for (const TFileEntry* e : engine.Entries) {
+    for (const TFileEntry* e : table.Entries) {
       if (e->IsFolder()) continue;
       const uint64_t n = e->RecordNumber, bit = uint64_t(1) << (n % 64);
       if (seen[n / 64] & bit) {
@@ -63,9 +64,9 @@ private:
   bool IsShared(uint64_t n) const {
     return Twice.empty() ? Names.count(n) != 0 : n / 64 < Twice.size() && (Twice[n / 64] >> (n % 64) & 1);
   }
-  void Sorted(const TNTFS_FILES& engine) {
+  void Sorted(const TFileTable& table) {
     std::vector<uint64_t> numbers;
-    for (const TFileEntry* e : engine.Entries)
+    for (const TFileEntry* e : table.Entries)
       if (!e->IsFolder()) numbers.push_back(e->RecordNumber);
     std::sort(numbers.begin(), numbers.end());
     for (size_t i = 0, j; i < numbers.size(); i = j) {
@@ -82,7 +83,7 @@ private:
 // pieces can be made side by side. Its buffer always has room for the next entry.
 class TNcduPiece {
 public:
-  TNcduPiece(const TNTFS_FILES& engine, const TSharedRecords& shared) : Engine(engine), Shared(shared) {}
+  TNcduPiece(const TFileTable& table, const TSharedRecords& shared) : Table(table), Shared(shared) {}
 
   void Header(const TNcduExportInfo& info) {
     Room(512);  // the version, 64 bytes at most, escaped
@@ -120,7 +121,7 @@ private:
     Name(e);
     *At++ = '"';
     if (const uint64_t size = e->Size()) Field(",\"asize\":", size);
-    if (const uint64_t disk = EstimatedDiskSize(Engine, e)) Field(",\"dsize\":", disk);
+    if (const uint64_t disk = EstimatedDiskSize(Table, e)) Field(",\"dsize\":", disk);
     if (const int64_t seconds = DateTimeToUnixSeconds(e->Modified); seconds >= 0) Field(",\"mtime\":", seconds);
     if (const uint32_t names = Shared.NamesOf(e)) {
       Field(",\"ino\":", e->RecordNumber);
@@ -209,7 +210,7 @@ private:
     return out;
   }
 
-  const TNTFS_FILES& Engine;
+  const TFileTable& Table;
   const TSharedRecords& Shared;
   std::unique_ptr<char[]> Buffer;
   size_t Capacity = 0;
@@ -258,9 +259,9 @@ void TNcduPiece::Entries(const TEntryList& entries, size_t begin, size_t end) {
 }
 }  // namespace
 
-uint64_t EstimatedDiskSize(const TNTFS_FILES& engine, const TFileEntry* e) {
+uint64_t EstimatedDiskSize(const TFileTable& table, const TFileEntry* e) {
   if (e->IsFolder() || (e->Flags & FlagResidentData)) return 0;
-  const uint64_t unit = engine.AllocationUnit ? engine.AllocationUnit : DefaultAllocationUnit;
+  const uint64_t unit = table.AllocationUnit ? table.AllocationUnit : DefaultAllocationUnit;
   const uint64_t size = e->Size();
   const uint64_t units = size / unit + (size % unit != 0);
   // Readers take the figure as a signed 64-bit number: a file near 2^63 bytes must not round
@@ -268,18 +269,18 @@ uint64_t EstimatedDiskSize(const TNTFS_FILES& engine, const TFileEntry* e) {
   return std::min<uint64_t>(units > UINT64_MAX / unit ? size : units * unit, INT64_MAX);
 }
 
-bool WriteNcduExport(TNTFS_FILES& engine, std::FILE* out, const TNcduExportInfo& info) {
+bool WriteNcduExport(TFileTable& table, std::FILE* out, const TNcduExportInfo& info) {
   // Before the sort, while the entries are still in about the order they lie in memory.
-  const TSharedRecords shared(engine);
-  SortTreeOrder(engine.Entries);
-  const TEntryList& entries = engine.Entries;
+  const TSharedRecords shared(table, table.NumberedByRecord);
+  SortTreeOrder(table.Entries);
+  const TEntryList& entries = table.Entries;
   if (entries.empty() || entries.front()->Parent)
     throw TEngineError("The scan found no root folder: nothing to export");
   auto write = [out](const TNcduPiece& piece) {
     const std::string_view text = piece.Text();
     return std::fwrite(text.data(), 1, text.size(), out) == text.size();
   };
-  TNcduPiece header(engine, shared);
+  TNcduPiece header(table, shared);
   header.Header(info);
   if (!write(header)) return false;
 
@@ -289,7 +290,7 @@ bool WriteNcduExport(TNTFS_FILES& engine, std::FILE* out, const TNcduExportInfo&
   const size_t threads = count < ParallelFrom ? 1 : std::min<size_t>(MaxThreads, std::max(1u, AvailableCpus()));
   std::vector<TNcduPiece> rounds[2];
   for (auto& round : rounds)
-    for (size_t t = 0; t < threads; ++t) round.emplace_back(engine, shared);
+    for (size_t t = 0; t < threads; ++t) round.emplace_back(table, shared);
   std::vector<std::exception_ptr> errors(threads);
   auto make = [&](std::vector<TNcduPiece>& round, size_t first) {
     std::vector<std::thread> workers;

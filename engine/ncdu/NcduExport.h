@@ -20,10 +20,10 @@ struct TNcduExportInfo {
 // Disk usage as the export states it: 0 for folders and for data held inside the MFT record,
 // otherwise the size rounded up to the file system's allocation unit (4096 when unknown), at
 // most 2^63 - 1.
-uint64_t EstimatedDiskSize(const TNTFS_FILES& engine, const TFileEntry* entry);
+uint64_t EstimatedDiskSize(const TFileTable& table, const TFileEntry* entry);
 
-// Sorts engine.Entries into tree order (totals must be computed) and writes them, streaming.
+// Sorts table.Entries into tree order (totals must be computed) and writes them, streaming.
 // Raises TEngineError when the table has no root; returns false when writing failed.
-bool WriteNcduExport(TNTFS_FILES& engine, std::FILE* out, const TNcduExportInfo& info);
+bool WriteNcduExport(TFileTable& table, std::FILE* out, const TNcduExportInfo& info);
 
 }  // namespace tarvelo

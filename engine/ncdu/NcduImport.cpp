@@ -7,7 +7,7 @@
 
 #include "DateTime.h"
 #include "FileAttributes.h"
-#include "FileTable.h"
+#include "EngineError.h"
 #include "JsonText.h"
 #include "NtfsLayout.h"
 #include "TextConv.h"
@@ -103,7 +103,9 @@ struct TInfo {
 
 class TNcduReader {
 public:
-  TNcduReader(TNTFS_FILES& files, TReadOnlyFile& file) : Files(files), In(file) {}
+  TNcduReader(TFileTable& table, TReadOnlyFile& file, const std::string& path, const std::atomic<bool>& cancelled,
+              const TProgressEvent& onProgress)
+      : Files(table), Path(path), Cancelled(cancelled), OnProgress(onProgress), In(file) {}
   void Run();
 
 private:
@@ -135,7 +137,10 @@ private:
   TFileEntry* Add(TFileEntry* parent, const TInfo& info, bool folder);
   void Report();
 
-  TNTFS_FILES& Files;
+  TFileTable& Files;
+  const std::string& Path;
+  const std::atomic<bool>& Cancelled;
+  const TProgressEvent& OnProgress;
   TInput In;
   TInfo Info;
   std::string Bytes;                 // a string's bytes, reused
@@ -418,9 +423,9 @@ TFileEntry* TNcduReader::Add(TFileEntry* parent, const TInfo& info, bool folder)
 }
 
 void TNcduReader::Report() {
-  if (!Files.OnProgress) return;
+  if (!OnProgress) return;
   const uint64_t size = In.Size();
-  Files.OnProgress(size ? static_cast<int>(100.0 * In.Offset() / size) : 0, FilesSeen, FoldersSeen);
+  OnProgress(size ? static_cast<int>(100.0 * In.Offset() / size) : 0, FilesSeen, FoldersSeen);
 }
 
 void TNcduReader::Run() {
@@ -428,7 +433,7 @@ void TNcduReader::Run() {
   Expect('[', "not an ncdu export: '[' expected");
   const uint64_t major = ReadUnsigned("the major version", MaxVersion);
   if (major != 1)
-    throw TEngineError(Files.SourcePath + " is an ncdu export of major version " + std::to_string(major) +
+    throw TEngineError(Path + " is an ncdu export of major version " + std::to_string(major) +
                        ", which Tarvelo does not read (it reads version 1)");
   Expect(',', "',' expected");
   ReadUnsigned("the minor version", MaxVersion);
@@ -441,7 +446,6 @@ void TNcduReader::Run() {
   // Room for about as many entries as the file can hold (pages not used are never touched).
   Files.Entries.reserve(std::min<uint64_t>(In.Size() / 64 + 16, uint64_t(1) << 26));
   TFileEntry* root = Add(nullptr, Info, true);
-  Files.RootName = Info.Name;
   const bool drive = Info.Name.size() >= 2 && Info.Name[1] == u':';
   Files.PathSeparator = drive ? u'\\' : u'/';
   Folders.assign(1, root);
@@ -465,7 +469,7 @@ void TNcduReader::Run() {
       FailOrEnded("an entry or a folder expected");
     }
     if ((FilesSeen + FoldersSeen) % ProgressEvery == 0) {
-      if (Files.Cancelled) return;
+      if (Cancelled) return;
       Report();
     }
   }
@@ -497,21 +501,18 @@ bool LooksLikeNcduExport(const char* head, size_t size) {
   return p < end && *p == ',';
 }
 
-std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForNcdu(const std::string& path) {
-  auto file = std::make_unique<TReadOnlyFile>();
-  if (!file->Open(path)) throw TEngineError("Cannot open file \"" + path + "\": " + file->Error());
-  std::unique_ptr<TNTFS_FILES> engine(new TNTFS_FILES());
-  engine->IsImport = true;
-  engine->SourcePath = path;
-  engine->RootName.clear();
-  engine->PathSeparator = u'/';
-  engine->ImportFile = std::move(file);
-  return engine;
+TNcduImport::TNcduImport(const std::string& path) : Path(path), File(std::make_unique<TReadOnlyFile>()) {
+  if (!File->Open(path)) throw TEngineError("Cannot open file \"" + path + "\": " + File->Error());
 }
 
-void TNTFS_FILES::ImportNcdu() {
-  if (!ImportFile) throw TEngineError("The scan source is not open");
-  TNcduReader(*this, *ImportFile).Run();
+TNcduImport::~TNcduImport() = default;
+
+void TNcduImport::Fill(TFileTable& table, const std::atomic<bool>& cancelled, const TProgressEvent& onProgress) {
+  table.PathSeparator = u'/';
+  // The file is read once: it is closed however the import ends.
+  const std::unique_ptr<TReadOnlyFile> file = std::move(File);
+  if (!file) throw TEngineError("The scan source is not open");
+  TNcduReader(table, *file, Path, cancelled, onProgress).Run();
 }
 
 }  // namespace tarvelo

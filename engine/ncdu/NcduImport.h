@@ -10,8 +10,29 @@
 // Nothing the file names is ever opened.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
+
+#include "TableSource.h"
 
 namespace tarvelo {
+
+class TReadOnlyFile;
+
+class TNcduImport final : public TTableSource {
+public:
+  // Opens the file; raises TEngineError when it cannot be opened.
+  explicit TNcduImport(const std::string& path);
+  ~TNcduImport() override;
+
+  TSourceKind Kind() const override { return TSourceKind::Ncdu; }
+  // Raises TEngineError for a file that is no export Tarvelo reads, saying where and why.
+  void Fill(TFileTable& table, const std::atomic<bool>& cancelled, const TProgressEvent& onProgress) override;
+
+private:
+  const std::string Path;
+  std::unique_ptr<TReadOnlyFile> File;  // until Fill
+};
 
 // True when the first bytes of a file are those of an ncdu export of any major version: "[",
 // the version and "," (JSON white space allowed around them, and a UTF-8 byte order mark

@@ -1,7 +1,8 @@
 // MFT dump files: the raw bytes of $MFT's data, 1024-byte records with 512-byte fixup strides.
 #include <memory>
 
-#include "FileTable.h"
+#include "EngineError.h"
+#include "MftScan.h"
 #include "platform/File.h"
 
 namespace tarvelo {
@@ -9,9 +10,9 @@ namespace tarvelo {
 namespace {
 constexpr uint32_t DumpRecordSize = 1024;
 
-class TDumpSource final : public TMftSource {
+class TDumpReader final : public TMftReader {
 public:
-  explicit TDumpSource(const std::string& path) {
+  explicit TDumpReader(const std::string& path) {
     if (!File.Open(path)) throw TEngineError("Cannot open file \"" + path + "\": " + File.Error());
   }
   uint64_t Size() const { return File.Size(); }
@@ -34,19 +35,17 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForFile(const std::string& path) {
-  std::unique_ptr<TNTFS_FILES> engine(new TNTFS_FILES());
-  auto source = std::make_unique<TDumpSource>(path);
-  engine->SourcePath = path;
-  engine->DriveLetter = 'C';
-  engine->RootName = u"C:";
-  engine->PathSeparator = u'\\';
-  engine->VolumeData = {};
-  engine->VolumeData.BytesPerFileRecordSegment = DumpRecordSize;
-  engine->VolumeData.BytesPerSector = 512;
-  engine->VolumeData.MftValidDataLength = source->Size();
-  engine->Source = std::move(source);
-  return engine;
+std::unique_ptr<TMftScan> TMftScan::ForDump(const std::string& path) {
+  auto reader = std::make_unique<TDumpReader>(path);
+  std::unique_ptr<TMftScan> scan(new TMftScan(TSourceKind::Dump, u'\\'));
+  scan->DriveLetter = 'C';
+  scan->RootName = u"C:";
+  scan->VolumeData = {};
+  scan->VolumeData.BytesPerFileRecordSegment = DumpRecordSize;
+  scan->VolumeData.BytesPerSector = 512;
+  scan->VolumeData.MftValidDataLength = reader->Size();
+  scan->Reader = std::move(reader);
+  return scan;
 }
 
 }  // namespace tarvelo

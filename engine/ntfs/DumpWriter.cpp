@@ -14,10 +14,10 @@ namespace {
 constexpr size_t ChunkBytes = 16384;
 }
 
-void DumpMftData(TNTFS_FILES& engine, std::FILE* out, const TDumpHooks& hooks) {
-  TVolume* volume = engine.OpenVolume();
+void DumpMftData(const TMftScan& source, std::FILE* out, const TDumpHooks& hooks) {
+  TVolume* volume = source.OpenVolume();
   if (!volume) throw TEngineError("Not an open NTFS volume");
-  const uint64_t size = engine.MftRecord.Size();
+  const uint64_t size = source.MftRecord.Size();
   const uint64_t clusterSize = volume->ClusterSize();
   // The complete run list: the MFT's runs may go on in extension records the scan does not
   // follow, and a dump must hold all of it.
@@ -51,11 +51,11 @@ void DumpMftData(TNTFS_FILES& engine, std::FILE* out, const TDumpHooks& hooks) {
 void DumpMftFile(const std::string& volumePath, const std::string& target, const TDumpHooks& hooks) {
   // The volume first: a volume that cannot be read leaves the target as it was. Its case
   // table would change how every name of the process compares, for nothing.
-  auto engine = TNTFS_FILES::CreateForDrive(volumePath, false);
-  TSafeWriter out(target, engine->OpenVolume()->SourceStatus());
+  auto source = TMftScan::ForVolume(volumePath, false);
+  TSafeWriter out(target, source->OpenVolume()->SourceStatus());
   TDumpHooks withError = hooks;
   withError.WriteError = [&out] { return out.WriteError(); };
-  DumpMftData(*engine, out.Stream(), withError);
+  DumpMftData(*source, out.Stream(), withError);
   out.Commit();
 }
 

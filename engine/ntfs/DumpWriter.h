@@ -6,7 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "FileTable.h"
+#include "EngineError.h"
+#include "MftScan.h"
 #include "platform/OsError.h"
 
 namespace tarvelo {
@@ -27,9 +28,9 @@ public:
   TDumpCancelled() : TEngineError("The MFT dump was canceled") {}
 };
 
-// The engine must have been made by CreateForDrive and not have scanned yet. Raises
+// The source must be a volume's (TMftScan::ForVolume) that has not scanned yet. Raises
 // TEngineError when the volume cannot be read or the stream cannot be written.
-void DumpMftData(TNTFS_FILES& engine, std::FILE* out, const TDumpHooks& hooks = {});
+void DumpMftData(const TMftScan& volume, std::FILE* out, const TDumpHooks& hooks = {});
 
 // The dump command: the volume's MFT into `target`, replaced only when the whole dump has been
 // written (see TSafeWriter). Raises TEngineError when the volume cannot be opened or read or

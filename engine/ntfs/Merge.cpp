@@ -1,9 +1,10 @@
-// Merging decoded MFT records into the file table: placeholders for folders not yet seen,
-// files spread over base and extension records, hard-link names, the root's name.
+#include "Merge.h"
+
 #include <cmath>
 
-#include "FileTable.h"
+#include "DateTime.h"
 #include "NtfsLayout.h"
+#include "TreeCompare.h"
 
 namespace tarvelo {
 
@@ -11,31 +12,31 @@ namespace {
 bool IsDotName(const TFileEntry* e) { return e->NameLength == 1 && e->Name && e->Name[0] == u'.'; }
 }  // namespace
 
-void TNTFS_FILES::GiveName(TFileEntry* entry, const TMFT_RECORD& record) {
-  SetName(entry, record.Name, record.NameLength);
+void TMftMerge::GiveName(TFileEntry* entry, const TMFT_RECORD& record) {
+  Files.SetName(entry, record.Name, record.NameLength);
   entry->ParentRef = record.ParentRef;
 }
 
-void TNTFS_FILES::ResolveFolderParent(TFileEntry* e, const TMFT_RECORD& record) {
+void TMftMerge::ResolveFolderParent(TFileEntry* e, const TMFT_RECORD& record) {
   const uint64_t parent = e->ParentRef & RecordNumberMask;
   if (e->RecordNumber == ntfs::records::Root) {
     // The root names itself as its parent; it is named after the source. It never takes
     // another parent: a damaged record naming a folder below the root would close a cycle.
-    if (IsDotName(e)) SetName(e, RootName.data(), RootName.size());
+    if (IsDotName(e)) Files.SetName(e, RootName.data(), RootName.size());
     return;
   }
   if (parent == e->RecordNumber && e->ParentRef != 0) return;  // its own parent: an orphan
-  if (TFileEntry* p = LookupDirectory(parent)) {
+  if (TFileEntry* p = Files.LookupDirectory(parent)) {
     e->Parent = p;
     return;
   }
-  if (record.ParentRef != 0) e->Parent = NewPlaceholder(parent);
+  if (record.ParentRef != 0) e->Parent = Files.NewPlaceholder(parent);
 }
 
-bool TNTFS_FILES::FolderToEntry(const TMFT_RECORD& r) {
+bool TMftMerge::FolderToEntry(const TMFT_RECORD& r) {
   const bool extension = r.BaseRef != 0;
   const uint64_t key = extension ? (r.BaseRef & RecordNumberMask) : r.RecordNumber;
-  TFileEntry* e = Directories.Find(key);
+  TFileEntry* e = Files.Directories.Find(key);
   bool taken = true;
   if (e && e->HasName()) {
     // Complete already (its name may have come from an extension record): keep what the base
@@ -61,15 +62,15 @@ bool TNTFS_FILES::FolderToEntry(const TMFT_RECORD& r) {
       taken = false;
     }
   } else {
-    e = NewEntry(r, key);
+    e = Files.NewEntry(r, key);
     e->Flags |= FlagDirectory;  // also when it came from an extension record without the flag
   }
   ResolveFolderParent(e, r);
-  if (!found) List(e);
+  if (!found) Files.List(e);
   return taken;
 }
 
-bool TNTFS_FILES::FileToEntry(const TMFT_RECORD& r) {
+bool TMftMerge::FileToEntry(const TMFT_RECORD& r) {
   const bool extension = r.BaseRef != 0;
   const uint64_t key = extension ? (r.BaseRef & RecordNumberMask) : r.RecordNumber;
   TFileEntry* e = PendingFiles.Find(key);
@@ -86,17 +87,17 @@ bool TNTFS_FILES::FileToEntry(const TMFT_RECORD& r) {
   } else if (extension && r.RecordNumber > key) {
     return false;  // its base record came earlier and was complete
   }
-  TFileEntry* p = LookupDirectory(r.ParentRef & RecordNumberMask);
-  if (!found) e = NewEntry(r, key);
+  TFileEntry* p = Files.LookupDirectory(r.ParentRef & RecordNumberMask);
+  if (!found) e = Files.NewEntry(r, key);
   if (p) e->Parent = p;
-  else if (r.ParentRef != 0) e->Parent = NewPlaceholder(r.ParentRef & RecordNumberMask);
+  else if (r.ParentRef != 0) e->Parent = Files.NewPlaceholder(r.ParentRef & RecordNumberMask);
   if (found) return false;
   if (!e->HasName() || extension || e->Size() == 0) PendingFiles.Insert(e->RecordNumber, e);
-  List(e);
+  Files.List(e);
   return true;
 }
 
-bool TNTFS_FILES::RecordToEntry(const TMFT_RECORD& r) {
+bool TMftMerge::RecordToEntry(const TMFT_RECORD& r) {
   // Nameless system records are dropped, unless their name lies in an extension record (as
   // $MFT's does on a volume whose MFT has grown in pieces): they wait for it like user files.
   if (r.ParentRef == 0 && !IsUserRecord(r.RecordNumber) && !r.HasAttributeList) return false;
@@ -104,8 +105,21 @@ bool TNTFS_FILES::RecordToEntry(const TMFT_RECORD& r) {
   // ntfs-3g writes folder extension records without the folder flag: such a record belongs to a
   // folder when its base record is already in Directories, or when its name says so.
   const bool folder = (r.Flags & FlagDirectory) ||
-                      (r.BaseRef != 0 && (r.NameIsDirectory || Directories.Find(r.BaseRef & RecordNumberMask)));
+                      (r.BaseRef != 0 && (r.NameIsDirectory || Files.Directories.Find(r.BaseRef & RecordNumberMask)));
   return folder ? FolderToEntry(r) : FileToEntry(r);
+}
+
+void TMftMerge::RemoveOrphans() {
+  const TFileEntry* root = Files.Directories.Find(ntfs::records::Root);
+  Files.KeepEntries([root](TFileEntry* e) {
+    if (e != root && !IsAncestor(root, e)) return false;
+    // A time that no record gave (a placeholder's, or that of an entry whose base record was
+    // never read) is unknown, not 1899-12-30.
+    if (e->Modified == 0) e->Modified = DateTime1601;
+    return true;
+  });
+  // It would point to pruned entries from here on.
+  PendingFiles.Clear();
 }
 
 }  // namespace tarvelo

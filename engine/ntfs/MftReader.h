@@ -1,12 +1,12 @@
 #pragma once
-// Where the scan pipeline reads MFT records from: a dump file or a volume.
+// Where an MFT scan reads its records from: a dump file or a volume.
 #include <cstdint>
 
 namespace tarvelo {
 
-class TMftSource {
+class TMftReader {
 public:
-  virtual ~TMftSource() = default;
+  virtual ~TMftReader() = default;
 
   // How many records the source can hold at most (its size in records), whatever its MFT
   // claims: what is worth reserving room for.

@@ -33,10 +33,11 @@ inline void CpuRelax() {
 }
 }  // namespace
 
-TNTFS_ProcessThread::TNTFS_ProcessThread(TNTFS_FILES& engine)
-    : Engine(engine),
-      RecordLimit(engine.VolumeData.BytesPerFileRecordSegment
-                      ? engine.VolumeData.MftValidDataLength / engine.VolumeData.BytesPerFileRecordSegment
+TNTFS_ProcessThread::TNTFS_ProcessThread(TMftScan& scan, TMftMerge& merge)
+    : Scan(scan),
+      Merge(merge),
+      RecordLimit(scan.VolumeData.BytesPerFileRecordSegment
+                      ? scan.VolumeData.MftValidDataLength / scan.VolumeData.BytesPerFileRecordSegment
                       : 0) {
   Thread = std::thread([this] { Execute(); });
 }
@@ -116,23 +117,24 @@ void TNTFS_ProcessThread::Execute() {
 }
 
 void TNTFS_ProcessThread::ProcessBatch(TBatch batch) {
-  const uint32_t size = Engine.VolumeData.BytesPerFileRecordSegment;
-  const TDecodeContext context{size, Engine.VolumeData.BytesPerSector, batch.SingleRecordMode};
+  TFileTable& table = Merge.Table();
+  const uint32_t size = Scan.VolumeData.BytesPerFileRecordSegment;
+  const TDecodeContext context{size, Scan.VolumeData.BytesPerSector, batch.SingleRecordMode};
   uint64_t number = batch.Start;
   for (uint64_t k = 0; k < batch.Count; ++k) {
-    if (Engine.WorkerRecordHook) Engine.WorkerRecordHook(number);
+    if (Scan.WorkerRecordHook) Scan.WorkerRecordHook(number);
     // A dump does not say its cluster size; $MFT's own record does, in its runs.
-    const bool findUnit = number == 0 && Engine.AllocationUnit == 0;
+    const bool findUnit = number == 0 && table.AllocationUnit == 0;
     if (DecodeRecord(context, batch.Buffer + k * size, size, number, Record, findUnit, false, ExtraNames)) {
-      if (findUnit) Engine.AllocationUnit = ClusterSizeFromRuns(Record);
+      if (findUnit) table.AllocationUnit = ClusterSizeFromRuns(Record);
       ++Decoded;
-      Engine.RecordToEntry(Record);
-      for (size_t i = 0; i < ExtraNames.Size(); ++i) Engine.RecordToEntry(ExtraNames[i]);
+      Merge.RecordToEntry(Record);
+      for (size_t i = 0; i < ExtraNames.Size(); ++i) Merge.RecordToEntry(ExtraNames[i]);
     }
     if (++number >= RecordLimit) break;
   }
-  Engine.ScanEntryCount.store(Engine.Entries.size(), std::memory_order_relaxed);
-  Engine.ScanDirectoryCount.store(Engine.Directories.Size(), std::memory_order_relaxed);
+  Scan.ScanEntryCount.store(table.Entries.size(), std::memory_order_relaxed);
+  Scan.ScanDirectoryCount.store(table.Directories.Size(), std::memory_order_relaxed);
 }
 
 }  // namespace tarvelo

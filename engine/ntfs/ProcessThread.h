@@ -11,14 +11,17 @@
 #include <string>
 #include <thread>
 
-#include "FileTable.h"
+#include "Merge.h"
+#include "MftScan.h"
 #include "RecordDecoder.h"
 
 namespace tarvelo {
 
 class TNTFS_ProcessThread {
 public:
-  explicit TNTFS_ProcessThread(TNTFS_FILES& engine);
+  // Merges into merge's table; reads the record geometry, the worker hook and the progress
+  // counts of scan.
+  TNTFS_ProcessThread(TMftScan& scan, TMftMerge& merge);
   ~TNTFS_ProcessThread();
 
   // Waits until the buffer that the next batch will use is free (or the worker has failed).
@@ -47,7 +50,8 @@ private:
   // Spins briefly, then sleeps until counter differs from `seen` (or the worker failed).
   void WaitChange(std::atomic<uint64_t>& counter, uint64_t seen);
 
-  TNTFS_FILES& Engine;
+  TMftScan& Scan;
+  TMftMerge& Merge;
   const uint64_t RecordLimit;  // records beyond the MFT's valid data are never decoded
   TBatch Batches[2];
   std::atomic<uint64_t> Submitted{0};  // batches handed over

@@ -3,7 +3,8 @@
 // hold whole are fetched one by one through the complete run list.
 #include <cstring>
 
-#include "FileTable.h"
+#include "EngineError.h"
+#include "MftScan.h"
 #include "RunList.h"
 #include "TextConv.h"
 #include "Volume.h"
@@ -14,10 +15,10 @@ namespace tarvelo {
 
 namespace {
 
-class TVolumeMftSource final : public TMftSource {
+class TVolumeReader final : public TMftReader {
 public:
-  TVolumeMftSource(const std::string& device, const std::string& name, TVolumeData& data, TMFT_RECORD& mft,
-                   bool loadCaseTable)
+  TVolumeReader(const std::string& device, const std::string& name, TVolumeData& data, TMFT_RECORD& mft,
+                bool loadCaseTable)
       : Volume(device, name, data, mft, loadCaseTable), Mft(mft) {}
 
   TVolume& OpenVolume() { return Volume; }
@@ -49,29 +50,24 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForDrive(const std::string& path, bool loadCaseTable) {
-  std::unique_ptr<TNTFS_FILES> engine(new TNTFS_FILES());
+std::unique_ptr<TMftScan> TMftScan::ForVolume(const std::string& path, bool loadCaseTable) {
   const std::optional<TVolumeLocation> found = LocateVolume(path);
   if (!found) throw TEngineError("Could not get volume data for " + path + ", Error: not the mount point of a volume");
   const TVolumeLocation& location = *found;
-  engine->SourcePath = path;
-  engine->DriveLetter = 'C';
-  if (location.MountPoint.empty()) {
-    engine->RootName = u"C:";
-    engine->PathSeparator = u'\\';
-  } else {
+  const bool mounted = !location.MountPoint.empty();
+  std::unique_ptr<TMftScan> scan(new TMftScan(TSourceKind::Volume, mounted ? LocalPathSeparator : u'\\'));
+  scan->DriveLetter = 'C';
+  if (mounted) {
     // Mounted: paths are those of the local file system, so they reach the files.
-    engine->RootName = ToUtf16(location.MountPoint);
-    engine->PathSeparator = LocalPathSeparator;
-    engine->HasLiveFiles = true;
-    engine->RootIdentity = TRootIdentity::Of(location.MountPoint);
+    scan->RootName = ToUtf16(location.MountPoint);
+    scan->Mounted = true;
+    scan->Root = TRootIdentity::Of(location.MountPoint);
   }
-  auto source =
-      std::make_unique<TVolumeMftSource>(location.Device, path, engine->VolumeData, engine->MftRecord, loadCaseTable);
-  engine->Volume = &source->OpenVolume();
-  engine->AllocationUnit = engine->VolumeData.BytesPerCluster;
-  engine->Source = std::move(source);
-  return engine;
+  auto reader =
+      std::make_unique<TVolumeReader>(location.Device, path, scan->VolumeData, scan->MftRecord, loadCaseTable);
+  scan->Volume = &reader->OpenVolume();
+  scan->Reader = std::move(reader);
+  return scan;
 }
 
 }  // namespace tarvelo

@@ -11,10 +11,10 @@
 
 namespace tarvelo {
 
-std::string FileListLine(const TNTFS_FILES& engine, const TFileEntry* entry, uint64_t position);
+std::string FileListLine(const TFileTable& table, const TFileEntry* entry, uint64_t position);
 
-// Writes the entries in tree-name order (engine.Entries keeps its own order). progress(percent)
+// Writes the entries in tree-name order (table.Entries keeps its own order). progress(percent)
 // is called at positions 0, 1000, 2000, ... Returns false when writing failed.
-bool WriteFileList(const TNTFS_FILES& engine, std::FILE* out, const std::function<void(int percent)>& progress = {});
+bool WriteFileList(const TFileTable& table, std::FILE* out, const std::function<void(int percent)>& progress = {});
 
 }  // namespace tarvelo

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "TreeCompare.h"
+
 namespace tarvelo {
 
 namespace {
@@ -12,12 +14,12 @@ constexpr size_t PrefetchAhead = 16;
 // Each folder's part of the path is built once, however many files it holds.
 class TFolderSubjects {
 public:
-  TFolderSubjects(const TNTFS_FILES& engine, const TFileSearch& search) : Engine(engine), Search(search) {}
+  TFolderSubjects(const TFileTable& table, const TFileSearch& search) : Table(table), Search(search) {}
 
   const TFileSearch::TFolder& Of(const TFileEntry* folder) {
     if (folder != LastFolder) {
       auto [at, added] = Folders.try_emplace(folder);
-      if (added) at->second = Search.PrepareFolder(PathPrefix(Engine, folder));
+      if (added) at->second = Search.PrepareFolder(PathPrefix(Table, folder));
       LastFolder = folder;
       Last = &at->second;
     }
@@ -25,7 +27,7 @@ public:
   }
 
 private:
-  const TNTFS_FILES& Engine;
+  const TFileTable& Table;
   const TFileSearch& Search;
   std::unordered_map<const TFileEntry*, TFileSearch::TFolder> Folders;
   const TFileEntry* LastFolder = nullptr;
@@ -34,10 +36,10 @@ private:
 
 // Calls found(entry) for each file that passes, in table order; true when stop ended the walk.
 template <class F>
-bool WalkMatches(const TNTFS_FILES& engine, const TFileSearch& search, bool matchName, const TStopCheck& stop,
+bool WalkMatches(const TFileTable& table, const TFileSearch& search, bool matchName, const TStopCheck& stop,
                  F&& found) {
-  TFolderSubjects folders(engine, search);
-  const TEntryList& entries = engine.Entries;
+  TFolderSubjects folders(table, search);
+  const TEntryList& entries = table.Entries;
   const size_t count = entries.size();
   for (size_t i = 0; i < count; ++i) {
     // The entries and their names lie all over the table: asking for them ahead lets the
@@ -53,7 +55,7 @@ bool WalkMatches(const TNTFS_FILES& engine, const TFileSearch& search, bool matc
       } else if (e->Parent) {
         match = search.Matches(folders.Of(e->Parent), e->NameView());
       } else {
-        match = search.Matches(engine.FullPath(e));
+        match = search.Matches(table.FullPath(e));
       }
       if (match) found(e);
     }
@@ -79,22 +81,22 @@ void PartialOrder(std::vector<TSized>& sized, size_t keep) {
 }
 }  // namespace
 
-std::u16string PathPrefix(const TNTFS_FILES& engine, const TFileEntry* folder) {
-  std::u16string path = engine.FullPath(folder);
+std::u16string PathPrefix(const TFileTable& table, const TFileEntry* folder) {
+  std::u16string path = table.FullPath(folder);
   // A root that already ends in the separator (a drive root reads C:\) is not given another.
-  if (folder->Parent || path.empty() || path.back() != engine.PathSeparator) path += engine.PathSeparator;
+  if (folder->Parent || path.empty() || path.back() != table.PathSeparator) path += table.PathSeparator;
   return path;
 }
 
-TFileListResult SelectMatchingFiles(const TNTFS_FILES& engine, const TFileSearch& search, bool matchName,
+TFileListResult SelectMatchingFiles(const TFileTable& table, const TFileSearch& search, bool matchName,
                                     const TStopCheck& stop) {
   TFileListResult result;
-  if (search.Empty()) result.Files.reserve(engine.Entries.size());
-  result.Stopped = WalkMatches(engine, search, matchName, stop, [&](TFileEntry* e) { result.Files.push_back(e); });
+  if (search.Empty()) result.Files.reserve(table.Entries.size());
+  result.Stopped = WalkMatches(table, search, matchName, stop, [&](TFileEntry* e) { result.Files.push_back(e); });
   return result;
 }
 
-TFileListResult SelectLargestFiles(const TNTFS_FILES& engine, const TFileSearch& search, bool matchName, uint64_t cap,
+TFileListResult SelectLargestFiles(const TFileTable& table, const TFileSearch& search, bool matchName, uint64_t cap,
                                    const TStopCheck& stop) {
   // With a cap, a file smaller than the cap-th largest found so far can never be listed: the
   // candidates are cut back to the cap whenever they reach twice as many.
@@ -103,7 +105,7 @@ TFileListResult SelectLargestFiles(const TNTFS_FILES& engine, const TFileSearch&
   std::vector<TSized> kept;
   uint64_t floor = 0;
   TFileListResult result;
-  result.Stopped = WalkMatches(engine, search, matchName, stop, [&](TFileEntry* e) {
+  result.Stopped = WalkMatches(table, search, matchName, stop, [&](TFileEntry* e) {
     const uint64_t size = e->Size();
     if (size < floor) return;
     kept.push_back({size, e});

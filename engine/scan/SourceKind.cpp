@@ -30,7 +30,7 @@ TSourceKind DetectSourceKind(const std::string& source) {
   return TSourceKind::Dump;
 }
 
-std::unique_ptr<TNTFS_FILES> CreateEngine(const std::string& source, TSourceKind kind) {
+std::unique_ptr<TNTFS_FILES> CreateEngine(const std::string& source, TSourceKind kind, bool stayOnFileSystem) {
   if (kind == TSourceKind::Detect) kind = DetectSourceKind(source);
   switch (kind) {
     case TSourceKind::Dump: return TNTFS_FILES::CreateForFile(source);
@@ -39,7 +39,7 @@ std::unique_ptr<TNTFS_FILES> CreateEngine(const std::string& source, TSourceKind
     case TSourceKind::Folder:
     case TSourceKind::Detect: break;
   }
-  return TNTFS_FILES::CreateForFolder(ToUtf16(source));
+  return TNTFS_FILES::CreateForFolder(ToUtf16(source), stayOnFileSystem);
 }
 
 }  // namespace tarvelo

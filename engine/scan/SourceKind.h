@@ -6,11 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "FileTable.h"
+#include "ScanEngine.h"
 
 namespace tarvelo {
-
-enum class TSourceKind { Detect, Folder, Volume, Dump, Ncdu };
 
 // Classifies by the file's status first, then by its first bytes. Raises TEngineError for a
 // path that cannot be read, and for anything but a folder, a regular file or a block device
@@ -18,7 +16,8 @@ enum class TSourceKind { Detect, Folder, Volume, Dump, Ncdu };
 TSourceKind DetectSourceKind(const std::string& source);
 
 // The engine for source, as the given kind (Detect: as DetectSourceKind finds). Raises
-// TEngineError when the source cannot be opened as that kind.
-std::unique_ptr<TNTFS_FILES> CreateEngine(const std::string& source, TSourceKind kind);
+// TEngineError when the source cannot be opened as that kind. stayOnFileSystem: a folder scan
+// does not enter the file systems mounted below its root.
+std::unique_ptr<TNTFS_FILES> CreateEngine(const std::string& source, TSourceKind kind, bool stayOnFileSystem = false);
 
 }  // namespace tarvelo

@@ -10,6 +10,8 @@ void TFileTable::ClearTable() {
   Arena.Clear();
   Names.Clear();
   LookupCache = {};
+  RootIdentity = {};
+  NumberedByRecord = false;
   UnreadableFolders = 0;
   UnreadableReasons.clear();
   NotScannedFolders = 0;

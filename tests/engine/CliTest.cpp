@@ -164,9 +164,11 @@ TEST(Cli, FailuresNeverLookLikeResults) {
   };
   const TCase cases[] = {
       {Quote(missing), "Cannot open " + missing.string() + ": No such file or directory"},
+      // A scan that fails says Error:, whatever its source.
       {Quote(missing) + " --source-kind folder",
-       "Could not read the folder " + missing.string() + ": No such file or directory"},
-      {Quote(empty) + " --source-kind folder", "Could not read the folder " + empty.string() + ": Not a directory"},
+       "Error: Could not read the folder " + missing.string() + ": No such file or directory"},
+      {Quote(empty) + " --source-kind folder",
+       "Error: Could not read the folder " + empty.string() + ": Not a directory"},
       {Quote(empty), "No MFT record could be read from " + empty.string()},
       {Quote(nameless), "No file or folder could be found in " + nameless.string()},
   };
@@ -194,7 +196,7 @@ TEST(Cli, FailuresNeverLookLikeResults) {
   const TRun locked = Cli("scan " + Quote(tree / "locked"), asNobody);
   EXPECT_EQ(locked.Status, 1);
   EXPECT_EQ(locked.Out,
-            "tarvelo-cli: Could not read the folder " + (tree / "locked").string() + ": Permission denied\n");
+            "tarvelo-cli: Error: Could not read the folder " + (tree / "locked").string() + ": Permission denied\n");
   std::filesystem::permissions(tree / "locked", std::filesystem::perms(0755));
   std::filesystem::permissions(tree / "open/also-locked", std::filesystem::perms(0755));
 }

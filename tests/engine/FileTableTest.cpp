@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "CaseTableGuard.h"
-#include "FileTable.h"
 #include "RecordBuilder.h"
+#include "ScanEngine.h"
 #include "TableBuilder.h"
 #include "TreeCompareOrders.h"
 #include "TreeOrder.h"

@@ -22,9 +22,9 @@
 #include <sstream>
 
 #include "DateTime.h"
-#include "FileTable.h"
 #include "FolderLookAhead.h"
 #include "RemoveAt.h"
+#include "ScanEngine.h"
 #include "TextConv.h"
 #include "WithoutRights.h"
 #include "platform/Folder.h"
@@ -197,8 +197,7 @@ TEST(FolderScan, MountsBelowTheRootAreEnteredUnlessTheScanStaysOnItsFileSystem) 
 
   for (bool stay : {false, true}) {
     SCOPED_TRACE(stay ? "staying" : "entering");
-    auto engine = TNTFS_FILES::CreateForFolder(ToUtf16(tree.Root.string()));
-    engine->StayOnFileSystem = stay;
+    auto engine = TNTFS_FILES::CreateForFolder(ToUtf16(tree.Root.string()), stay);
     engine->Scan();
     const auto paths = ByPath(*engine);
     ASSERT_TRUE(paths.count("mounted"));

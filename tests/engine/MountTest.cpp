@@ -106,7 +106,7 @@ TEST(Mount, AnImageMountedByNtfs3gIsAnNtfsDriveReadThroughItsMft) {
   auto volume = TNTFS_FILES::CreateForDrive(drive->Root);
   volume->Scan();
   ASSERT_FALSE(volume->Failed) << volume->ErrorMessage;
-  EXPECT_FALSE(volume->IsFolderScan);
+  EXPECT_EQ(volume->Kind(), TSourceKind::Volume);
   // NTFS's own files, which no listing of the mount shows, come from the MFT.
   const auto mft = std::find_if(volume->Entries.begin(), volume->Entries.end(),
                                 [](const TFileEntry* e) { return e->RecordNumber == 0 && e->NameView() == u"$MFT"; });

@@ -16,11 +16,11 @@
 
 #include "DateTime.h"
 #include "FileAttributes.h"
-#include "FileTable.h"
 #include "NcduExport.h"
 #include "NcduImport.h"
 #include "NtfsFixtures.h"
 #include "RecordBuilder.h"
+#include "ScanEngine.h"
 #include "TableBuilder.h"
 #include "TestShell.h"
 #include "TextConv.h"
@@ -127,7 +127,7 @@ TEST(Ncdu, FolderScanRoundTrip) {
   EXPECT_EQ(json.rfind("[1,2,{\"progname\":\"tarvelo\",\"progver\":\"test\",\"timestamp\":1700000000},\n", 0), 0u);
 
   auto imported = Import(file);
-  EXPECT_TRUE(imported->IsImport);
+  EXPECT_EQ(imported->Kind(), TSourceKind::Ncdu);
   EXPECT_FALSE(imported->HasLiveFiles);  // its paths may start with "/", but lead nowhere
   EXPECT_EQ(imported->PathSeparator, u'/');
   ExpectSameEntries(Seen(*scan), Seen(*imported));
@@ -210,6 +210,7 @@ TEST(Ncdu, DumpRoundTripKeepsPathsSizesKindsTotalsAndHardLinks) {
 TEST(Ncdu, HardLinksOfRecordsFarApart) {
   // Record numbers too far apart for a bitmap (from a damaged MFT, say) are found all the same.
   TTable table;
+  table.Engine().NumberedByRecord = true;  // as an MFT's table
   TFileEntry* root = table.Root();
   TFileEntry* a = table.Folder(root, u"a");
   TFileEntry* b = table.Folder(root, u"b");
@@ -289,7 +290,7 @@ TEST(Ncdu, RealReadersAcceptTheExports) {
   for (TNTFS_FILES* engine : {image.get(), folder.get()}) {
     const uint64_t total = engine->Entries[0]->TotalSize;
     const fs::path file = Export(*engine, "readers.json");
-    SCOPED_TRACE(ToUtf8(engine->RootName));
+    SCOPED_TRACE(engine->SourcePath);
     const fs::path out = TempDir() / "readers-ncdu.json";
     // ncdu 1.18 reports a malformed file on standard error but still exits with 0.
     const TRun ncdu = Shell("ncdu -0 -f " + Quote(file) + " -o " + Quote(out));
@@ -320,7 +321,7 @@ TEST(Ncdu, ExportsOfNcduAndGduImportToTheFolderScansTotals) {
     auto imported = Import(file);
     ASSERT_FALSE(imported->Entries.empty());
     const TFileEntry* got = imported->Entries[0];
-    EXPECT_EQ(ToUtf8(imported->RootName), root.string());
+    EXPECT_EQ(ToUtf8(got->NameView()), root.string());
     EXPECT_EQ(got->TotalSize, expected->TotalSize);
     EXPECT_EQ(got->TotalFiles, expected->TotalFiles);
     EXPECT_EQ(got->TotalFolders, expected->TotalFolders);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "FileTable.h"
+#include "ScanEngine.h"
 
 namespace tarvelo::test {
 

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "DateTime.h"
-#include "FileTable.h"
 #include "FsntfsinfoReader.h"
+#include "ScanEngine.h"
 #include "TextConv.h"
 
 using namespace tarvelo;

@@ -4,8 +4,9 @@
 #include <fstream>
 #include <map>
 
-#include "FileTable.h"
+#include "MftScan.h"
 #include "RecordBuilder.h"
+#include "ScanEngine.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -59,7 +60,6 @@ TEST(ScanPipeline, SystemRecordsRootAndFiles) {
   EXPECT_EQ(paths["C:\\$MFT"]->Size(), 24u * 1024);
   EXPECT_EQ(paths["C:\\"]->RecordNumber, 5u);
   EXPECT_EQ(engine->Directories.Find(5), paths["C:\\"]);
-  EXPECT_TRUE(engine->PendingFiles.Size() == 0);
 }
 
 TEST(ScanPipeline, BatchesAndProgressCalls) {
@@ -79,7 +79,7 @@ TEST(ScanPipeline, BatchesAndProgressCalls) {
     std::vector<TProgressCall> calls;
     engine->OnProgress = [&](int p, uint64_t e, uint64_t f) { calls.push_back({p, e, f}); };
     std::vector<uint64_t> decoded;
-    engine->WorkerRecordHook = [&](uint64_t n) { decoded.push_back(n); };
+    engine->SourceAs<TMftScan>()->WorkerRecordHook = [&](uint64_t n) { decoded.push_back(n); };
     engine->Scan();
     ASSERT_FALSE(engine->Failed);
     std::vector<int> percents;
@@ -102,7 +102,7 @@ TEST(ScanPipeline, DumpSizeGivesTheRecordCount) {
     std::filesystem::resize_file(path, bytes);
     auto engine = TNTFS_FILES::CreateForFile(path.string());
     uint64_t decoded = 0;
-    engine->WorkerRecordHook = [&](uint64_t) { ++decoded; };
+    engine->SourceAs<TMftScan>()->WorkerRecordHook = [&](uint64_t) { ++decoded; };
     engine->Scan();
     EXPECT_FALSE(engine->Failed) << bytes;
     EXPECT_EQ(decoded, bytes / 1024) << bytes;
@@ -128,7 +128,7 @@ TEST(ScanPipeline, CancelInTheFirstProgressCallReadsOneBatch) {
   auto engine = TNTFS_FILES::CreateForFile(WriteDump("cancel.MFT", r).string());
   engine->OnProgress = [&](int, uint64_t, uint64_t) { engine->Cancel(); };
   uint64_t decoded = 0;
-  engine->WorkerRecordHook = [&](uint64_t) { ++decoded; };
+  engine->SourceAs<TMftScan>()->WorkerRecordHook = [&](uint64_t) { ++decoded; };
   engine->Scan();
   EXPECT_TRUE(engine->Cancelled);
   EXPECT_FALSE(engine->Failed);
@@ -141,7 +141,7 @@ TEST(ScanPipeline, CancelInTheFirstProgressCallReadsOneBatch) {
 TEST(ScanPipeline, WorkerErrorInTheLastBatch) {
   TRecords r = Pad(SystemRecords(), 130);
   auto engine = TNTFS_FILES::CreateForFile(WriteDump("fail.MFT", r).string());
-  engine->WorkerRecordHook = [](uint64_t n) {
+  engine->SourceAs<TMftScan>()->WorkerRecordHook = [](uint64_t n) {
     if (n == 129) throw std::runtime_error("worker broke at the end");
   };
   engine->Scan();
@@ -150,7 +150,7 @@ TEST(ScanPipeline, WorkerErrorInTheLastBatch) {
 
   // An error in an early batch reaches the reader before its next hand-over.
   engine = TNTFS_FILES::CreateForFile(WriteDump("fail.MFT", r).string());
-  engine->WorkerRecordHook = [](uint64_t n) {
+  engine->SourceAs<TMftScan>()->WorkerRecordHook = [](uint64_t n) {
     if (n == 3) throw std::runtime_error(std::string(300, 'x'));
   };
   engine->Scan();

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "FileTable.h"
+#include "ScanEngine.h"
 
 namespace tarvelo::test {
 

@@ -10,6 +10,7 @@
 
 #include "DumpWriter.h"
 #include "CaseTableGuard.h"
+#include "MftScan.h"
 #include "NtfsFixtures.h"
 #include "NtfsLayout.h"
 #include "RecordBuilder.h"
@@ -163,20 +164,21 @@ TEST(Volume, ImagesAgreeWithTheirDumpsAndTheIndependentReader) {
   const TCaseTableGuard caseTable;
   for (const char* image : {"basic", "fragmented", "c512"}) {
     auto volume = TNTFS_FILES::CreateForDrive(NtfsImages + image + ".img");
-    EXPECT_EQ(volume->VolumeData.BytesPerCluster, std::stoul(ReadRecordsTxt(image).at("cluster_size")));
-    EXPECT_EQ(volume->MftRecord.Size(), std::stoull(ReadRecordsTxt(image).at("mft_data_size")));
+    const TMftScan& mft = *volume->SourceAs<TMftScan>();
+    EXPECT_EQ(mft.VolumeData.BytesPerCluster, std::stoul(ReadRecordsTxt(image).at("cluster_size")));
+    EXPECT_EQ(mft.MftRecord.Size(), std::stoull(ReadRecordsTxt(image).at("mft_data_size")));
     // $MFT's runs exactly as the independent reader gives them, up to the data's size.
-    const uint64_t clusterSize = volume->VolumeData.BytesPerCluster;
-    const uint64_t clusters = (volume->MftRecord.Size() + clusterSize - 1) / clusterSize;
-    EXPECT_EQ(AbsoluteRuns(volume->OpenVolume()->FullMftRuns(), clusters), ReadMftRunsTsv(image)) << image;
+    const uint64_t clusterSize = mft.VolumeData.BytesPerCluster;
+    const uint64_t clusters = (mft.MftRecord.Size() + clusterSize - 1) / clusterSize;
+    EXPECT_EQ(AbsoluteRuns(mft.OpenVolume()->FullMftRuns(), clusters), ReadMftRunsTsv(image)) << image;
     EXPECT_EQ(ReadMftRunsTsv(image).size(), Field(image, "mft_runs")) << image;
     // Records whose halves lie in two runs are the ones the batches cannot read whole.
     const std::vector<TFixtureCase> cases = ReadCasesTsv(image);
     ASSERT_FALSE(cases.empty()) << image;
     for (const TFixtureCase& c : cases) {
       if (c.Case == "record-in-two-runs") {
-        EXPECT_EQ(RecordOffset(volume->OpenVolume()->FullMftRuns(), c.Record, clusterSize,
-                               volume->VolumeData.BytesPerFileRecordSegment)
+        EXPECT_EQ(RecordOffset(mft.OpenVolume()->FullMftRuns(), c.Record, clusterSize,
+                               mft.VolumeData.BytesPerFileRecordSegment)
                       .Left,
                   0u)
             << image << " " << c.Record;
@@ -401,7 +403,7 @@ TEST(Volume, NothingBeyondTheMftsValidLengthIsRead) {
   });
   auto engine = TNTFS_FILES::CreateForDrive(path);
   uint64_t last = 0;
-  engine->WorkerRecordHook = [&](uint64_t n) { last = std::max(last, n); };
+  engine->SourceAs<TMftScan>()->WorkerRecordHook = [&](uint64_t n) { last = std::max(last, n); };
   engine->Scan();
   ASSERT_FALSE(engine->Failed) << engine->ErrorMessage;
   EXPECT_EQ(last, 106u);

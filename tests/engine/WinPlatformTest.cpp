@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "FileTable.h"
 #include "RecordBuilder.h"
 #include "SafeWriter.h"
+#include "ScanEngine.h"
 #include "TextConv.h"
 #include "platform/FileStatus.h"
 #include "platform/VolumeLocation.h"
@@ -98,12 +98,9 @@ TEST(WinFolderScan, DriveGivenAsLetterAndColonIsItsRoot) {
 
 TEST(WinFolderScan, MissingRootIsAnError) {
   auto engine = TNTFS_FILES::CreateForFolder((TempDir() / u"no-such-folder").u16string());
-  try {
-    engine->Scan();
-    FAIL() << "no error";
-  } catch (const TEngineError& e) {
-    EXPECT_NE(std::string(e.what()).find(WinErrorText(ERROR_FILE_NOT_FOUND)), std::string::npos) << e.what();
-  }
+  engine->Scan();
+  EXPECT_TRUE(engine->Failed);
+  EXPECT_NE(engine->ErrorMessage.find(WinErrorText(ERROR_FILE_NOT_FOUND)), std::string::npos) << engine->ErrorMessage;
 }
 
 TEST(WinPaths, VolumesAndFolders) {

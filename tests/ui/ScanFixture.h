@@ -3,6 +3,7 @@
 // dialogs answered by the test, and a way to hold the scan's thread mid-scan.
 #include "DriveCombo.h"
 #include "LocalPath.h"
+#include "MftScan.h"
 #include "WindowFixture.h"
 
 #include <QDir>
@@ -66,7 +67,7 @@ class THold {
 public:
   std::function<void(TNTFS_FILES&)> Hook() {
     return [state = State](TNTFS_FILES& engine) {
-      engine.WorkerRecordHook = [state](uint64_t) {
+      engine.SourceAs<TMftScan>()->WorkerRecordHook = [state](uint64_t) {
         if (state->Held.exchange(true)) return;
         state->Entered.release();
         state->Release.tryAcquire(1, 20000);  // a failed test must not hang the window's end

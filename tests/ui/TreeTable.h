@@ -1,7 +1,7 @@
 #pragma once
 // File tables made by hand for the tree's model and painting tests: entries added as a scan
 // would, then totals, tree order and the nodes, as the scan's thread makes them.
-#include "FileTable.h"
+#include "ScanEngine.h"
 #include "TreeModel.h"
 #include "TreeOrder.h"
 

@@ -1,8 +1,8 @@
 #include "ItemContextMenu.h"
 
-#include "FileTable.h"
 #include "FormatSize.h"
 #include "PropertiesDialog.h"
+#include "ScanEngine.h"
 #include "SizeSum.h"
 #include "TextConv.h"
 

@@ -1,7 +1,7 @@
 #include "PropertiesDialog.h"
 
 #include "DateTimeFormat.h"
-#include "FileTable.h"
+#include "ScanEngine.h"
 #include "CountText.h"
 #include "FormatSize.h"
 #include "SizeSum.h"

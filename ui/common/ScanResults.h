@@ -2,7 +2,7 @@
 // What the views and commands read of the results on screen: the engine that holds their table,
 // its root folder and where they came from. The scan controller keeps them; before a new scan
 // replaces them, everything that points into the table lets go of it.
-#include "FileTable.h"
+#include "ScanEngine.h"
 
 #include <QString>
 

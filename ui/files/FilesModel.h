@@ -1,7 +1,7 @@
 #pragma once
 // Model of the file list view (vstFiles): the listed files of the scan's table, one row each.
 // It holds only the entries; every cell's text is made when it is asked for.
-#include "FileTable.h"
+#include "ScanEngine.h"
 
 #include <QAbstractTableModel>
 #include <functional>

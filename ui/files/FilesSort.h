@@ -4,7 +4,7 @@
 // the name by the case table; Attributes: the attribute bits, then the paths. Every order ends
 // on the exact path (code unit by code unit), so it is total and every sort gives one result.
 // Descending reverses the whole order.
-#include "FileTable.h"
+#include "ScanEngine.h"
 
 #include <Qt>
 #include <functional>

@@ -2,6 +2,7 @@
 // Model of the folder tree view (vst) over the compact node arrays of a scan: the internal id
 // of an index is its node, so parent, row and row count are O(1) and no object exists per node.
 // The display text of every cell is made on request, the same text the delegate paints.
+#include "ScanEngine.h"
 #include "TreeNodes.h"
 
 #include <QAbstractItemModel>

@@ -187,7 +187,8 @@ void TScanController::ScanFinished(TScanResult& result, std::exception_ptr error
   if (ScanEngine) status += GapsText(*ScanEngine);
   if (ScanEngine && ScanEngine->TotalsSaturated)
     status += QStringLiteral("; some folder totals exceed the largest countable size and show that size instead");
-  if (ScanEngine && ScanEngine->IsFolderScan) status += ListingNote(DriveItemAt(Scan.cbDrive, ResultsDriveItem));
+  if (ScanEngine && ScanEngine->Kind() == TSourceKind::Folder)
+    status += ListingNote(DriveItemAt(Scan.cbDrive, ResultsDriveItem));
   Scan.lblStatus->setText(status);
   W.Window->setWindowTitle(caption + CaptionSuffix);
   emit ResultsShown();

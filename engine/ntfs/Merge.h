@@ -1,0 +1,38 @@
+#pragma once
+// Merging decoded MFT records into a file table: placeholders for folders not yet seen, files
+// spread over base and extension records, hard-link names, the root's name; and at the end,
+// pruning what does not lie below the root.
+#include <string>
+
+#include "FileEntry.h"
+#include "FileTable.h"
+#include "RecordIndex.h"
+
+namespace tarvelo {
+
+class TMftMerge {
+public:
+  // Names the root folder (record 5) rootName.
+  TMftMerge(TFileTable& table, std::u16string rootName) : Files(table), RootName(std::move(rootName)) {}
+
+  // Takes a decoded record into the table; false when it was not taken (it completed an entry
+  // already there, or it is no entry).
+  bool RecordToEntry(const TMFT_RECORD& record);
+  // After the last record: takes out every entry that does not lie within 256 levels below the
+  // root (with no root, every entry), and gives the times that no record gave as unknown.
+  void RemoveOrphans();
+
+  TFileTable& Table() const { return Files; }
+
+private:
+  void GiveName(TFileEntry* entry, const TMFT_RECORD& record);
+  void ResolveFolderParent(TFileEntry* entry, const TMFT_RECORD& record);
+  bool FolderToEntry(const TMFT_RECORD& record);
+  bool FileToEntry(const TMFT_RECORD& record);
+
+  TFileTable& Files;
+  const std::u16string RootName;
+  TRecordIndex PendingFiles;  // files that later records may still complete
+};
+
+}  // namespace tarvelo
