@@ -31,6 +31,8 @@ SECTIONS = {
     "E": "File view: the window's file list (offscreen, its QTreeView shown) on one scan of bench.MFT, "
          "each build or re-sort until the rows are laid out and painted; sort and grep on the lines "
          "of tarvelo-cli files bench.MFT --max 0 --format tsv (LC_ALL=en_US.UTF-8 everywhere)",
+    "S": "Scale: tarvelo-cli scan --depth 0 of synthetic MFT dumps of 1M, 10M and 30M records "
+         "(make_synthetic_dump); a dump larger than the page cache is read from the disk",
 }
 
 # (section, name, numerator label, denominator label, kind, target test, target text)
@@ -111,6 +113,10 @@ RATIOS += [
          ("resort-modified-desc", "sort-time", 1.5), ("resort-modified-asc", "sort-time", 1.5),
          ("search-plain", "grep-plain", 3), ("search-nowhere", "grep-nowhere", 3),
          ("search-jpg-names", "grep-jpg", 3)]] + [
+    ("S", "10M/1M peak RSS per entry", "10M/1M bytes per entry", None, "value", lambda v: v <= 1.1, "<= 1.1"),
+    ("S", "30M/1M peak RSS per entry", "30M/1M bytes per entry", None, "value", lambda v: v <= 1.1, "<= 1.1"),
+    ("S", "10M/1M time per entry", "10M/1M time per entry", None, "value", lambda v: v <= 1.1, "<= 1.1"),
+    ("S", "30M/1M time per entry", "30M/1M time per entry", None, "value", lambda v: v <= 1.1, "<= 1.1"),
     ("E", "bytes per listed file", "bytes per listed file", None, "value", lambda v: v <= 64, "<= 64"),
     ("E", "File Name sort peak / sort -f peak", "name-sort-peak", "sort-f", "rss", lambda r: r <= 1, "<= 1"),
 ]

@@ -20,10 +20,13 @@
 #   (E) file view: the window's file list (offscreen) on one scan of bench.MFT, its builds,
 #                  searches and re-sorts, vs sort, grep and tarvelo-cli scan on the lines of
 #                  tarvelo-cli files bench.MFT --max 0 --format tsv, all in en_US.UTF-8
+#   (S) scale:     tarvelo-cli on synthetic MFT dumps of 1M, 10M and 30M records
+#                  (make_synthetic_dump, made when missing; not in the default list: the 30M
+#                  dump takes 31 GB for the run): time and peak RSS per entry and their growth
 # A section whose inputs or commands are missing prints "skipped: ...". Results go to
 # bench/work/results-<date>.md and to standard output.
 #
-# Usage: bench/run.sh [--runs N] [--warmup N] [--rss-runs N] [--only A|B|C|D|R|N|W|L|E[,...]]
+# Usage: bench/run.sh [--runs N] [--warmup N] [--rss-runs N] [--only A|B|C|D|R|N|W|L|E|S[,...]]
 #                     [--cli PATH | --no-build] [--fresh-mount]
 #   --runs N      timed runs per command (default 5)
 #   --warmup N    warm-up runs per command before timing (default 1)
@@ -49,13 +52,13 @@ build=1
 fresh_mount=0
 prepare=()
 
-usage() { sed -n '2,37p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
+usage() { sed -n '2,40p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift ;;
     --warmup) warmup="$2"; shift ;;
     --rss-runs) rss_runs="$2"; shift ;;
-    --only) only="$(echo "$2" | tr 'abcdrnwle' 'ABCDRNWLE')"; shift ;;
+    --only) only="$(echo "$2" | tr 'abcdrnwles' 'ABCDRNWLES')"; shift ;;
     --cli) cli="$2"; build=0; shift ;;
     --no-build) build=0 ;;
     --fresh-mount) fresh_mount=1 ;;
@@ -454,6 +457,12 @@ fi
 if want E; then
   echo "== (E) file view"
   . "$here/section-e.sh"
+fi
+
+# ---------------------------------------------------------------- (S) scale
+if want S; then
+  echo "== (S) scale"
+  . "$here/section-s.sh"
 fi
 
 echo
