@@ -10,7 +10,6 @@ namespace tarvelo::synthetic {
 
 namespace {
 
-constexpr uint64_t Day = 864'000'000'000ull;
 constexpr uint32_t SymlinkTag = 0xA000000C;
 
 uint64_t RoundUp(uint64_t n, uint64_t to) { return (n + to - 1) / to * to; }
