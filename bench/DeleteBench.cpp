@@ -60,7 +60,7 @@ int DeleteInWindow(int argc, char** argv, const QString& root) {
   context.IniFileName = home.filePath(QStringLiteral("tarvelo.ini"));
   context.IsRunningAsAdmin = [](bool) { return true; };
   context.MessageHook = [](const TMessage&) { return QMessageBox::Yes; };
-  context.DeletionDone = [&] { deleted = TClock::now(); };
+  context.Deletion.DeletionDone = [&] { deleted = TClock::now(); };
   TfrmTarveloMain shown(context);
   const TWindowProbe window(shown);
   const TClock::time_point scanStart = TClock::now();
@@ -88,7 +88,7 @@ int DeleteInWindow(int argc, char** argv, const QString& root) {
   window.Actions()->actDeleteNoRecycle->trigger();
   const TClock::time_point marked = TClock::now();
   window.timRefreshTree()->stop();
-  window.timRefreshTreeTimer();
+  window.Live().timRefreshTreeTimer();
   const TClock::time_point refreshed = TClock::now();
   window.vst()->viewport()->repaint();
   const TClock::time_point painted = TClock::now();

@@ -70,8 +70,8 @@ public:
   double Build() {
     QElapsedTimer clock;
     clock.start();
-    W.BuildFileList();
-    while (W.FileListBusy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    W.FileView().BuildFileList();
+    while (W.FileView().Busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     Shown();
     return clock.nsecsElapsed() / 1e9;
   }
@@ -215,6 +215,6 @@ int main(int argc, char** argv) {
   file.write(QJsonDocument(memory).toJson());
   std::printf("   %d rows: %.1f bytes per listed file; a File Name sort adds %.1f MiB to the peak\n", rows,
               memory["bytes_per_listed_file"].toDouble(), (sortPeak - sortBase) / 1024.0);
-  probe.StopFileListBuild();
+  probe.FileView().StopFileListBuild();
   return 0;
 }

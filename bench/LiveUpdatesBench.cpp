@@ -198,10 +198,10 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
   clock.start();
   std::vector<double> big, spread;  // seconds of handler work per event, by kind
   double lastEvent = 0;
-  int64_t handlerTotal = window.Live().HandlerNanoseconds;
+  int64_t handlerTotal = window.Live().Figures().HandlerNanoseconds;
   QObject::connect(window.shNotify(), &TSHChangeNotify::Delete, window.get(), [&](uint, const QString& path) {
-    const double cost = (window.Live().HandlerNanoseconds - handlerTotal) / 1e9;
-    handlerTotal = window.Live().HandlerNanoseconds;
+    const double cost = (window.Live().Figures().HandlerNanoseconds - handlerTotal) / 1e9;
+    handlerTotal = window.Live().Figures().HandlerNanoseconds;
     const std::u16string p = path.toStdU16String();
     const bool isBig = std::any_of(targets.FolderPrefixes.begin(), targets.FolderPrefixes.end(),
                                    [&](auto& prefix) { return p.starts_with(prefix); });
@@ -209,14 +209,15 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
     lastEvent = Seconds(clock);
   });
   std::vector<double> refreshes;
-  uint64_t refreshCount = window.Live().Refreshes;
-  int64_t refreshWorkSeen = window.Live().RefreshNanoseconds;
+  uint64_t refreshCount = window.Live().Figures().Refreshes;
+  int64_t refreshWorkSeen = window.Live().Figures().RefreshNanoseconds;
   QObject::connect(window.timRefreshTree(), &QTimer::timeout, window.get(), [&] {
-    if (window.Live().Refreshes == refreshCount) return;  // the timer only looked: marks had moved the refresh
-    refreshCount = window.Live().Refreshes;
+    if (window.Live().Figures().Refreshes == refreshCount)
+      return;  // the timer only looked: marks had moved the refresh
+    refreshCount = window.Live().Figures().Refreshes;
     // When the refresh began: this runs after it.
-    refreshes.push_back(Seconds(clock) - (window.Live().RefreshNanoseconds - refreshWorkSeen) / 1e9);
-    refreshWorkSeen = window.Live().RefreshNanoseconds;
+    refreshes.push_back(Seconds(clock) - (window.Live().Figures().RefreshNanoseconds - refreshWorkSeen) / 1e9);
+    refreshWorkSeen = window.Live().Figures().RefreshNanoseconds;
   });
   double longestStall = 0, lastTick = 0;
   QTimer probe;
@@ -226,7 +227,8 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
     longestStall = std::max(longestStall, now - lastTick);
     lastTick = now;
   });
-  const int64_t handlersBefore = window.Live().HandlerNanoseconds, refreshesBefore = window.Live().RefreshNanoseconds;
+  const int64_t handlersBefore = window.Live().Figures().HandlerNanoseconds,
+                refreshesBefore = window.Live().Figures().RefreshNanoseconds;
 
   std::atomic<bool> removed{false};
   lastTick = Seconds(clock);
@@ -256,11 +258,11 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
   for (TFileEntry* e : targets.Spread) lost += !e->Deleted;
   EmitValue("entries not marked", double(lost));
   EmitValue("folders whose totals differ from a rescan", TotalsDifferingFromRescan(window, tree));
-  const double handlers = (window.Live().HandlerNanoseconds - handlersBefore) / 1e9;
-  const double refreshWork = (window.Live().RefreshNanoseconds - refreshesBefore) / 1e9;
+  const double handlers = (window.Live().Figures().HandlerNanoseconds - handlersBefore) / 1e9;
+  const double refreshWork = (window.Live().Figures().RefreshNanoseconds - refreshesBefore) / 1e9;
   Emit("main-thread work", {handlers + refreshWork});
   Emit("of it refreshes", {refreshWork});
-  EmitValue("events", double(window.Live().Events));
+  EmitValue("events", double(window.Live().Figures().Events));
   EmitValue("refreshes", double(refreshes.size()));
   int inOneSecond = 0;
   for (size_t i = 0; i < refreshes.size(); ++i) {
@@ -276,10 +278,10 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
   EmitValue("event cost of spread files, us", Median(spread) * 1e6);
   EmitValue("big / spread event cost", Median(spread) > 0 ? Median(big) / Median(spread) : 0);
   EmitValue("lookup bytes per indexed child",
-            window.Live().Lookup.IndexedChildren()
-                ? double(window.Live().Lookup.Bytes()) / window.Live().Lookup.IndexedChildren()
+            window.Live().Lookup().IndexedChildren()
+                ? double(window.Live().Lookup().Bytes()) / window.Live().Lookup().IndexedChildren()
                 : 0);
-  EmitValue("indexed children", double(window.Live().Lookup.IndexedChildren()));
+  EmitValue("indexed children", double(window.Live().Lookup().IndexedChildren()));
   return 0;
 }
 

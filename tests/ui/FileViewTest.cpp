@@ -54,7 +54,7 @@ std::unique_ptr<TNTFS_FILES> NumberedFiles(int count) {
 std::function<void()> HoldUntilStopped(const TWindowProbe& window, std::atomic<bool>& held) {
   return [window, &held] {
     if (held.exchange(true)) return;
-    for (int ms = 0; ms < 60000 && !window.FileListCancel(); ++ms)
+    for (int ms = 0; ms < 60000 && !window.FileView().CancelAsked(); ++ms)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
 }
@@ -123,7 +123,7 @@ class FileViewTest : public QObject {
     return window;
   }
 
-  static bool Built(const TWindowProbe& window) { return window.FileListBuilt() && !window.FileListBusy(); }
+  static bool Built(const TWindowProbe& window) { return window.FileView().Built() && !window.FileView().Busy(); }
 
 private slots:
   void initTestCase() {
@@ -176,7 +176,7 @@ private slots:
   void PageSwitchBuildsOnceAndNothingWithoutResults() {
     auto empty = Fixture.Make();
     empty.Pages()->setCurrentWidget(empty.tsFiles());
-    QVERIFY(!empty.FileListBusy() && !empty.FileListBuilt());
+    QVERIFY(!empty.FileView().Busy() && !empty.FileView().Built());
     QVERIFY(empty.Search().lblTotFiles->isHidden());
 
     auto window = LoadedWindow();
@@ -234,16 +234,16 @@ private slots:
     std::atomic<bool> release{false};
     window.SetFileListStopCheckHook([&] {
       if (held++ == 0)
-        for (int ms = 0; ms < 60000 && !release && !window.FileListCancel(); ++ms)
+        for (int ms = 0; ms < 60000 && !release && !window.FileView().CancelAsked(); ++ms)
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     window.Search().edFileSearch->setText("n");
     QTRY_COMPARE_WITH_TIMEOUT(held.load(), 1, 2000);
     window.Search().edFileSearch->setText("n1");
-    QTRY_VERIFY_WITH_TIMEOUT(window.FileListCancel(), 2000);  // the tick found the build running
+    QTRY_VERIFY_WITH_TIMEOUT(window.FileView().CancelAsked(), 2000);  // the tick found the build running
     QVERIFY(window.timFilter()->isActive());
     release = true;
-    QTRY_VERIFY(!window.FileListBusy());
+    QTRY_VERIFY(!window.FileView().Busy());
     QCOMPARE(window.Search().lblTotFiles->text(), QString());
     QCOMPARE(window.FilesModel()->rowCount(), 9999);  // what the walk had found, in table order
     QCOMPARE(ListedPaths(*window, 2), (QStringList{"C:\\n29999", "C:\\n29998"}));
@@ -258,8 +258,8 @@ private slots:
     window.SetFileListStopCheckHook(HoldUntilStopped(*window, held));
     window.Pages()->setCurrentWidget(window.tsFiles());
     QTRY_VERIFY(held.load());
-    window.StopFileListBuild();
-    QVERIFY(!window.FileListBusy());
+    window.FileView().StopFileListBuild();
+    QVERIFY(!window.FileView().Busy());
     QVERIFY(window.Actions()->actScan->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
     QTest::qWait(50);
@@ -268,8 +268,8 @@ private slots:
 
     window.SetFileListStopCheckHook([] { throw std::runtime_error("The disk went away"); });
     Fixture.Errors.clear();
-    window.BuildFileList();
-    QTRY_VERIFY(!window.FileListBusy());
+    window.FileView().BuildFileList();
+    QTRY_VERIFY(!window.FileView().Busy());
     QVERIFY(window.Actions()->actScan->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(window.Search().lblTotFiles->text(), QString());
@@ -292,7 +292,7 @@ private slots:
     window.Pages()->setCurrentWidget(window.tsFiles());
     QTRY_VERIFY(held.load());
     ClickScan(*window, ItemIndex(*window, QStringLiteral("<Select Directory...>")));  // the old table goes
-    QVERIFY(!window.FileListBusy());
+    QVERIFY(!window.FileView().Busy());
     QVERIFY(WaitForScan(*window));
     QTRY_VERIFY(Built(*window));
     QCOMPARE(ListedPaths(*window), (QStringList{folder.filePath("big.bin"), folder.filePath("sub/small.txt")}));

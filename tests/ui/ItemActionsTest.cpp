@@ -103,7 +103,7 @@ class ItemActionsTest : public QObject {
   // The items' paths below root, in order.
   static QStringList Paths(const TWindowProbe& window, const QString& root, bool folderMode, bool skipNested) {
     QStringList paths;
-    for (const TSelectedItem& item : window.GetSelectedItems(folderMode, skipNested))
+    for (const TSelectedItem& item : window.ItemActions().GetSelectedItems(folderMode, skipNested))
       paths << PathText(ToUtf8(item.Path)).mid(root.size());
     return paths;
   }
@@ -166,12 +166,12 @@ private slots:
     QVERIFY(window.Scanner().Ready());
     if (QByteArray(QTest::currentDataTag()).startsWith("deleted") ||
         QByteArray(QTest::currentDataTag()).startsWith("only deleted"))
-      window.MarkDeleted(window.TreeModel()->NodeOf(TreeRow(*window, {"A", "a1"})));
+      window.Live().MarkDeleted(window.TreeModel()->NodeOf(TreeRow(*window, {"A", "a1"})));
     SelectRows(*window, rows);
     QCOMPARE(Paths(*window, root, folderMode, skipNested), paths);
     // The About page shows neither view: nothing is selected there.
     window.Pages()->setCurrentWidget(window.tsAbout());
-    QVERIFY(window.GetSelectedItems(folderMode, skipNested).empty());
+    QVERIFY(window.ItemActions().GetSelectedItems(folderMode, skipNested).empty());
   }
 
   void ConfirmationsAndProgramsStarted() {
@@ -206,7 +206,7 @@ private slots:
       if (file.data().toString() != QStringLiteral("six"))
         window.vst()->selectionModel()->select(file, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    QCOMPARE(window.GetSelectedItems(false, false).size(), size_t(5));
+    QCOMPARE(window.ItemActions().GetSelectedItems(false, false).size(), size_t(5));
     window.Actions()->actOpen->trigger();
     QVERIFY(Fixture.Messages.isEmpty());
     auto starts = [&] {
@@ -233,7 +233,7 @@ private slots:
         if (PathBytes(file.data().toString()) == name)
           window.vst()->selectionModel()->select(file, QItemSelectionModel::Select | QItemSelectionModel::Rows);
       }
-      QCOMPARE(window.GetSelectedItems(false, false).size(), size_t(1));
+      QCOMPARE(window.ItemActions().GetSelectedItems(false, false).size(), size_t(1));
       window.Actions()->actOpen->trigger();
       QCOMPARE(ReadRecord(record), (std::vector<std::string>{Bytes(root), Bytes(root) + "/" + name}));
       ::unlink(record.c_str());
@@ -394,7 +394,7 @@ private slots:
     std::atomic<int> started{0};
     TStartupContext context = Fixture.Context({root});
     // The second item waits until the test has pressed Cancel.
-    context.BeforeDeleting = [&](const std::string&) {
+    context.Deletion.BeforeDeleting = [&](const std::string&) {
       if (started++ == 1) release.tryAcquire(1, 20000);
     };
     auto window = Fixture.Make(context);
@@ -451,7 +451,7 @@ private slots:
     const QString cafe = PathText("caf\xE9");
     SelectRows(*window,
                mounted ? QList<QStringList>{{cafe}, {"dir"}, {"ram", "x.txt"}} : QList<QStringList>{{cafe}, {"dir"}});
-    QCOMPARE(window.GetSelectedItems(false, true).size(), size_t(mounted ? 3 : 2));
+    QCOMPARE(window.ItemActions().GetSelectedItems(false, true).size(), size_t(mounted ? 3 : 2));
     Fixture.Answers = {QMessageBox::Yes, QMessageBox::No};  // then: no trash there, for good? No
     window.Actions()->actDeleteRecycle->trigger();
     const QString trash = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/Trash/files/";
@@ -500,7 +500,7 @@ private slots:
     // Deleting a C:\ path is refused even when asked for directly.
     window.vst()->selectionModel()->select(window.TreeModel()->RootIndex(),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    const TSelectedItems items = window.GetSelectedItems(false, true);
+    const TSelectedItems items = window.ItemActions().GetSelectedItems(false, true);
     QCOMPARE(items.size(), size_t(1));
     Fixture.Answer = QMessageBox::Yes;
     TItemDialogs dialogs{window.get(),
@@ -548,7 +548,7 @@ private slots:
     QCOMPARE(seen, QStringList({"Explore Folder", "Terminal Here", "Copy Path", "-", "Open", "Move to Trash",
                                 "Delete Permanently", "Properties"}));
     QCOMPARE(copies.count(), 0);
-    QCOMPARE(window.GetSelectedItems(false, false).size(), size_t(2));  // a click inside keeps it
+    QCOMPARE(window.ItemActions().GetSelectedItems(false, false).size(), size_t(2));  // a click inside keeps it
 
     // An extra command picked: run through its action; on a group row, every file's path.
     answer({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
@@ -559,7 +559,7 @@ private slots:
     QCOMPARE(QGuiApplication::clipboard()->text(), b + "b1\n" + b + "b2\n" + b + "b3\n" + b + "b4");
 
     // Outside the selection: it replaces it. Empty space: no menu at all.
-    QCOMPARE(window.GetSelectedItems(false, false).size(), size_t(4));
+    QCOMPARE(window.ItemActions().GetSelectedItems(false, false).size(), size_t(4));
     seen.clear();
     answer({Qt::Key_Escape});  // closes a menu that should not be there
     rightClick({}, QPoint(5, view->viewport()->height() - 3));
@@ -604,7 +604,7 @@ private slots:
     const QString root = SmallTree();
     auto window = Scanned(root);
     window.Pages()->setCurrentWidget(window.tsFiles());
-    QVERIFY(QTest::qWaitFor([&] { return window.FileListBuilt() && !window.FileListBusy(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return window.FileView().Built() && !window.FileView().Busy(); }, 20000));
     QAbstractItemView* view = window.vstFiles();
     auto rowOf = [&](const QString& path) {
       for (int row = 0; row < window.FilesModel()->rowCount(); ++row)

@@ -109,7 +109,7 @@ public:
     return node == TTreeNodes::NoNode ? nullptr : Window.TreeModel()->Nodes().Entry(node);
   }
   uint32_t Node(const QString& relative) {
-    return Window.FindNodeByPath(relative.isEmpty() ? Root : Root + QLatin1Char('/') + relative);
+    return Window.Live().FindNodeByPath(relative.isEmpty() ? Root : Root + QLatin1Char('/') + relative);
   }
   bool Marked(const QString& relative) {
     const TFileEntry* e = Entry(relative);
@@ -121,14 +121,14 @@ public:
         [&] {
           for (const QString& m : marked)
             if (!Marked(m)) return false;
-          return Window.Live().Refreshes > 0 && !Window.timRefreshTree()->isActive();
+          return Window.Live().Figures().Refreshes > 0 && !Window.timRefreshTree()->isActive();
         },
         "the marks and the refresh after them");
     if (!done) {
       QStringList unmarked;
       for (const QString& m : marked)
         if (!Marked(m)) unmarked << m;
-      WaitFailure += "; " + QByteArray::number(Window.Live().Refreshes) +
+      WaitFailure += "; " + QByteArray::number(Window.Live().Figures().Refreshes) +
                      " refreshes, not marked: " + unmarked.join(QStringLiteral(", ")).left(500).toUtf8();
     }
     return done;
@@ -317,7 +317,7 @@ private slots:
     const TTreeModel& model = *live.Window.TreeModel();
     QCOMPARE(model.Nodes().Entry(group)->TotalSize, uint64_t(80));
     QCOMPARE(model.CellText(group, colSize), model.CellText(live.Node("four"), colSize));
-    QVERIFY(live.Window.Live().Refreshes <= 2);
+    QVERIFY(live.Window.Live().Figures().Refreshes <= 2);
   }
 
   void RootRemoved_data() {
@@ -390,7 +390,7 @@ private slots:
     QCOMPARE(model.CellText(0, colSize), live.Window->FormatSize(10));
     QCOMPARE(model.CellText(0, colItems), QString::number(2 + bulk + (bulk ? 1 : 0)));
     QCOMPARE(model.CellText(live.Node("keep"), colPercent), FormatPercent(100));
-    QCOMPARE(live.Window.Live().Refreshes, uint64_t(1));
+    QCOMPARE(live.Window.Live().Figures().Refreshes, uint64_t(1));
   }
 
   // A drive's root shows the volume's used space: after a refresh as the system reports it
@@ -413,7 +413,9 @@ private slots:
     QCOMPARE(window.Scanner().Root()->TotalSize, uint64_t(9600));
     free = 450;
     fs::remove(Fs(mount + "/a"));
-    const auto refreshed = [&] { return window.Live().Refreshes > 0 && !window.timRefreshTree()->isActive(); };
+    const auto refreshed = [&] {
+      return window.Live().Figures().Refreshes > 0 && !window.timRefreshTree()->isActive();
+    };
     QVERIFY2(WaitUntil(refreshed, "the refresh"), WaitFailure);
     QCOMPARE(window.Scanner().Root()->TotalSize, uint64_t(9550));
     QCOMPARE(window.Scan().lblSpaceUsed->text(), window->FormatSize(9550));
@@ -467,10 +469,10 @@ private slots:
       fs::remove_all(target);
       std::ofstream(target) << "now a file";
     }
-    const uint64_t handled = live.Window.Live().Events;
+    const uint64_t handled = live.Window.Live().Figures().Events;
     live.Window.shNotify()->Core().Inject({{ChangeItemDeleted, (root + "/" + path).toStdU16String()}});
     // Handled, and the checker's answer taken in.
-    QVERIFY2(WaitUntil([&] { return live.Window.Live().Events > handled && live.Window.Live().Checker->Idle(); },
+    QVERIFY2(WaitUntil([&] { return live.Window.Live().Figures().Events > handled && live.Window.Live().ChecksDone(); },
                        "the event and the checker's answer"),
              WaitFailure);
     QStringList got;
@@ -551,7 +553,7 @@ private slots:
     QVERIFY(!live.Window.timRefreshTree()->isActive());
     QVERIFY(!live.Window.shNotify()->Active());
     QVERIFY2(WaitUntil([&] { return !live.Window.Scanner().ScanRunning(); }, "the new scan's end"), WaitFailure);
-    QCOMPARE(live.Window.Live().Refreshes, uint64_t(0));
+    QCOMPARE(live.Window.Live().Figures().Refreshes, uint64_t(0));
     QVERIFY(!live.Entry("a"));
     QVERIFY(!live.Marked("b"));
     QCOMPARE(live.Window.Scanner().Root()->TotalSize, uint64_t(5));
@@ -642,7 +644,7 @@ private slots:
     QVERIFY(status.Inotify && !status.Fanotify);
     QVERIFY(fs::remove(Fs(point + "/case/abc")));
     const auto marked = [&](const char* relative) {
-      const uint32_t node = window.FindNodeByPath(point + "/" + relative);
+      const uint32_t node = window.Live().FindNodeByPath(point + "/" + relative);
       return node != TTreeNodes::NoNode && window.TreeModel()->Nodes().Entry(node)->Deleted;
     };
     QVERIFY2(WaitUntil([&] { return marked("case/abc"); }, "the mark of case/abc"), WaitFailure);

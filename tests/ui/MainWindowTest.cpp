@@ -246,7 +246,7 @@ private slots:
     Fixture.Admin = true;
     auto admin = Fixture.Make();
     admin->show();
-    QVERIFY(admin->Warning.panWarning->isHidden());
+    QVERIFY(admin.Warning().panWarning->isHidden());
     Fixture.Admin = false;
     auto window = Fixture.Make();
     window->show();

@@ -190,7 +190,7 @@ private slots:
     auto window = Shown(Fixture.Context({folder}));
     QVERIFY(WaitForScan(*window));
     window.Pages()->setCurrentWidget(window.tsFiles());
-    QTRY_VERIFY(window.FileListBuilt() && !window.FileListBusy());
+    QTRY_VERIFY(window.FileView().Built() && !window.FileView().Busy());
     QVERIFY(Save(*window, "files-folder-scan.png"));
 
     // Compressed, hidden and compressed, deleted since the scan; a file larger than the total

@@ -173,7 +173,7 @@ private slots:
 
     // The file view's "Percent of Drive" has the same base.
     window.Pages()->setCurrentWidget(window.tsFiles());
-    QVERIFY(QTest::qWaitFor([&] { return window.FileListBuilt() && !window.FileListBusy(); }));
+    QVERIFY(QTest::qWaitFor([&] { return window.FileView().Built() && !window.FileView().Busy(); }));
     const TFilesModel& list = *window.FilesModel();
     QVERIFY(list.rowCount() > 0);
     for (const TFileEntry* e : list.Rows()) QVERIFY2(list.PercentOf(e) <= 100.0, qPrintable(list.CellText(e, 0)));

@@ -39,28 +39,18 @@ public:
     W->Scanner->DumpProgressHook = std::move(hook);
   }
 
-  // The file list: built, a build running, that build asked to stop.
-  bool FileListBuilt() const { return W->FileListBuilt; }
-  bool FileListBusy() const { return W->FileListBusy; }
-  bool FileListCancel() const { return W->FileListCancel; }
-  void BuildFileList() const { W->BuildFileList(); }
-  void StopFileListBuild() const { W->StopFileListBuild(); }
-  QTimer* timFilter() const { return W->timFilter; }
+  TFileViewController& FileView() const { return *W->FileView; }
   // Called at every stop check of a build, on its thread (a test holds a build there or fails it).
-  void SetFileListStopCheckHook(std::function<void()> hook) const { W->FileListStopCheckHook = std::move(hook); }
-
-  // The live updates.
-  TSHChangeNotify* shNotify() const { return W->shNotify; }
-  const TLiveUpdates& Live() const { return W->Live; }
-  QTimer* timRefreshTree() const { return W->timRefreshTree; }
-  uint32_t FindNodeByPath(const QString& path) const { return W->FindNodeByPath(path); }
-  void MarkDeleted(uint32_t node) const { W->MarkDeleted(node); }
-  void timRefreshTreeTimer() const { W->timRefreshTreeTimer(); }
-
-  // The item actions' selection.
-  TSelectedItems GetSelectedItems(bool folderMode, bool skipNested) const {
-    return W->GetSelectedItems(folderMode, skipNested);
+  void SetFileListStopCheckHook(std::function<void()> hook) const {
+    W->FileView->FileListStopCheckHook = std::move(hook);
   }
+  QTimer* timFilter() const { return W->FileView->timFilter; }
+
+  TLiveController& Live() const { return *W->Live; }
+  TSHChangeNotify* shNotify() const { return W->Live->shNotify; }
+  QTimer* timRefreshTree() const { return W->Live->timRefreshTree; }
+
+  TItemActionsController& ItemActions() const { return *W->ItemActions; }
 
 protected:
   TWindowProbe() = default;

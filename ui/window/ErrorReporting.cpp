@@ -35,6 +35,11 @@ void ShowCommandError(QWidget* owner, const QString& message) {
   QTimer::singleShot(0, qApp, [guard, message] { PresentNow(guard, message); });
 }
 
+void ConnectCommand(QAction* action, QObject* context, QWidget* owner, std::function<void()> handler) {
+  QObject::connect(action, &QAction::triggered, context,
+                   [owner, handler = std::move(handler)] { RunCommand(owner, handler); });
+}
+
 QString MessageOf(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);

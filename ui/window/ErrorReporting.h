@@ -3,6 +3,7 @@
 // box once the current event is done (so never in the middle of painting); an exception
 // that escapes any event handler is caught by the application and shown the same way, each
 // distinct message once, so that a fault while painting cannot flood the screen with boxes.
+#include <QAction>
 #include <QApplication>
 #include <QString>
 #include <QWidget>
@@ -26,6 +27,10 @@ void RunCommand(QWidget* owner, F&& command) {
     ShowCommandError(owner, MessageOf(std::current_exception()));
   }
 }
+
+// Runs handler as a user command of owner's at every trigger of action, for as long as context
+// lives.
+void ConnectCommand(QAction* action, QObject* context, QWidget* owner, std::function<void()> handler);
 
 class TTarveloApplication : public QApplication {
 public:

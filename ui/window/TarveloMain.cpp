@@ -7,7 +7,7 @@
 #include "Pictures.h"
 #include "ProductInfo.h"
 #include "AdminTest.h"
-#include "SettingsFile.h"
+#include "Relaunch.h"
 #include "TreeDelegate.h"
 #include "TreeView.h"
 #include "TextContrast.h"
@@ -53,8 +53,7 @@ TfrmTarveloMain::TfrmTarveloMain(TStartupContext context, QWidget* parent)
 TfrmTarveloMain::~TfrmTarveloMain() { FormDestroy(); }
 
 void TfrmTarveloMain::FormCreate() {
-  FileListBuilt = false;
-  appStoreINI.LoadFromFile(Context.IniFileName);
+  Settings = std::make_unique<TSettingsController>(Context.IniFileName);
   FileAssociations = std::make_unique<TFileAssociationDetails>();
   BuildLayout();
   PrepareMaxFilesEntries(Search.cbMaxFiles);
@@ -65,9 +64,17 @@ void TfrmTarveloMain::FormCreate() {
   setWindowTitle(ProductCaption);
   PageControl1->setCurrentWidget(tsTree);
   BuildDriveBox(Scan.cbDrive, Context.Drives);
-  CreateScanController();
+  CreateControllers();
+  const TMainActions& a = *Actions;
+  Settings->Attach(
+      {this,
+       {a.actDisplayBytes, a.actDisplayDynamic, a.actDisplayGB, a.actDisplayKB, a.actDisplayMB, a.actWindowsContextMenu,
+        a.actRunAsAdmin, Warning.cbDontShowWarning, Search.rbMatchFilename, Search.rbMatchPath},
+       vst,
+       vstFiles,
+       Search.cbMaxFiles,
+       PageControl1});
   if (!Context.StartupNote.isEmpty()) Scan.lblStatus->setText(Context.StartupNote);
-  CreateLiveUpdates();
   ConnectHandlers();
 }
 
@@ -97,10 +104,6 @@ void TfrmTarveloMain::BuildLayout() {
   column->addWidget(BuildPages(), 1);
   setCentralWidget(central);
 
-  timRefreshTree = new QTimer(this);
-  timRefreshTree->setInterval(250);
-  timFilter = new QTimer(this);
-  timFilter->setInterval(500);
   SizeMoveTimer = new QTimer(this);
   SizeMoveTimer->setSingleShot(true);
   SizeMoveTimer->setInterval(150);
@@ -111,7 +114,7 @@ void TfrmTarveloMain::BuildLayout() {
 
 QWidget* TfrmTarveloMain::BuildTopPanel() {
   Scan = BuildScanPanel(nullptr);
-  Product = BuildProductPanel(nullptr, MakerWebSite());
+  Product = BuildProductPanel(nullptr, Settings->MakerWebSite());
   panTop = new TTopPanel(
       Scan.Panel1, Product.Panel2, [this](int width) { return FitProductPanel(Product, width); },
       [this] { return SmallestProductPanel(Product); });
@@ -160,11 +163,11 @@ QWidget* TfrmTarveloMain::BuildPages() {
   filesPage->addWidget(Search.panSearch);
   filesPage->addWidget(vstFiles, 1);
 
-  About = BuildAboutPage(tsAbout, MakerWebSite());
+  About = BuildAboutPage(tsAbout, Settings->MakerWebSite());
   return PageControl1;
 }
 
-void TfrmTarveloMain::CreateScanController() {
+void TfrmTarveloMain::CreateControllers() {
   TScanWindow parts;
   parts.Window = this;
   parts.Panel = &Scan;
@@ -180,14 +183,24 @@ void TfrmTarveloMain::CreateScanController() {
   parts.IsRunningAsAdmin = Context.IsRunningAsAdmin;
   parts.CommandLineFolder = Context.CmdLine.GetCmdParam(1);
   Scanner = std::make_unique<TScanController>(std::move(parts), Context.Scan);
-}
-
-QString TfrmTarveloMain::MakerWebSite() const {
-  return appStoreINI.ReadString(SettingsSection, QStringLiteral("MakerWebSite"), DefaultMakerWebSite);
-}
-
-QString TfrmTarveloMain::DonationWebSite() const {
-  return appStoreINI.ReadString(SettingsSection, QStringLiteral("DonationWebSite"), DefaultDonationWebSite);
+  FileView = std::make_unique<TFileViewController>(*Scanner, Search, vstFiles, FilesModel, Actions->actScan);
+  Live = std::make_unique<TLiveController>(*Scanner, TreeModel, std::vector<QAbstractItemView*>{vst, vstFiles},
+                                           Context.LiveUpdates);
+  TItemActionsWindow items;
+  items.Window = this;
+  items.Actions = Actions;
+  items.vst = vst;
+  items.vstFiles = vstFiles;
+  items.TreeModel = TreeModel;
+  items.FilesModel = FilesModel;
+  items.ShownView = [this]() -> QAbstractItemView* {
+    QWidget* page = PageControl1->currentWidget();
+    return page == tsTree ? vst : page == tsFiles ? vstFiles : nullptr;
+  };
+  items.SizeText = [this](uint64_t bytes) { return FormatSize(bytes); };
+  items.TerminalSetting = [this] { return Settings->Terminal(); };
+  items.MessageHook = Context.MessageHook;
+  ItemActions = std::make_unique<TItemActionsController>(std::move(items), *Scanner, *Live, Context.Deletion);
 }
 
 void TfrmTarveloMain::showEvent(QShowEvent* event) {
@@ -198,7 +211,7 @@ void TfrmTarveloMain::showEvent(QShowEvent* event) {
       resize(FittedWindowSize(size(), free).expandedTo(minimumSizeHint()));
       move(free.center() - rect().center());
     }
-    RestoreSettings();
+    Settings->RestoreSettings(Context.CmdLine.GetCmdSwitch(CascadeSwitch));
     FormShow();
   }
   QMainWindow::showEvent(event);
@@ -214,8 +227,8 @@ void TfrmTarveloMain::FormShow() {
 }
 
 void TfrmTarveloMain::FormDestroy() {
-  if (!SettingsSaved) SaveSettings();
-  appStoreINI.SaveToFile(Context.IniFileName);
+  if (!Settings->Saved()) Settings->SaveSettings();
+  Settings->WriteFile();
   Scanner->Shutdown();
 }
 

@@ -10,9 +10,8 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
+#include <QCloseEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QUrl>
 
@@ -24,7 +23,6 @@ void TfrmTarveloMain::ConnectCommand(QAction* action, void (TfrmTarveloMain::*ha
 
 void TfrmTarveloMain::ConnectHandlers() {
   for (QAction* display : Actions->DisplayActions()) ConnectCommand(display, &TfrmTarveloMain::actDisplayBytesExecute);
-  ConnectItemActions();
   ConnectCommand(Actions->actRunAsAdmin, &TfrmTarveloMain::actRunAsAdminExecute);
   ConnectCommand(Actions->actRestartAsAdmin, &TfrmTarveloMain::actRestartAsAdminExecute);
   ConnectCommand(Actions->actWindowsContextMenu, &TfrmTarveloMain::actWindowsContextMenuExecute);
@@ -36,6 +34,12 @@ void TfrmTarveloMain::ConnectHandlers() {
   connect(Scan.btnCancel, &QPushButton::clicked, Scanner.get(), &TScanController::btnCancelClick);
   connect(Scanner.get(), &TScanController::Releasing, this, &TfrmTarveloMain::ReleaseViews);
   connect(Scanner.get(), &TScanController::ResultsShown, this, &TfrmTarveloMain::ShowResults);
+  connect(Live.get(), &TLiveController::Refreshed, Scanner.get(), [this] {
+    Scanner->ShowVolumeUsedSpace();
+    Scanner->UpdateSelectionSummary();
+  });
+  connect(Live.get(), &TLiveController::StatusNote, this,
+          [this](const QString& note) { Scan.lblStatus->setText(Scan.lblStatus->text() + note); });
   connect(vst->header(), &QHeaderView::sortIndicatorChanged, this, &TfrmTarveloMain::vstHeaderClick);
   connect(Scan.cbDrive, &QComboBox::activated, this, &TfrmTarveloMain::cbDriveSelect);
   connect(Product.btnDonate, &QToolButton::clicked, this, &TfrmTarveloMain::btnDonateClick);
@@ -45,7 +49,7 @@ void TfrmTarveloMain::ConnectHandlers() {
     connect(link, &TLinkLabel::clicked, this, &TfrmTarveloMain::lblWebSiteClick);
   // Links only where an address was set, when building or in the settings file: none leads to
   // a page that does not exist.
-  const bool webSite = !MakerWebSite().isEmpty(), donation = !DonationWebSite().isEmpty();
+  const bool webSite = !Settings->MakerWebSite().isEmpty(), donation = !Settings->DonationWebSite().isEmpty();
   Product.lblWebSite->setVisible(webSite);
   Product.btnDonate->setVisible(donation);
   ShowWebLinks(About, webSite, donation);
@@ -55,7 +59,11 @@ void TfrmTarveloMain::ConnectHandlers() {
   QList<QAction*> shortcuts = Actions->All();
   shortcuts << Menu.NewInstance1 << Menu.DumpMFTFile1 << Menu.Exit1;
   new TSearchShortcutFilter(Search.edFileSearch, shortcuts);
-  ConnectFileView();
+  FilesModel->SizeText = [this](uint64_t bytes) { return FormatSize(bytes); };
+  FilesModel->FoundTotal = [this] { return TreeModel->RootFound(); };
+  connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmTarveloMain::PageControl1Change);
+  ConnectCommand(Menu.SaveFileList1, &TfrmTarveloMain::SaveFileList1Click);
+  ConnectCommand(Menu.DumpMFTFile1, &TfrmTarveloMain::DumpMFTFile1Click);
 }
 
 void TfrmTarveloMain::FollowMountTable() {
@@ -83,9 +91,9 @@ void TfrmTarveloMain::OpenWebPage(const QString& address) {
     Scan.lblStatus->setText(QStringLiteral("Could not open the web page %1").arg(address));
 }
 
-void TfrmTarveloMain::btnDonateClick() { OpenWebPage(DonationWebSite()); }
+void TfrmTarveloMain::btnDonateClick() { OpenWebPage(Settings->DonationWebSite()); }
 
-void TfrmTarveloMain::lblWebSiteClick() { OpenWebPage(MakerWebSite()); }
+void TfrmTarveloMain::lblWebSiteClick() { OpenWebPage(Settings->MakerWebSite()); }
 
 void TfrmTarveloMain::actDisplayBytesExecute() {
   // Only the text changes: every visible size is formatted again when painted.
@@ -112,10 +120,7 @@ void TfrmTarveloMain::NewInstance1Click() {
 
 void TfrmTarveloMain::Exit1Click() { close(); }
 
-void TfrmTarveloMain::SaveFileList1Click() {
-  // Beside the settings file, which users can write (the program's folder may be a system one).
-  Scanner->SaveFileList(QFileInfo(Context.IniFileName).absoluteDir().filePath(QStringLiteral("files.txt")));
-}
+void TfrmTarveloMain::SaveFileList1Click() { Scanner->SaveFileList(Settings->FileListPath()); }
 
 void TfrmTarveloMain::DumpMFTFile1Click() { Scanner->DumpMftFile(); }
 
@@ -155,6 +160,15 @@ void TfrmTarveloMain::UpdateWarningPanel() {
   Warning.lblWarning->setVisible(explain);
   Warning.imWarning->setVisible(explain);
   Warning.cbDontShowWarning->setVisible(explain);
+}
+
+void TfrmTarveloMain::closeEvent(QCloseEvent* event) {
+  if (Scanner->DeferClose()) {
+    event->ignore();
+    return;
+  }
+  Settings->SaveSettings();
+  QMainWindow::closeEvent(event);
 }
 
 void TfrmTarveloMain::moveEvent(QMoveEvent* event) {

@@ -17,20 +17,19 @@ void TfrmTarveloMain::vstHeaderClick(int column, Qt::SortOrder order) {
   TreeModel->SortTree(column, order);
 }
 
+void TfrmTarveloMain::PageControl1Change() {
+  if (PageControl1->currentWidget() == tsFiles) FileView->PageShown();
+}
+
 void TfrmTarveloMain::ReleaseViews() {
-  StopChangeNotifications();
-  StopFileListBuild();
-  FilesModel->Clear();
-  FileListBuilt = false;
+  Live->StopChangeNotifications();
+  FileView->Release();
 }
 
 void TfrmTarveloMain::ShowResults() {
-  if (PageControl1->currentWidget() == tsFiles) BuildFileList();
-  for (QAction* a : {Actions->actCopyPath, Actions->actExplorerHere, Actions->actCommandPromptHere,
-                     Actions->actDeleteRecycle, Actions->actDeleteNoRecycle})
-    a->setEnabled(true);
-  UpdateItemActions();
-  StartChangeNotifications();
+  if (PageControl1->currentWidget() == tsFiles) FileView->BuildFileList();
+  ItemActions->ResultsShown();
+  Live->StartChangeNotifications();
 }
 
 }  // namespace tarvelo

@@ -1,10 +1,11 @@
 // The file view: building the list of the largest files, the search filter that rebuilds it,
 // sorting by the header and typing into the list.
-#include "TarveloMain.h"
+#include "FileViewController.h"
 
 #include "BusyCursor.h"
 #include "CountText.h"
 #include "ErrorReporting.h"
+#include "FileAssociationDetails.h"
 #include "FilesSort.h"
 #include "FormatSize.h"
 #include "KeyPressFilter.h"
@@ -30,31 +31,32 @@ QString TypedSearchText(const QKeyEvent* key) {
 
 }  // namespace
 
-void TfrmTarveloMain::ConnectFileView() {
-  FilesModel->SizeText = [this](uint64_t bytes) { return FormatSize(bytes); };
-  FilesModel->ReferenceTotal = [this] { return Scanner->Root() ? Scanner->Root()->TotalSize : uint64_t(0); };
-  FilesModel->FoundTotal = [this] { return TreeModel->RootFound(); };
-  connect(Search.edFileSearch, &QLineEdit::textChanged, this, &TfrmTarveloMain::edFileSearchChange);
-  connect(Search.rbMatchFilename, &QRadioButton::clicked, this, &TfrmTarveloMain::edFileSearchChange);
-  connect(Search.rbMatchPath, &QRadioButton::clicked, this, &TfrmTarveloMain::edFileSearchChange);
-  connect(Search.cbMaxFiles, &QComboBox::currentIndexChanged, this, &TfrmTarveloMain::edFileSearchChange);
-  connect(Search.btnClear, &QPushButton::clicked, this, &TfrmTarveloMain::btnClearClick);
-  connect(timFilter, &QTimer::timeout, this, &TfrmTarveloMain::timFilterTimer);
-  connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmTarveloMain::PageControl1Change);
-  connect(vstFiles->header(), &QHeaderView::sortIndicatorChanged, this, &TfrmTarveloMain::vstFilesHeaderClick);
+TFileViewController::TFileViewController(const TScanResults& results, TSearchPanel& search, QTreeView* vstFiles,
+                                         TFilesModel* model, QAction* actScan)
+    : Results(results), Search(search), vstFiles(vstFiles), FilesModel(model), actScan(actScan) {
+  timFilter = new QTimer(this);
+  timFilter->setInterval(500);
+  FilesModel->ReferenceTotal = [this] { return Results.Root() ? Results.Root()->TotalSize : uint64_t(0); };
+  connect(Search.edFileSearch, &QLineEdit::textChanged, this, &TFileViewController::edFileSearchChange);
+  connect(Search.rbMatchFilename, &QRadioButton::clicked, this, &TFileViewController::edFileSearchChange);
+  connect(Search.rbMatchPath, &QRadioButton::clicked, this, &TFileViewController::edFileSearchChange);
+  connect(Search.cbMaxFiles, &QComboBox::currentIndexChanged, this, &TFileViewController::edFileSearchChange);
+  connect(Search.btnClear, &QPushButton::clicked, this, &TFileViewController::btnClearClick);
+  connect(timFilter, &QTimer::timeout, this, &TFileViewController::timFilterTimer);
+  connect(vstFiles->header(), &QHeaderView::sortIndicatorChanged, this, &TFileViewController::vstFilesHeaderClick);
   new TKeyPressFilter(vstFiles, [this](QKeyEvent* key) { return vstFilesKeyDown(key); });
-  ConnectCommand(Menu.SaveFileList1, &TfrmTarveloMain::SaveFileList1Click);
-  ConnectCommand(Menu.DumpMFTFile1, &TfrmTarveloMain::DumpMFTFile1Click);
 }
 
-void TfrmTarveloMain::edFileSearchChange() {
+TFileViewController::~TFileViewController() = default;
+
+void TFileViewController::edFileSearchChange() {
   // Before the first build and during a scan the next build takes the settings as they are.
   if (!Search.panSearch->isEnabled() || !FileListBuilt) return;
   timFilter->stop();
   timFilter->start();
 }
 
-void TfrmTarveloMain::timFilterTimer() {
+void TFileViewController::timFilterTimer() {
   if (!FileListBuilt) {
     timFilter->stop();
   } else if (FileListBusy) {
@@ -65,14 +67,20 @@ void TfrmTarveloMain::timFilterTimer() {
   }
 }
 
-void TfrmTarveloMain::btnClearClick() { Search.edFileSearch->setText({}); }
+void TFileViewController::btnClearClick() { Search.edFileSearch->setText({}); }
 
-void TfrmTarveloMain::PageControl1Change() {
-  if (PageControl1->currentWidget() == tsFiles && !FileListBuilt) BuildFileList();
+void TFileViewController::PageShown() {
+  if (!FileListBuilt) BuildFileList();
 }
 
-void TfrmTarveloMain::BuildFileList() {
-  if (!Scanner->Ready() || !Scanner->Engine() || FileListBusy) return;
+void TFileViewController::Release() {
+  StopFileListBuild();
+  FilesModel->Clear();
+  FileListBuilt = false;
+}
+
+void TFileViewController::BuildFileList() {
+  if (!Results.Ready() || !Results.Engine() || FileListBusy) return;
   const int capValue = MaxFilesValue(Search.cbMaxFiles);
   const uint64_t cap = capValue > 0 ? uint64_t(capValue) : 0;
   FileListCancel = false;
@@ -80,10 +88,10 @@ void TfrmTarveloMain::BuildFileList() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Search.lblTotFiles->setText(QStringLiteral("Loading file list..."));
   Search.lblTotFiles->show();
-  Actions->actScan->setEnabled(false);
+  actScan->setEnabled(false);
   FilesModel->Clear();
 
-  const TNTFS_FILES* engine = Scanner->Engine();
+  const TNTFS_FILES* engine = Results.Engine();
   const auto search = std::make_shared<const TFileSearch>(Search.edFileSearch->text().toStdU16String());
   const bool matchName = Search.rbMatchFilename->isChecked();
   const int column = vstFiles->header()->sortIndicatorSection();
@@ -110,28 +118,28 @@ void TfrmTarveloMain::BuildFileList() {
       [=, this](std::exception_ptr error) { FinishFileListBuild(std::move(*result), column, order, error); });
 }
 
-void TfrmTarveloMain::FinishFileListBuild(TFileListResult result, int column, Qt::SortOrder order,
-                                          std::exception_ptr error) {
+void TFileViewController::FinishFileListBuild(TFileListResult result, int column, Qt::SortOrder order,
+                                              std::exception_ptr error) {
   FileListJob.release()->deleteLater();  // its thread has ended; this runs inside its call
   try {
     if (error) std::rethrow_exception(error);
     const QHeaderView* header = vstFiles->header();
     // A header click while the list was being built: the order it asked for.
     if (!result.Stopped && (header->sortIndicatorSection() != column || header->sortIndicatorOrder() != order))
-      SortFileList(result.Files, *Scanner->Engine(), header->sortIndicatorSection(), header->sortIndicatorOrder());
+      SortFileList(result.Files, *Results.Engine(), header->sortIndicatorSection(), header->sortIndicatorOrder());
     const size_t count = result.Files.size();
-    FilesModel->SetRows(Scanner->Engine(), std::move(result.Files));
+    FilesModel->SetRows(Results.Engine(), std::move(result.Files));
     Search.lblTotFiles->setText(
         result.Stopped ? QString() : QLatin1Char('(') + CountText(count, "file", "files") + QLatin1Char(')'));
   } catch (...) {
     FilesModel->Clear();
     Search.lblTotFiles->clear();
-    ShowCommandError(this, MessageOf(std::current_exception()));
+    ShowCommandError(vstFiles->window(), MessageOf(std::current_exception()));
   }
   EndFileListBuild();
 }
 
-void TfrmTarveloMain::StopFileListBuild() {
+void TFileViewController::StopFileListBuild() {
   if (!FileListBusy) return;
   FileListCancel = true;
   FileListJob.reset();  // waits for its thread; what it found is not delivered any more
@@ -139,20 +147,20 @@ void TfrmTarveloMain::StopFileListBuild() {
   EndFileListBuild();
 }
 
-void TfrmTarveloMain::EndFileListBuild() {
+void TFileViewController::EndFileListBuild() {
   FileListBuilt = true;
   QApplication::restoreOverrideCursor();
-  Actions->actScan->setEnabled(true);
+  actScan->setEnabled(true);
   FileListBusy = false;
 }
 
-void TfrmTarveloMain::vstFilesHeaderClick(int column, Qt::SortOrder order) {
+void TFileViewController::vstFilesHeaderClick(int column, Qt::SortOrder order) {
   if (FileListBusy) return;  // the build sorts by the header when it ends
   const TBusyCursor busy;
-  RunCommand(this, [&] { FilesModel->sort(column, order); });
+  RunCommand(vstFiles->window(), [&] { FilesModel->sort(column, order); });
 }
 
-bool TfrmTarveloMain::vstFilesKeyDown(const QKeyEvent* key) {
+bool TFileViewController::vstFilesKeyDown(const QKeyEvent* key) {
   const QString typed = TypedSearchText(key);
   if (typed.isEmpty()) return false;
   if (Search.panSearch->isEnabled()) {

@@ -1,12 +1,10 @@
 // The actions on the selected items of either view: open, explore, terminal, copy path,
 // delete, properties, the right-click menu; what a deletion removed marked in the views.
-#include "TarveloMain.h"
+#include "ItemActionsController.h"
 
-#include "DriveCombo.h"
 #include "ErrorReporting.h"
 #include "Launch.h"
 #include "LiveMarks.h"
-#include "SettingsFile.h"
 #include "TextConv.h"
 
 #include <QClipboard>
@@ -62,38 +60,50 @@ QString ShownText(const std::u16string& path) {
 
 }  // namespace
 
-void TfrmTarveloMain::ConnectItemActions() {
-  ConnectCommand(Actions->actOpen, &TfrmTarveloMain::actOpenExecute);
-  ConnectCommand(Actions->actExplorerHere, &TfrmTarveloMain::actExplorerHereExecute);
-  ConnectCommand(Actions->actCommandPromptHere, &TfrmTarveloMain::actCommandPromptHereExecute);
-  ConnectCommand(Actions->actCopyPath, &TfrmTarveloMain::actCopyPathExecute);
-  ConnectCommand(Actions->actDeleteRecycle, &TfrmTarveloMain::actDeleteRecycleExecute);
-  ConnectCommand(Actions->actDeleteNoRecycle, &TfrmTarveloMain::actDeleteNoRecycleExecute);
-  ConnectCommand(Actions->actProperties, &TfrmTarveloMain::actPropertiesExecute);
-  new TPopupFilter(vst, [this](const QPoint& pos, bool keyboard) {
-    RunCommand(this, [&] { vstGetPopupMenu(vst, pos, keyboard); });
+TItemActionsController::TItemActionsController(TItemActionsWindow window, const TScanResults& results,
+                                               TLiveController& live, TDeletionHooks hooks)
+    : W(std::move(window)), Results(results), Live(live), Hooks(std::move(hooks)) {
+  const TMainActions& a = *W.Actions;
+  ConnectCommand(a.actOpen, this, W.Window, [this] { actOpenExecute(); });
+  ConnectCommand(a.actExplorerHere, this, W.Window, [this] { actExplorerHereExecute(); });
+  ConnectCommand(a.actCommandPromptHere, this, W.Window, [this] { actCommandPromptHereExecute(); });
+  ConnectCommand(a.actCopyPath, this, W.Window, [this] { actCopyPathExecute(); });
+  ConnectCommand(a.actDeleteRecycle, this, W.Window, [this] { actDeleteRecycleExecute(); });
+  ConnectCommand(a.actDeleteNoRecycle, this, W.Window, [this] { actDeleteNoRecycleExecute(); });
+  ConnectCommand(a.actProperties, this, W.Window, [this] { actPropertiesExecute(); });
+  new TPopupFilter(W.vst, [this](const QPoint& pos, bool keyboard) {
+    RunCommand(W.Window, [&] { vstGetPopupMenu(W.vst, pos, keyboard); });
   });
-  new TPopupFilter(vstFiles, [this](const QPoint& pos, bool keyboard) {
-    RunCommand(this, [&] { vstFilesGetPopupMenu(vstFiles, pos, keyboard); });
+  new TPopupFilter(W.vstFiles, [this](const QPoint& pos, bool keyboard) {
+    RunCommand(W.Window, [&] { vstFilesGetPopupMenu(W.vstFiles, pos, keyboard); });
   });
 }
 
-void TfrmTarveloMain::UpdateItemActions() {
+TItemActionsController::~TItemActionsController() = default;
+
+void TItemActionsController::ResultsShown() {
+  for (QAction* a : {W.Actions->actCopyPath, W.Actions->actExplorerHere, W.Actions->actCommandPromptHere,
+                     W.Actions->actDeleteRecycle, W.Actions->actDeleteNoRecycle})
+    a->setEnabled(true);
+  UpdateItemActions();
+}
+
+void TItemActionsController::UpdateItemActions() {
   // Results whose paths lead nowhere on this machine (a dump, an image, an import) can only
   // have their paths copied.
-  const bool live = Scanner->Engine() && Scanner->Engine()->HasLiveFiles;
-  for (QAction* a : {Actions->actOpen, Actions->actExplorerHere, Actions->actCommandPromptHere,
-                     Actions->actDeleteRecycle, Actions->actDeleteNoRecycle, Actions->actProperties})
+  const bool live = Results.Engine() && Results.Engine()->HasLiveFiles;
+  for (QAction* a : {W.Actions->actOpen, W.Actions->actExplorerHere, W.Actions->actCommandPromptHere,
+                     W.Actions->actDeleteRecycle, W.Actions->actDeleteNoRecycle, W.Actions->actProperties})
     a->setEnabled(live);
-  Actions->actCopyPath->setEnabled(true);
+  W.Actions->actCopyPath->setEnabled(true);
 }
 
-TSelectedItems TfrmTarveloMain::GetSelectedItems(bool folderMode, bool skipNested) const {
+TSelectedItems TItemActionsController::GetSelectedItems(bool folderMode, bool skipNested) const {
   TSelectedItems items;
-  if (!Scanner->Engine() || PageControl1->currentWidget() == tsAbout) return items;
-  const bool tree = PageControl1->currentWidget() == tsTree;
-  const QAbstractItemView* view = tree ? vst : vstFiles;
-  const TTreeNodes& nodes = TreeModel->Nodes();
+  const QAbstractItemView* view = W.ShownView();
+  if (!Results.Engine() || !view) return items;
+  const bool tree = view == W.vst;
+  const TTreeNodes& nodes = W.TreeModel->Nodes();
 
   // The selected rows in the view's order, each parent before its children.
   struct TRow {
@@ -104,7 +114,7 @@ TSelectedItems TfrmTarveloMain::GetSelectedItems(bool folderMode, bool skipNeste
   for (const QModelIndex& index : view->selectionModel()->selectedRows()) {
     TRow row{{}, index};
     if (tree)
-      for (uint32_t n = TreeModel->NodeOf(index); n != TTreeNodes::NoNode; n = nodes.Parent(n))
+      for (uint32_t n = W.TreeModel->NodeOf(index); n != TTreeNodes::NoNode; n = nodes.Parent(n))
         row.Rows.insert(row.Rows.begin(), nodes.Row(n));
     else row.Rows.push_back(uint32_t(index.row()));
     rows.push_back(std::move(row));
@@ -119,22 +129,22 @@ TSelectedItems TfrmTarveloMain::GetSelectedItems(bool folderMode, bool skipNeste
     return false;
   };
   for (const TRow& row : rows) {
-    const uint32_t node = tree ? TreeModel->NodeOf(row.Index) : TTreeNodes::NoNode;
-    TFileEntry* e = tree ? nodes.Entry(node) : FilesModel->Entry(row.Index);
+    const uint32_t node = tree ? W.TreeModel->NodeOf(row.Index) : TTreeNodes::NoNode;
+    TFileEntry* e = tree ? nodes.Entry(node) : W.FilesModel->Entry(row.Index);
     if (!e || e->Deleted) continue;
     std::u16string path;
     if (folderMode) {
-      path = Scanner->Engine()->FullPath(e->IsFolder() || !e->Parent ? e : e->Parent);
+      path = Results.Engine()->FullPath(e->IsFolder() || !e->Parent ? e : e->Parent);
       if (path == previous) continue;
     } else {
-      path = Scanner->Engine()->FullPath(e);
+      path = Results.Engine()->FullPath(e);
     }
     if (skipNested && tree && nested(node)) continue;
     if (tree && nodes.IsFileGroup(node) && !folderMode) {
       // A file group stands for its files.
       for (uint32_t i = 0; i < nodes.ChildCount(node); ++i) {
         TFileEntry* file = nodes.Entry(nodes.Child(node, i));
-        if (!file->Deleted) items.push_back({Scanner->Engine()->FullPath(file), node, file});
+        if (!file->Deleted) items.push_back({Results.Engine()->FullPath(file), node, file});
       }
       itemNodes.insert(node);
       continue;
@@ -146,12 +156,15 @@ TSelectedItems TfrmTarveloMain::GetSelectedItems(bool folderMode, bool skipNeste
   return items;
 }
 
-TItemDialogs TfrmTarveloMain::ItemDialogs() {
-  return {this, Context.MessageHook, [this](uint64_t bytes) { return FormatSize(bytes); }, Scanner->Engine(),
-          Context.BeforeDeleting};
+TItemDialogs TItemActionsController::ItemDialogs() const {
+  return {W.Window, W.MessageHook, W.SizeText, Results.Engine(), Hooks.BeforeDeleting};
 }
 
-bool TfrmTarveloMain::ConfirmManyStarts(size_t count, const QString& tail) {
+QMessageBox::StandardButton TItemActionsController::Ask(const TMessage& message) const {
+  return ShowMessage(W.Window, message, W.MessageHook);
+}
+
+bool TItemActionsController::ConfirmManyStarts(size_t count, const QString& tail) {
   if (count <= MostProgramsWithoutAsking) return true;
   return Ask({QMessageBox::Question,
               QStringLiteral("You are about to open %1").arg(count) + tail,
@@ -178,7 +191,7 @@ QString OpenerFailure(int status, const QString& shown) {
 
 }  // namespace
 
-void TfrmTarveloMain::StartForItem(const TLaunch& launch, const std::u16string& path) {
+void TItemActionsController::StartForItem(const TLaunch& launch, const std::u16string& path) {
   const QString shown = ShownText(path);
   if (launch.Argv.empty())
     throw std::runtime_error(QStringLiteral("\"%1\" is not a path on this machine.").arg(shown).toStdString());
@@ -189,7 +202,7 @@ void TfrmTarveloMain::StartForItem(const TLaunch& launch, const std::u16string& 
         QStringLiteral("Could not open \"%1\": xdg-open is not installed (it comes with the package xdg-utils).")
             .arg(shown)
             .toStdString());
-  QPointer<TfrmTarveloMain> window(this);
+  QPointer<QWidget> window(W.Window);
   // Only what the started program itself reports about the start: not what the application it
   // handed over to does later.
   const std::string error = LaunchDetached(launch, [window, program, shown, opener](const TLaunchEnd& end) {
@@ -209,19 +222,19 @@ void TfrmTarveloMain::StartForItem(const TLaunch& launch, const std::u16string& 
                                  .toStdString());
 }
 
-void TfrmTarveloMain::actOpenExecute() {
+void TItemActionsController::actOpenExecute() {
   const TSelectedItems items = GetSelectedItems(false, false);
   if (items.empty() || !ConfirmManyStarts(items.size(), QStringLiteral(" files - are you sure?"))) return;
   for (const TSelectedItem& item : items) {
     const TFileEntry* e = item.Entry;
     const std::string folder =
-        e->IsFolder() || !e->Parent ? std::string() : ToUtf8(Scanner->Engine()->FullPath(e->Parent));
+        e->IsFolder() || !e->Parent ? std::string() : ToUtf8(Results.Engine()->FullPath(e->Parent));
     StartForItem(OpenerLaunch(ToUtf8(item.Path), folder), item.Path);
   }
 }
 
-void TfrmTarveloMain::actExplorerHereExecute() {
-  if (!Actions->actExplorerHere->isEnabled()) return;
+void TItemActionsController::actExplorerHereExecute() {
+  if (!W.Actions->actExplorerHere->isEnabled()) return;
   const TSelectedItems items = GetSelectedItems(true, false);
   if (items.empty() || !ConfirmManyStarts(items.size(), QStringLiteral(" file manager windows - are you sure?")))
     return;
@@ -231,12 +244,11 @@ void TfrmTarveloMain::actExplorerHereExecute() {
   }
 }
 
-void TfrmTarveloMain::actCommandPromptHereExecute() {
-  if (!Actions->actCommandPromptHere->isEnabled()) return;
+void TItemActionsController::actCommandPromptHereExecute() {
+  if (!W.Actions->actCommandPromptHere->isEnabled()) return;
   const TSelectedItems items = GetSelectedItems(true, false);
   if (items.empty() || !ConfirmManyStarts(items.size(), QStringLiteral(" Terminal windows - are you sure?"))) return;
-  const std::string terminal =
-      FindTerminal(appStoreINI.ReadString(SettingsSection, QStringLiteral("Terminal"), {}).toStdString());
+  const std::string terminal = FindTerminal(W.TerminalSetting().toStdString());
   if (terminal.empty())
     throw std::runtime_error(
         "No terminal emulator was found. Name one as Terminal= in the settings file, or in $TERMINAL.");
@@ -246,8 +258,8 @@ void TfrmTarveloMain::actCommandPromptHereExecute() {
   }
 }
 
-void TfrmTarveloMain::actCopyPathExecute() {
-  if (!Actions->actCopyPath->isEnabled()) return;
+void TItemActionsController::actCopyPathExecute() {
+  if (!W.Actions->actCopyPath->isEnabled()) return;
   const TSelectedItems items = GetSelectedItems(false, false);
   if (items.empty()) return;
   // One path per line and nothing after the last: pasted into a terminal or a field, a path
@@ -257,22 +269,22 @@ void TfrmTarveloMain::actCopyPathExecute() {
   QGuiApplication::clipboard()->setText(paths.join(QLatin1Char('\n')));
 }
 
-void TfrmTarveloMain::actDeleteRecycleExecute() { DeleteSelected(true); }
+void TItemActionsController::actDeleteRecycleExecute() { DeleteSelected(true); }
 
-void TfrmTarveloMain::actDeleteNoRecycleExecute() { DeleteSelected(false); }
+void TItemActionsController::actDeleteNoRecycleExecute() { DeleteSelected(false); }
 
-void TfrmTarveloMain::actPropertiesExecute() {
+void TItemActionsController::actPropertiesExecute() {
   const TSelectedItems items = GetSelectedItems(false, false);
   if (!items.empty()) ShowPropertiesSheet(items, ItemDialogs());
 }
 
-void TfrmTarveloMain::DeleteSelected(bool recycle) {
+void TItemActionsController::DeleteSelected(bool recycle) {
   TSelectedItems items = GetSelectedItems(false, true);
-  if (items.empty() || !Scanner->Engine()->HasLiveFiles) return;
+  if (items.empty() || !Results.Engine()->HasLiveFiles) return;
   // Never removed: the root of a drive, and NTFS's own files of a volume read through its MFT.
   QStringList kept;
   std::erase_if(items, [&](const TSelectedItem& item) {
-    const bool never = (item.Entry == Scanner->Root() && Scanner->OfDrive()) || !IsUserRecord(item.Entry->RecordNumber);
+    const bool never = (item.Entry == Results.Root() && Results.OfDrive()) || !IsUserRecord(item.Entry->RecordNumber);
     if (never) kept << ShownText(item.Path);
     return never;
   });
@@ -281,12 +293,12 @@ void TfrmTarveloMain::DeleteSelected(bool recycle) {
          QStringLiteral("These items are never deleted (the root of a drive, the files of NTFS itself):\n") +
              kept.join(QLatin1Char('\n'))});
   if (items.empty()) return;
-  const TNTFS_FILES* engine = Scanner->Engine();
-  const TDeleteReport report = DeleteFiles(items, {ToUtf8(engine->FullPath(Scanner->Root())), engine->RootIdentity},
+  const TNTFS_FILES* engine = Results.Engine();
+  const TDeleteReport report = DeleteFiles(items, {ToUtf8(engine->FullPath(Results.Root())), engine->RootIdentity},
                                            recycle, true, false, ItemDialogs());
-  if (Context.DeletionDone) Context.DeletionDone();
+  if (Hooks.DeletionDone) Hooks.DeletionDone();
   // The dialogs let events through: the results may have been replaced meanwhile.
-  if (Scanner->Engine() != engine || Scanner->ScanRunning()) return;
+  if (Results.Engine() != engine || Results.ScanRunning()) return;
   bool marked = false;
   for (size_t i = 0; i < report.Outcomes.size(); ++i) {
     const TSelectedItem& item = items[i];
@@ -294,8 +306,8 @@ void TfrmTarveloMain::DeleteSelected(bool recycle) {
       case TDeleteOutcome::Gone:
       case TDeleteOutcome::AlreadyGone:
         // A file of a group has the group's node: only the file itself is marked.
-        if (item.Entry->IsFolder()) MarkDeleted(item.Node);
-        else MarkFileDeleted(item.Entry);
+        if (item.Entry->IsFolder()) Live.MarkDeleted(item.Node);
+        else Live.MarkFileDeleted(item.Entry);
         marked = true;
         break;
       case TDeleteOutcome::Partly: marked = MarkVanished(item.Node) || marked; break;
@@ -303,14 +315,14 @@ void TfrmTarveloMain::DeleteSelected(bool recycle) {
       case TDeleteOutcome::NoTrash: break;
     }
   }
-  if (marked) RefreshAfterMarks();
-  vst->viewport()->update();
-  vstFiles->viewport()->update();
+  if (marked) Live.RefreshAfterMarks();
+  W.vst->viewport()->update();
+  W.vstFiles->viewport()->update();
 }
 
-bool TfrmTarveloMain::MarkVanished(uint32_t node) {
+bool TItemActionsController::MarkVanished(uint32_t node) {
   // Looked up on disk without following links: exactly what vanished gets the mark.
-  const TTreeNodes& nodes = TreeModel->Nodes();
+  const TTreeNodes& nodes = W.TreeModel->Nodes();
   bool marked = false;
   std::vector<uint32_t> stack{node};
   while (!stack.empty()) {
@@ -322,8 +334,8 @@ bool TfrmTarveloMain::MarkVanished(uint32_t node) {
       if (nodes.IsFileGroup(child)) {
         stack.push_back(child);
       } else if (!e->Deleted && IsUserRecord(e->RecordNumber)) {
-        if (IsGoneFromDisk(ToUtf8(Scanner->Engine()->FullPath(e)), *e)) {
-          MarkDeleted(child);
+        if (IsGoneFromDisk(ToUtf8(Results.Engine()->FullPath(e)), *e)) {
+          Live.MarkDeleted(child);
           marked = true;
         } else if (e->IsFolder()) {
           stack.push_back(child);
@@ -334,10 +346,10 @@ bool TfrmTarveloMain::MarkVanished(uint32_t node) {
   return marked;
 }
 
-void TfrmTarveloMain::ShowItemContextMenu(QAbstractItemView* view, const QPoint& point) {
+void TItemActionsController::ShowItemContextMenu(QAbstractItemView* view, const QPoint& point) {
   const TSelectedItems items = GetSelectedItems(false, false);
   if (items.empty()) return;
-  const TMainActions& a = *Actions;
+  const TMainActions& a = *W.Actions;
   ExtraMenuItems = {{a.actExplorerHere->text(), ExtraExplorer, a.actExplorerHere->isEnabled()},
                     {a.actCommandPromptHere->text(), ExtraCommandPrompt, a.actCommandPromptHere->isEnabled()},
                     {a.actCopyPath->text(), ExtraCopyPath, a.actCopyPath->isEnabled()}};
@@ -352,7 +364,7 @@ void TfrmTarveloMain::ShowItemContextMenu(QAbstractItemView* view, const QPoint&
   if (picked && picked->isEnabled()) picked->trigger();
 }
 
-void TfrmTarveloMain::vstGetPopupMenu(QAbstractItemView* view, QPoint point, bool keyboard) {
+void TItemActionsController::vstGetPopupMenu(QAbstractItemView* view, QPoint point, bool keyboard) {
   const QModelIndex index = keyboard ? view->currentIndex() : view->indexAt(point);
   if (!index.isValid()) return;  // empty space: no menu
   if (keyboard) point = view->visualRect(index).center();
@@ -362,7 +374,7 @@ void TfrmTarveloMain::vstGetPopupMenu(QAbstractItemView* view, QPoint point, boo
   ShowItemContextMenu(view, point);
 }
 
-void TfrmTarveloMain::vstFilesGetPopupMenu(QAbstractItemView* view, QPoint point, bool keyboard) {
+void TItemActionsController::vstFilesGetPopupMenu(QAbstractItemView* view, QPoint point, bool keyboard) {
   vstGetPopupMenu(view, point, keyboard);
 }
 
