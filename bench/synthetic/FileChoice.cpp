@@ -14,8 +14,6 @@ constexpr uint64_t MaxOrdinarySize = 6ull << 30;
 
 uint64_t DrawSize(TRng& rng, const TGroupInfo& info) {
   if (rng.Chance(info.EmptyShare)) return 0;
-  if (rng.Chance(7e-6))  // images, archives, virtual disks: 256 MiB to 64 GiB
-    return uint64_t(std::exp(rng.Uniform() * std::log(256.0)) * double(256ull << 20));
   const double s = rng.LogNormal(info.MedianSize, info.Sigma);
   return std::clamp<uint64_t>(uint64_t(s), 1, MaxOrdinarySize);
 }
@@ -78,7 +76,12 @@ TFileChoice ChooseFile(uint64_t seed, const TShape& shape, uint32_t folder, uint
     ChooseLayout(rng, c);
     return c;
   }
-  c.Size = DrawSize(rng, info);
+  if (rng.Chance(7e-6)) {  // virtual disks, images, game packs: 256 MiB to 64 GiB
+    c.Group = DiskImage;
+    c.Size = uint64_t(std::exp(rng.Uniform() * std::log(256.0)) * double(256ull << 20));
+  } else {
+    c.Size = DrawSize(rng, info);
+  }
   c.Attributes = rng.Chance(0.92) ? 0x20 : 0;
   if (rng.Chance((f.Traits & HiddenFolder) ? 0.3 : 0.015)) c.Attributes |= 0x02;
   if (c.Group == System && rng.Chance(0.03)) c.Attributes |= 0x04;

@@ -26,6 +26,8 @@ constexpr TExtension ArchiveExt[] = {{"zip", 35}, {"7z", 10}, {"rar", 8},  {"gz"
 constexpr TExtension MiscExt[] = {{"txt", 12}, {"xml", 12}, {"ini", 8}, {"lnk", 8}, {"dat", 8}, {"json", 10},
                                   {"", 10},    {"bak", 4},  {"cfg", 5}, {"ttf", 3}, {"bmp", 2}, {"url", 3},
                                   {"ps1", 2},  {"bat", 2},  {"reg", 1}, {"yml", 3}};
+constexpr TExtension DiskImageExt[] = {{"vhdx", 20}, {"vmdk", 15}, {"iso", 20}, {"pak", 10},
+                                       {"pst", 10},  {"mkv", 10},  {"7z", 10},  {"bak", 5}};
 
 #define TARVELO_EXTENSIONS(table) table, std::size(table)
 constexpr TGroupInfo Infos[GroupCount] = {
@@ -34,11 +36,12 @@ constexpr TGroupInfo Infos[GroupCount] = {
     {TARVELO_EXTENSIONS(DocsExt), 90'000, 1.8, 0.01},        {TARVELO_EXTENSIONS(MediaExt), 3'000'000, 1.2, 0.002},
     {TARVELO_EXTENSIONS(CacheExt), 12'000, 2.1, 0.06},       {TARVELO_EXTENSIONS(LogsExt), 20'000, 2.3, 0.08},
     {TARVELO_EXTENSIONS(ArchiveExt), 1'000'000, 1.6, 0.005}, {TARVELO_EXTENSIONS(MiscExt), 8'000, 2.5, 0.04},
+    {TARVELO_EXTENSIONS(DiskImageExt), 4e9, 1.0, 0},
 };
 #undef TARVELO_EXTENSIONS
 
-// Photo, Code, Web, System, Docs, Media, Cache, Logs, Archive, Misc
-constexpr double Share[GroupCount] = {4, 12, 12, 16, 8, 2, 10, 5, 2, 24};
+// Photo, Code, Web, System, Docs, Media, Cache, Logs, Archive, Misc (disk images are drawn apart)
+constexpr double Share[GroupCount] = {4, 12, 12, 16, 8, 2, 10, 5, 2, 24, 0};
 
 }  // namespace
 

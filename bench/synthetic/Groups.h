@@ -6,7 +6,8 @@
 
 namespace tarvelo::synthetic {
 
-enum TGroup : uint8_t { Photo, Code, Web, System, Docs, Media, Cache, Logs, Archive, Misc, GroupCount };
+// DiskImage: the few very large files (virtual disks, images, game packs, mail stores).
+enum TGroup : uint8_t { Photo, Code, Web, System, Docs, Media, Cache, Logs, Archive, Misc, DiskImage, GroupCount };
 
 struct TExtension {
   const char* Text;  // without the dot; empty: no extension
