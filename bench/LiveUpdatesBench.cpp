@@ -105,7 +105,7 @@ struct TBench {
       const QSignalBlocker quiet(box);
       box->setCurrentIndex(FolderItemIndex(box));
     }
-    QSignalSpy started(Window.shNotify(), &TSHChangeNotify::Started);
+    QSignalSpy started(Window.shNotify(), &TChangeNotifications::Started);
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(Window.Scan().btnScan, Qt::LeftButton);
@@ -199,7 +199,7 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
   std::vector<double> big, spread;  // seconds of handler work per event, by kind
   double lastEvent = 0;
   int64_t handlerTotal = window.Live().Figures().HandlerNanoseconds;
-  QObject::connect(window.shNotify(), &TSHChangeNotify::Delete, window.get(), [&](uint, const QString& path) {
+  QObject::connect(window.shNotify(), &TChangeNotifications::Delete, window.get(), [&](uint, const QString& path) {
     const double cost = (window.Live().Figures().HandlerNanoseconds - handlerTotal) / 1e9;
     handlerTotal = window.Live().Figures().HandlerNanoseconds;
     const std::u16string p = path.toStdU16String();

@@ -75,7 +75,7 @@ private slots:
   void SaveFileListWritesWhatTheExportWrites() {
     const QString dump = QString::fromStdString(OddNamesDump().string());
     auto window = Fixture.Make();
-    window.Menu().SaveFileList1->trigger();  // no results yet: nothing
+    window.Menu().mnuSaveFileList->trigger();  // no results yet: nothing
     QVERIFY(!QFile::exists(FilesTxt()) && Fixture.Messages.isEmpty());
 
     LoadResults(*window, Scanned(dump));
@@ -86,7 +86,7 @@ private slots:
     const QByteArray expected = cli.readAllStandardOutput();
     QVERIFY(expected.startsWith("               5                5            0 2 C:\\\r\n"));
     for (int run = 0; run < 2; ++run) {  // the second replaces the first
-      window.Menu().SaveFileList1->trigger();
+      window.Menu().mnuSaveFileList->trigger();
       QCOMPARE(ReadAll(FilesTxt()), expected);
       QCOMPARE(Fixture.Messages.size(), run + 1);
       QCOMPARE(Fixture.Messages.last().Text, QStringLiteral("files.txt created"));
@@ -101,9 +101,9 @@ private slots:
     for (int i = 1; i < 2500; ++i) t.File(root, QString::asprintf("file %04d", i).toStdU16String(), i);
     auto window = Fixture.Make();
     LoadResults(*window, t.Release());
-    window.Scan().ProgressBar1->setValue(100);
-    QSignalSpy progress(window.Scan().ProgressBar1, &QProgressBar::valueChanged);
-    window.Menu().SaveFileList1->trigger();
+    window.Scan().pbProgress->setValue(100);
+    QSignalSpy progress(window.Scan().pbProgress, &QProgressBar::valueChanged);
+    window.Menu().mnuSaveFileList->trigger();
     QCOMPARE(progress.size(), 3);
     QCOMPARE((QList<int>{progress[0][0].toInt(), progress[1][0].toInt(), progress[2][0].toInt()}),
              (QList<int>{0, 40, 80}));
@@ -117,7 +117,7 @@ private slots:
     rlimit small = before;
     small.rlim_cur = 50000;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    window.Menu().SaveFileList1->trigger();
+    window.Menu().mnuSaveFileList->trigger();
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldHandler);
     QCOMPARE(Fixture.Messages.size(), 2);
@@ -132,9 +132,9 @@ private slots:
     const QString target = Fixture.Folder.filePath(QStringLiteral("basic.MFT"));
     auto window = DumpWindow(ImagePath, target);
     std::vector<char16_t> caseTable(UpcaseTable, UpcaseTable + 65536);
-    window.Menu().DumpMFTFile1->trigger();
+    window.Menu().mnuDumpMftFile->trigger();
     QCOMPARE(window.Scan().lblStatus->text(), QStringLiteral("Dumping MFT file, please wait..."));
-    QVERIFY(!window.Menu().DumpMFTFile1->isEnabled());
+    QVERIFY(!window.Menu().mnuDumpMftFile->isEnabled());
     QVERIFY(!window.Scan().cbDrive->isEnabled() && !window.Actions()->actScan->isEnabled());
     QVERIFY(!window.Scan().btnCancel->isHidden() && window.Scan().btnScan->isHidden());
     QTRY_COMPARE(window.Scan().lblStatus->text(), QStringLiteral("MFT data dump complete."));
@@ -143,8 +143,8 @@ private slots:
     QCOMPARE(Fixture.Messages[0].Icon, QMessageBox::Information);
     QCOMPARE(Fixture.Messages[0].Text, QStringLiteral("MFT data dumped to file ") + target);
     QVERIFY(std::equal(caseTable.begin(), caseTable.end(), UpcaseTable));
-    QCOMPARE(window.Scan().ProgressBar1->value(), 100);
-    QVERIFY(window.Menu().DumpMFTFile1->isEnabled() && window.Scan().cbDrive->isEnabled());
+    QCOMPARE(window.Scan().pbProgress->value(), 100);
+    QVERIFY(window.Menu().mnuDumpMftFile->isEnabled() && window.Scan().cbDrive->isEnabled());
     QVERIFY(window.Scan().btnCancel->isHidden() && !window.Scan().btnScan->isHidden());
   }
 
@@ -168,7 +168,7 @@ private slots:
       Fixture.Admin = c.Rights;
       auto window = DumpWindow(ImagePath, c.Dialog, c.Rights);
       window.Scan().cbDrive->setCurrentIndex(c.Item);
-      window.Menu().DumpMFTFile1->trigger();
+      window.Menu().mnuDumpMftFile->trigger();
       QTest::qWait(20);
       QVERIFY2(!QFile::exists(target), c.Name);
       QCOMPARE(window.Scan().lblStatus->text(), QStringLiteral("Ready..."));
@@ -190,7 +190,7 @@ private slots:
     QVERIFY(QFile::resize(cut, 1 << 20));
     {
       auto window = DumpWindow(cut, target);
-      window.Menu().DumpMFTFile1->trigger();
+      window.Menu().mnuDumpMftFile->trigger();
       QTRY_VERIFY(window.Scan().lblStatus->text().startsWith(QStringLiteral("Error: ")));
       QCOMPARE(Fixture.Messages.size(), 1);
       QCOMPARE(Fixture.Messages[0].Icon, QMessageBox::Critical);
@@ -204,7 +204,7 @@ private slots:
       held = true;
       for (int ms = 0; ms < 60000 && !release; ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
-    window.Menu().DumpMFTFile1->trigger();
+    window.Menu().mnuDumpMftFile->trigger();
     QTRY_VERIFY(held.load());
     window.Scan().btnCancel->click();
     release = true;
@@ -212,7 +212,7 @@ private slots:
     QVERIFY(Fixture.Messages.isEmpty());
     QCOMPARE(ReadAll(target), QByteArray("an older dump"));
     QCOMPARE(TemporaryFiles(Fixture.Folder.path()), QStringList());
-    QVERIFY(window.Menu().DumpMFTFile1->isEnabled());
+    QVERIFY(window.Menu().mnuDumpMftFile->isEnabled());
   }
 };
 

@@ -95,7 +95,7 @@ public:
     context.Scan.PickFolder = [folder](QWidget*, const QString&) { return folder; };
     context.LiveUpdates = options;
     Window = fixture.Make(context);
-    Started = std::make_unique<QSignalSpy>(Window.shNotify(), &TSHChangeNotify::Started);
+    Started = std::make_unique<QSignalSpy>(Window.shNotify(), &TChangeNotifications::Started);
     ClickScan(*Window, ItemIndex(*Window, QStringLiteral("<Select Directory...>")));
   }
   // Waits for the scan and for the notifications to be in place.
@@ -405,7 +405,7 @@ private slots:
     context.Scan.DiskSpace = [&free](const QString&) { return TDiskSpace{10000, free}; };
     context.LiveUpdates.UseFanotify = false;
     auto window = Fixture.Make(context);
-    QSignalSpy started(window.shNotify(), &TSHChangeNotify::Started);
+    QSignalSpy started(window.shNotify(), &TChangeNotifications::Started);
     ClickScan(*window, 0);
     QVERIFY2(WaitUntil([&] { return !window.Scanner().ScanRunning(); }, "the scan's end") &&
                  WaitUntil([&] { return started.count() > 0; }, "the notifications' start"),
@@ -635,7 +635,7 @@ private slots:
     context.Drives = {{point, image, "NTFS", "Fixture", TDriveKind::dkFixed, DriveValueMft}};
     context.Scan.CanReadVolume = [](const TDriveItem&) { return true; };
     auto window = Fixture.Make(context);
-    QSignalSpy started(window.shNotify(), &TSHChangeNotify::Started);
+    QSignalSpy started(window.shNotify(), &TChangeNotifications::Started);
     ClickScan(*window, 0);
     QVERIFY2(WaitUntil([&] { return !window.Scanner().ScanRunning(); }, "the scan's end"), WaitFailure);
     QVERIFY(window.Scan().lblStatus->text().startsWith("Scan complete in "));

@@ -68,12 +68,12 @@ private slots:
                                    << "Options" << none << true << false << true;
     QTest::newRow("actRestartAsAdmin") << "Restart as Administrator"
                                        << "" << none << false << false << true;
-    QTest::newRow("NewInstance1") << "New Instance"
-                                  << "" << L{QKeySequence("Ctrl+N")} << false << false << true;
-    QTest::newRow("DumpMFTFile1") << "Dump MFT File"
-                                  << "" << none << false << false << true;
-    QTest::newRow("Exit1") << "Exit"
-                           << "" << L{QKeySequence("Alt+F4")} << false << false << true;
+    QTest::newRow("mnuNewInstance") << "New Instance"
+                                    << "" << L{QKeySequence("Ctrl+N")} << false << false << true;
+    QTest::newRow("mnuDumpMftFile") << "Dump MFT File"
+                                    << "" << none << false << false << true;
+    QTest::newRow("mnuExit") << "Exit"
+                             << "" << L{QKeySequence("Alt+F4")} << false << false << true;
   }
   void ActionTable() {
     QFETCH(QString, caption);
@@ -121,10 +121,11 @@ private slots:
       for (QAction* item : menu->actions()) list << (item->isSeparator() ? QStringLiteral("-") : item->objectName());
       return list;
     };
-    QCOMPARE(names(menus[0]->menu()), QStringList({"actScan", "NewInstance1", "SaveFileList1", "-", "actExplorerHere",
-                                                   "actCommandPromptHere", "actCopyPath", "-", "actDeleteRecycle",
-                                                   "actDeleteNoRecycle", "-", "DumpMFTFile1", "-", "Exit1"}));
-    QVERIFY(!window.Menu().SaveFileList1->isVisible());
+    QCOMPARE(names(menus[0]->menu()),
+             QStringList({"actScan", "mnuNewInstance", "mnuSaveFileList", "-", "actExplorerHere",
+                          "actCommandPromptHere", "actCopyPath", "-", "actDeleteRecycle", "actDeleteNoRecycle", "-",
+                          "mnuDumpMftFile", "-", "mnuExit"}));
+    QVERIFY(!window.Menu().mnuSaveFileList->isVisible());
     QCOMPARE(names(menus[1]->menu()),
              QStringList({"actDisplayDynamic", "actDisplayBytes", "actDisplayKB", "actDisplayMB", "actDisplayGB", "-",
                           "actWindowsContextMenu", "actRunAsAdmin"}));
@@ -350,9 +351,9 @@ private slots:
 
     auto window = Fixture.Make();
     window.Scanner().UpdateScanProgress(40, 0, 0);
-    QCOMPARE(window.Scan().ProgressBar1->value(), 40);
+    QCOMPARE(window.Scan().pbProgress->value(), 40);
     window.Scanner().UpdateScanProgress(10, 0, 0);  // a new scan's start within the second waits
-    QCOMPARE(window.Scan().ProgressBar1->value(), 40);
+    QCOMPARE(window.Scan().pbProgress->value(), 40);
   }
 
   void RestartWithoutPkexecKeepsTheWindowAndSaysWhy() {
@@ -476,7 +477,7 @@ private slots:
     window->show();
     window->move(10, 20);
     QTRY_COMPARE(window->pos(), QPoint(10, 20));
-    window.Menu().NewInstance1->trigger();
+    window.Menu().mnuNewInstance->trigger();
     QTRY_VERIFY(QFile::exists(record));
     QFile got(record);
     QVERIFY(got.open(QIODevice::ReadOnly));
@@ -563,20 +564,20 @@ private slots:
       auto window = f.Make();
       window->show();
       QCOMPARE(window.Product().lblWebSite->isVisible(), !DefaultMakerWebSite.isEmpty());
-      QCOMPARE(window.About().Label8->isVisibleTo(window.tsAbout()), !DefaultMakerWebSite.isEmpty());
+      QCOMPARE(window.About().lblAboutWebSite->isVisibleTo(window.tsAbout()), !DefaultMakerWebSite.isEmpty());
       QCOMPARE(window.About().OtherSoftware->isVisibleTo(window.tsAbout()), !DefaultMakerWebSite.isEmpty());
       QCOMPARE(window.Product().btnDonate->isVisible(), !DefaultDonationWebSite.isEmpty());
-      QCOMPARE(window.About().Label21->isVisibleTo(window.tsAbout()), !DefaultDonationWebSite.isEmpty());
+      QCOMPARE(window.About().lblDonateNote->isVisibleTo(window.tsAbout()), !DefaultDonationWebSite.isEmpty());
     }
     f.WriteIni("[frmTarveloMain]\nMakerWebSite=https://example.org/tarvelo\nDonationWebSite=\n");
     auto window = f.Make();
     window->show();
     QVERIFY(window.Product().lblWebSite->isVisible());
     QCOMPARE(window.Product().lblWebSite->text(), QStringLiteral("example.org"));
-    QVERIFY(window.About().Label8->isVisibleTo(window.tsAbout()));
+    QVERIFY(window.About().lblAboutWebSite->isVisibleTo(window.tsAbout()));
     QVERIFY(window.About().OtherSoftware->isVisibleTo(window.tsAbout()));
     QVERIFY(!window.Product().btnDonate->isVisible());
-    QVERIFY(!window.About().Label21->isVisibleTo(window.tsAbout()));
+    QVERIFY(!window.About().lblDonateNote->isVisibleTo(window.tsAbout()));
   }
 
   void SearchBoxHasAnAccessibleName() {

@@ -139,7 +139,7 @@ private slots:
     QVERIFY(window.Scan().cbDrive->isEnabled());
     QVERIFY(window.Actions()->actScan->isEnabled());
     QVERIFY(window.Actions()->actCopyPath->isEnabled());
-    QCOMPARE(window.Scan().ProgressBar1->value(), 100);
+    QCOMPARE(window.Scan().pbProgress->value(), 100);
     QVERIFY(Fixture.Errors.isEmpty());
   }
 

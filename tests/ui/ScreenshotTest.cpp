@@ -235,8 +235,8 @@ private slots:
     });
     const QString target = Work.filePath(QStringLiteral("basic.MFT"));
     WhenModal<QFileDialog>("dump-save-dialog.png", [&](QFileDialog* dialog) { TypeFileName(dialog, target); });
-    window.Menu().DumpMFTFile1->trigger();
-    QTRY_VERIFY(window.Scan().ProgressBar1->value() > 30);
+    window.Menu().mnuDumpMftFile->trigger();
+    QTRY_VERIFY(window.Scan().pbProgress->value() > 30);
     QVERIFY(Save(*window, "dump-progress.png"));
     WhenModal<QMessageBox>("dump-complete-message.png", [](QMessageBox* box) { box->accept(); });
     release = true;
@@ -248,14 +248,14 @@ private slots:
       TypeFileName(dialog, Work.filePath(QStringLiteral("cut.MFT")));
     });
     WhenModal<QMessageBox>("dump-error-message.png", [](QMessageBox* box) { box->accept(); });
-    window.Menu().DumpMFTFile1->trigger();
+    window.Menu().mnuDumpMftFile->trigger();
     QTRY_VERIFY(window.Scan().lblStatus->text().startsWith(QStringLiteral("Error: ")));
     QVERIFY(Save(*window, "dump-error.png"));
 
     Fixture.Admin = true;
     window.Scan().cbDrive->setCurrentIndex(window.Scan().cbDrive->findText(QStringLiteral("<MFT file>")));
     WhenModal<QMessageBox>("dump-not-ntfs-message.png", [](QMessageBox* box) { box->accept(); });
-    window.Menu().DumpMFTFile1->trigger();
+    window.Menu().mnuDumpMftFile->trigger();
     Fixture.Admin = false;
   }
 

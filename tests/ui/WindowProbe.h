@@ -20,7 +20,7 @@ public:
   const TProductPanel& Product() const { return W->Product; }
   const TSearchPanel& Search() const { return W->Search; }
   const TAboutPage& About() const { return W->About; }
-  QTabWidget* Pages() const { return W->PageControl1; }
+  QTabWidget* Pages() const { return W->pcPages; }
   QWidget* tsTree() const { return W->tsTree; }
   QWidget* tsFiles() const { return W->tsFiles; }
   QWidget* tsAbout() const { return W->tsAbout; }
@@ -47,7 +47,7 @@ public:
   QTimer* timFilter() const { return W->FileView->timFilter; }
 
   TLiveController& Live() const { return *W->Live; }
-  TSHChangeNotify* shNotify() const { return W->Live->shNotify; }
+  TChangeNotifications* shNotify() const { return W->Live->shNotify; }
   QTimer* timRefreshTree() const { return W->Live->timRefreshTree; }
 
   TItemActionsController& ItemActions() const { return *W->ItemActions; }

@@ -26,17 +26,17 @@ TSearchPanel BuildSearchPanel(QWidget* parent) {
   p.panSearch->setPalette(white);
   p.panSearch->setFixedHeight(29);
 
-  p.Label15 = Named(new QLabel(QStringLiteral("File Search Filter:")), "Label15", 89);
+  p.lblSearch = Named(new QLabel(QStringLiteral("File Search Filter:")), "lblSearch", 89);
   p.edFileSearch = Named(new QLineEdit, "edFileSearch", 140);
   p.edFileSearch->setFixedSize(140, 21);
   p.edFileSearch->setAccessibleName(QStringLiteral("Search"));
-  p.Label15->setBuddy(p.edFileSearch);
+  p.lblSearch->setBuddy(p.edFileSearch);
   p.btnClear = Named(new QPushButton(QStringLiteral("Clear")), "btnClear", 41);
   p.btnClear->setFixedSize(41, 21);
   p.rbMatchFilename = Named(new QRadioButton(QStringLiteral("Match file name only")), "rbMatchFilename", 119);
   p.rbMatchPath = Named(new QRadioButton(QStringLiteral("Match entire path")), "rbMatchPath", 114);
   p.rbMatchPath->setChecked(true);
-  p.Label22 = Named(new QLabel(QStringLiteral("Max files to display:")), "Label22", 104);
+  p.lblMaxFiles = Named(new QLabel(QStringLiteral("Max files to display:")), "lblMaxFiles", 104);
   p.cbMaxFiles = Named(new QComboBox, "cbMaxFiles", 68);
   p.cbMaxFiles->setFixedHeight(21);
   p.cbMaxFiles->addItems({"ALL", "100", "1000", "10000", "100000"});
@@ -50,7 +50,7 @@ TSearchPanel BuildSearchPanel(QWidget* parent) {
   auto* row = new QHBoxLayout(p.panSearch);
   row->setContentsMargins(8, 0, 15, 0);
   row->setSpacing(0);
-  row->addWidget(p.Label15);
+  row->addWidget(p.lblSearch);
   row->addWidget(p.edFileSearch);
   row->addSpacing(6);
   row->addWidget(p.btnClear);
@@ -58,7 +58,7 @@ TSearchPanel BuildSearchPanel(QWidget* parent) {
   row->addWidget(p.rbMatchFilename);
   row->addSpacing(6);
   row->addWidget(p.rbMatchPath);
-  row->addWidget(p.Label22);
+  row->addWidget(p.lblMaxFiles);
   row->addWidget(p.cbMaxFiles);
   row->addStretch(1);
   row->addWidget(p.lblTotFiles);

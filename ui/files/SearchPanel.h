@@ -10,12 +10,12 @@ namespace tarvelo {
 
 struct TSearchPanel {
   QWidget* panSearch;
-  QLabel* Label15;
+  QLabel* lblSearch;
   QLineEdit* edFileSearch;
   QPushButton* btnClear;
   QRadioButton* rbMatchFilename;
   QRadioButton* rbMatchPath;
-  QLabel* Label22;
+  QLabel* lblMaxFiles;
   QComboBox* cbMaxFiles;
   QLabel* lblTotFiles;
 };

@@ -38,7 +38,7 @@ private:
 TLiveController::TLiveController(const TScanResults& results, TTreeModel* treeModel,
                                  std::vector<QAbstractItemView*> views, TNotifyOptions options)
     : Results(results), TreeModel(treeModel), Views(std::move(views)), Options(options) {
-  shNotify = new TSHChangeNotify(this);
+  shNotify = new TChangeNotifications(this);
   Checker = std::make_unique<TExistenceChecker>(
       [this] { QMetaObject::invokeMethod(this, &TLiveController::TakeCheckResults, Qt::QueuedConnection); });
   SweepTimer = new QTimer(this);
@@ -55,9 +55,9 @@ TLiveController::TLiveController(const TScanResults& results, TTreeModel* treeMo
   timRefreshTree->setInterval(250);
   timRefreshTree->setSingleShot(true);
   timRefreshTree->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire early: two refreshes within a second
-  connect(shNotify, &TSHChangeNotify::Delete, this, &TLiveController::shNotifyDelete);
-  connect(shNotify, &TSHChangeNotify::UpdateDir, this, &TLiveController::shNotifyUpdateDir);
-  connect(shNotify, &TSHChangeNotify::Started, this, &TLiveController::shNotifyStarted);
+  connect(shNotify, &TChangeNotifications::Delete, this, &TLiveController::shNotifyDelete);
+  connect(shNotify, &TChangeNotifications::UpdateDir, this, &TLiveController::shNotifyUpdateDir);
+  connect(shNotify, &TChangeNotifications::Started, this, &TLiveController::shNotifyStarted);
   connect(timRefreshTree, &QTimer::timeout, this, &TLiveController::timRefreshTreeTimer);
   connect(SweepTimer, &QTimer::timeout, this, &TLiveController::SweepSlice);
   connect(ViewportTimer, &QTimer::timeout, this, &TLiveController::RepaintViews);

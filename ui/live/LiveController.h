@@ -6,7 +6,7 @@
 #include "ExistenceCheck.h"
 #include "NodeLookup.h"
 #include "RefreshSchedule.h"
-#include "SHChangeNotify.h"
+#include "ChangeNotifications.h"
 #include "ScanResults.h"
 #include "TreeModel.h"
 
@@ -85,7 +85,7 @@ private:
   TTreeModel* TreeModel;
   std::vector<QAbstractItemView*> Views;
   TNotifyOptions Options;
-  TSHChangeNotify* shNotify;
+  TChangeNotifications* shNotify;
   QTimer* timRefreshTree;
   TNodeLookup PathLookup;
   std::unique_ptr<TExistenceChecker> Checker;  // tagged with the nodes that events name

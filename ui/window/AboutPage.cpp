@@ -25,17 +25,17 @@ QLabel* Paragraph(const QString& text, bool bold = false) {
 void AddTextColumn(QVBoxLayout* column, TAboutPage& p, const QString& webSite) {
   p.lblTarvelo2 = Paragraph(ProductCaption, true);
   p.lblTarvelo2->setObjectName(QStringLiteral("lblTarvelo2"));
-  p.Label4 = Paragraph(MakerLine);
-  p.Label4->setObjectName(QStringLiteral("Label4"));
-  p.Label8 = new TLinkLabel(webSite);
-  p.Label8->setObjectName(QStringLiteral("Label8"));
-  p.Label21 =
+  p.lblAboutMaker = Paragraph(MakerLine);
+  p.lblAboutMaker->setObjectName(QStringLiteral("lblAboutMaker"));
+  p.lblAboutWebSite = new TLinkLabel(webSite);
+  p.lblAboutWebSite->setObjectName(QStringLiteral("lblAboutWebSite"));
+  p.lblDonateNote =
       Paragraph(QStringLiteral("Tarvelo is free for home use. If you use it at work, or if it saved you time, please "
                                "support its development with the \"Help us make Tarvelo better!\" button."));
-  p.Label21->setObjectName(QStringLiteral("Label21"));
-  p.Label21->setStyleSheet(QStringLiteral("color: blue"));
-  for (QWidget* w : {static_cast<QWidget*>(p.lblTarvelo2), static_cast<QWidget*>(p.Label4),
-                     static_cast<QWidget*>(p.Label8), static_cast<QWidget*>(p.Label21)})
+  p.lblDonateNote->setObjectName(QStringLiteral("lblDonateNote"));
+  p.lblDonateNote->setStyleSheet(QStringLiteral("color: blue"));
+  for (QWidget* w : {static_cast<QWidget*>(p.lblTarvelo2), static_cast<QWidget*>(p.lblAboutMaker),
+                     static_cast<QWidget*>(p.lblAboutWebSite), static_cast<QWidget*>(p.lblDonateNote)})
     column->addWidget(w);
   column->addSpacing(8);
   column->addWidget(Paragraph(QStringLiteral("What is Tarvelo?"), true));
@@ -104,10 +104,10 @@ TAboutPage BuildAboutPage(QWidget* tsAbout, const QString& webSite) {
   auto* row = new QHBoxLayout(p.panAbout);
   row->setContentsMargins(16, 16, 16, 16);
   row->setSpacing(16);
-  p.Image2 = new QLabel;
-  p.Image2->setObjectName(QStringLiteral("Image2"));
-  p.Image2->setFixedSize(80, 80);
-  row->addWidget(p.Image2, 0, Qt::AlignTop);
+  p.imAboutLogo = new QLabel;
+  p.imAboutLogo->setObjectName(QStringLiteral("imAboutLogo"));
+  p.imAboutLogo->setFixedSize(80, 80);
+  row->addWidget(p.imAboutLogo, 0, Qt::AlignTop);
   auto* column = new QVBoxLayout;
   column->setSpacing(4);
   AddTextColumn(column, p, webSite);
@@ -119,9 +119,9 @@ TAboutPage BuildAboutPage(QWidget* tsAbout, const QString& webSite) {
 }
 
 void ShowWebLinks(TAboutPage& page, bool webSite, bool donation) {
-  page.Label8->setVisible(webSite);
+  page.lblAboutWebSite->setVisible(webSite);
   page.OtherSoftware->setVisible(webSite);
-  page.Label21->setVisible(donation);
+  page.lblDonateNote->setVisible(donation);
 }
 
 }  // namespace tarvelo

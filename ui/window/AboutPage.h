@@ -8,11 +8,11 @@ namespace tarvelo {
 
 struct TAboutPage {
   QWidget* panAbout;
-  QLabel* Image2;
+  QLabel* imAboutLogo;
   QLabel* lblTarvelo2;
-  QLabel* Label4;
-  TLinkLabel* Label8;
-  QLabel* Label21;
+  QLabel* lblAboutMaker;
+  TLinkLabel* lblAboutWebSite;
+  QLabel* lblDonateNote;
   QWidget* OtherSoftware;  // the section below the separator line, the line included
   TLinkLabel* OtherSoftwareImage;
   QList<TLinkLabel*> OtherSoftwareLinks;  // the maker's web pages, picture included

@@ -8,12 +8,12 @@
 namespace tarvelo {
 
 struct TMainMenu {
-  QAction* NewInstance1;
-  QAction* SaveFileList1;
-  QAction* DumpMFTFile1;
-  QAction* Exit1;
+  QAction* mnuNewInstance;
+  QAction* mnuSaveFileList;
+  QAction* mnuDumpMftFile;
+  QAction* mnuExit;
 };
 
-TMainMenu BuildMainMenu(QMenuBar* MainMenu1, TMainActions& actions);
+TMainMenu BuildMainMenu(QMenuBar* menuBar, TMainActions& actions);
 
 }  // namespace tarvelo

@@ -31,13 +31,13 @@ void SetDonateCaption(QToolButton* button, bool caption) {
 
 TProductPanel BuildProductPanel(QWidget* parent, const QString& webSite) {
   TProductPanel p{};
-  p.Panel2 = new TGradientPanel(Qt::white, QColor::fromRgb(WindowColour), false, parent);
-  p.Panel2->setObjectName(QStringLiteral("Panel2"));
-  QWidget* w = p.Panel2;
+  p.panProduct = new TGradientPanel(Qt::white, QColor::fromRgb(WindowColour), false, parent);
+  p.panProduct->setObjectName(QStringLiteral("panProduct"));
+  QWidget* w = p.panProduct;
 
-  p.Image1 = new QLabel(w);
-  p.Image1->setObjectName(QStringLiteral("Image1"));
-  p.Image1->setFixedSize(LogoSize, LogoSize);
+  p.imLogo = new QLabel(w);
+  p.imLogo->setObjectName(QStringLiteral("imLogo"));
+  p.imLogo->setFixedSize(LogoSize, LogoSize);
   p.Texts = new QWidget(w);
   p.Texts->setObjectName(QStringLiteral("ProductTexts"));
   p.lblTarvelo = new QLabel(ProductCaption, p.Texts);
@@ -46,12 +46,12 @@ TProductPanel BuildProductPanel(QWidget* parent, const QString& webSite) {
   title.setBold(true);
   title.setPixelSize(13);
   p.lblTarvelo->setFont(title);
-  p.Label3 = PlaceLabel(p.Texts, "Label3", MakerLine, 0, 0);
+  p.lblMaker = PlaceLabel(p.Texts, "lblMaker", MakerLine, 0, 0);
   p.lblWebSite = Place(new TLinkLabel(WebSiteCaption(webSite), p.Texts), "lblWebSite", 0, 0);
   auto* texts = new QVBoxLayout(p.Texts);
   texts->setContentsMargins(0, 7, 0, 0);  // the name at y 11, the lines 20 apart
   texts->setSpacing(0);
-  for (QLabel* l : {p.lblTarvelo, p.Label3, static_cast<QLabel*>(p.lblWebSite)}) {
+  for (QLabel* l : {p.lblTarvelo, p.lblMaker, static_cast<QLabel*>(p.lblWebSite)}) {
     l->setFixedHeight(20);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     texts->addWidget(l);
@@ -72,11 +72,11 @@ TProductPanel BuildProductPanel(QWidget* parent, const QString& webSite) {
   auto* row = new QHBoxLayout(w);
   row->setContentsMargins(Margin, 1, Margin + 6, 0);
   row->setSpacing(Margin);
-  row->addWidget(p.Image1, 0, Qt::AlignTop);
+  row->addWidget(p.imLogo, 0, Qt::AlignTop);
   row->addWidget(p.Texts, 0);
   row->addStretch(1);
   row->addWidget(p.btnDonate, 0, Qt::AlignTop);
-  p.Image1->setContentsMargins(0, 3, 0, 0);
+  p.imLogo->setContentsMargins(0, 3, 0, 0);
   return p;
 }
 
@@ -88,8 +88,8 @@ struct TPanelParts {
 };
 
 TPanelParts PartsOf(const TProductPanel& p) {
-  const QMargins m = p.Panel2->layout()->contentsMargins();
-  const int spacing = p.Panel2->layout()->spacing();
+  const QMargins m = p.panProduct->layout()->contentsMargins();
+  const int spacing = p.panProduct->layout()->spacing();
   TPanelParts parts;
   parts.Logo = m.left() + LogoSize + m.right();
   parts.Texts = p.Texts->sizeHint().width() + spacing;
@@ -121,10 +121,10 @@ int FitProductPanel(const TProductPanel& p, int width) {
     if (c.Width > width) continue;
     p.Texts->setVisible(c.Texts);
     if (donate) SetDonateCaption(p.btnDonate, c.Caption);
-    p.Panel2->show();
+    p.panProduct->show();
     return c.Width;
   }
-  p.Panel2->hide();
+  p.panProduct->hide();
   return 0;
 }
 

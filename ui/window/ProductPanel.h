@@ -1,5 +1,5 @@
 #pragma once
-// Panel2, the product panel at the top right: logo, name, maker, web link, donate button. Where
+// panProduct, the product panel at the top right: logo, name, maker, web link, donate button. Where
 // the window is narrow it gives way to the scan panel: first the donate button's caption goes,
 // then the texts, then the whole panel.
 #include "GradientPanel.h"
@@ -10,11 +10,11 @@
 namespace tarvelo {
 
 struct TProductPanel {
-  TGradientPanel* Panel2;
-  QLabel* Image1;
-  QWidget* Texts;  // holds lblTarvelo, Label3 and lblWebSite
+  TGradientPanel* panProduct;
+  QLabel* imLogo;
+  QWidget* Texts;  // holds lblTarvelo, lblMaker and lblWebSite
   QLabel* lblTarvelo;
-  QLabel* Label3;
+  QLabel* lblMaker;
   TLinkLabel* lblWebSite;
   QToolButton* btnDonate;
 };

@@ -128,8 +128,8 @@ void TScanController::EndScanEarly() {
 
 void TScanController::StartScan(TScanRequest request, const QString& caption, bool mftMode, bool driveScan) {
   W.Window->setWindowTitle(caption + CaptionSuffix);
-  Scan.ProgressBar1->setRange(0, 100);
-  Scan.ProgressBar1->setValue(0);
+  Scan.pbProgress->setRange(0, 100);
+  Scan.pbProgress->setValue(0);
   ProgressThrottle = {};
   SetScanControls(true);
   Scan.lblStatus->setText(mftMode ? QStringLiteral("Scanning MFT for files and folders...")
@@ -180,7 +180,7 @@ void TScanController::ScanFinished(TScanResult& result, std::exception_ptr error
   }
   if (error && result.Error.isEmpty()) result.Error = MessageOf(error);
   if (!result.Error.isEmpty()) return ScanFailed(result.Error);
-  Scan.ProgressBar1->setValue(100);
+  Scan.pbProgress->setValue(100);
   HandOver(result, driveScan);
   QString status = QStringLiteral("Scan complete in ") + FormatSeconds(result.ScanSeconds);
   if (result.StoppedEarly) status += QStringLiteral(" (canceled)");
@@ -289,8 +289,8 @@ QString TScanController::OpenSourceFileDialog() {
 void TScanController::UpdateScanProgress(int percent, uint64_t, uint64_t) {
   // Called by queued calls from the scan's thread, so the window is never pumped from inside
   // another handler.
-  if (!ProgressThrottle.Accept(percent, Scan.ProgressBar1->value(), TProgressThrottle::TClock::now())) return;
-  Scan.ProgressBar1->setValue(percent);
+  if (!ProgressThrottle.Accept(percent, Scan.pbProgress->value(), TProgressThrottle::TClock::now())) return;
+  Scan.pbProgress->setValue(percent);
 }
 
 void TScanController::DrivesChanged(const std::vector<TDriveItem>& drives) {

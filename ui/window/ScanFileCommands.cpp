@@ -30,7 +30,7 @@ void TScanController::SaveFileList(const QString& path) {
   if (!ScanEngine) return;
   try {
     TSafeWriter out(PathBytes(path));
-    if (!WriteFileList(*ScanEngine, out.Stream(), [this](int percent) { Scan.ProgressBar1->setValue(percent); }))
+    if (!WriteFileList(*ScanEngine, out.Stream(), [this](int percent) { Scan.pbProgress->setValue(percent); }))
       throw TEngineError("Cannot write " + PathBytes(path) + ": " + out.WriteError().Text());
     out.Commit();
   } catch (const std::exception& e) {
@@ -66,8 +66,8 @@ void TScanController::DumpMftFile() {
   if (target.isEmpty()) return;
 
   Scan.lblStatus->setText(QStringLiteral("Dumping MFT file, please wait..."));
-  Scan.ProgressBar1->setRange(0, 100);
-  Scan.ProgressBar1->setValue(0);
+  Scan.pbProgress->setRange(0, 100);
+  Scan.pbProgress->setValue(0);
   ProgressThrottle = {};
   SetScanControls(true);
   W.mnuDumpMftFile->setEnabled(false);

@@ -27,10 +27,10 @@ void LayOutSummary(TScanPanel& p, QHBoxLayout* row) {
     l->setMinimumWidth(bold.horizontalAdvance(QStringLiteral("8,888.8 GB")));
   for (QLabel* l : {p.lblSpaceUsedPerc, p.lblSpaceFreePerc})
     l->setMinimumWidth(bold.horizontalAdvance(QStringLiteral("(88.88%)")));
-  QLabel* rows[4][3] = {{p.Label6, p.lblDrive, p.lblDriveSerial},
-                        {p.Label5, p.lblTotalSpace, nullptr},
-                        {p.Label7, p.lblSpaceUsed, p.lblSpaceUsedPerc},
-                        {p.Label9, p.lblSpaceFree, p.lblSpaceFreePerc}};
+  QLabel* rows[4][3] = {{p.lblSelection, p.lblDrive, p.lblDriveSerial},
+                        {p.lblTotalSpaceCaption, p.lblTotalSpace, nullptr},
+                        {p.lblSpaceUsedCaption, p.lblSpaceUsed, p.lblSpaceUsedPerc},
+                        {p.lblSpaceFreeCaption, p.lblSpaceFree, p.lblSpaceFreePerc}};
   for (int r = 0; r < 4; ++r) {
     grid->setRowMinimumHeight(r, SummaryRowPitch);
     for (int c = 0; c < 3; ++c)
@@ -45,15 +45,15 @@ void LayOutSummary(TScanPanel& p, QHBoxLayout* row) {
 
 TScanPanel BuildScanPanel(QWidget* parent) {
   TScanPanel p{};
-  p.Panel1 = new TGradientPanel(Qt::white, QColor::fromRgb(WindowColour), true, parent);
-  p.Panel1->setObjectName(QStringLiteral("Panel1"));
+  p.panScan = new TGradientPanel(Qt::white, QColor::fromRgb(WindowColour), true, parent);
+  p.panScan->setObjectName(QStringLiteral("panScan"));
   // The scan part keeps its places; the summary beside it is laid out.
-  auto* scanPart = new QWidget(p.Panel1);
+  auto* scanPart = new QWidget(p.panScan);
   scanPart->setObjectName(QStringLiteral("ScanPart"));
   scanPart->setFixedWidth(ScanPartWidth);
   QWidget* w = scanPart;
 
-  p.Label2 = PlaceLabel(w, "Label2", QStringLiteral("Select:"), 6, 10);
+  p.lblSelect = PlaceLabel(w, "lblSelect", QStringLiteral("Select:"), 6, 10);
   p.cbDrive = Place(new QComboBox(w), "cbDrive", 45, 7, 196, 22);
   p.cbDrive->setIconSize(QSize(16, 16));
   p.btnScan = Place(new QPushButton(QStringLiteral("Scan"), w), "btnScan", 247, 6, 55, 25);
@@ -62,38 +62,38 @@ TScanPanel BuildScanPanel(QWidget* parent) {
   // Errors and the live updates' notes can be longer than the line: their end gives way.
   p.lblStatus = static_cast<TElidedLabel*>(
       PlaceLabel(new TElidedLabel(QStringLiteral("Ready..."), Qt::ElideRight, w), "lblStatus", 6, 39, 300));
-  p.ProgressBar1 = Place(new QProgressBar(w), "ProgressBar1", 8, 58, 294, 13);
-  p.ProgressBar1->setTextVisible(false);
-  p.ProgressBar1->setValue(0);
+  p.pbProgress = Place(new QProgressBar(w), "pbProgress", 8, 58, 294, 13);
+  p.pbProgress->setTextVisible(false);
+  p.pbProgress->setValue(0);
 
-  p.Bevel3 = new QFrame(p.Panel1);
-  p.Bevel3->setObjectName(QStringLiteral("Bevel3"));
-  p.Bevel3->setFixedWidth(7);
-  p.Bevel3->setFrameShape(QFrame::VLine);
-  p.Bevel3->setFrameShadow(QFrame::Sunken);
+  p.bvlSeparator = new QFrame(p.panScan);
+  p.bvlSeparator->setObjectName(QStringLiteral("bvlSeparator"));
+  p.bvlSeparator->setFixedWidth(7);
+  p.bvlSeparator->setFrameShape(QFrame::VLine);
+  p.bvlSeparator->setFrameShadow(QFrame::Sunken);
 
-  QWidget* s = p.Panel1;
+  QWidget* s = p.panScan;
   const QString na = QStringLiteral("n/a");
-  p.Label6 = PlaceLabel(s, "Label6", QStringLiteral("Selection:"), 0, 0);
+  p.lblSelection = PlaceLabel(s, "lblSelection", QStringLiteral("Selection:"), 0, 0);
   // Mount points and paths can be longer than the room: their middle gives way.
   p.lblDrive = static_cast<TElidedLabel*>(
       PlaceLabel(new TElidedLabel(na, Qt::ElideMiddle, s), "lblDrive", 0, 0, -1, true, true));
   p.lblDriveSerial = static_cast<TElidedLabel*>(
       PlaceLabel(new TElidedLabel(na, Qt::ElideMiddle, s), "lblDriveSerial", 0, 0, -1, false, true));
-  p.Label5 = PlaceLabel(s, "Label5", QStringLiteral("Total Space:"), 0, 0);
+  p.lblTotalSpaceCaption = PlaceLabel(s, "lblTotalSpaceCaption", QStringLiteral("Total Space:"), 0, 0);
   p.lblTotalSpace = PlaceLabel(s, "lblTotalSpace", na, 0, 0, -1, true, true);
-  p.Label7 = PlaceLabel(s, "Label7", QStringLiteral("Space Used:"), 0, 0);
+  p.lblSpaceUsedCaption = PlaceLabel(s, "lblSpaceUsedCaption", QStringLiteral("Space Used:"), 0, 0);
   p.lblSpaceUsed = PlaceLabel(s, "lblSpaceUsed", na, 0, 0, -1, true, true);
   p.lblSpaceUsedPerc = PlaceLabel(s, "lblSpaceUsedPerc", na, 0, 0, -1, false, true);
-  p.Label9 = PlaceLabel(s, "Label9", QStringLiteral("Space Free:"), 0, 0);
+  p.lblSpaceFreeCaption = PlaceLabel(s, "lblSpaceFreeCaption", QStringLiteral("Space Free:"), 0, 0);
   p.lblSpaceFree = PlaceLabel(s, "lblSpaceFree", na, 0, 0, -1, true, true);
   p.lblSpaceFreePerc = PlaceLabel(s, "lblSpaceFreePerc", na, 0, 0, -1, false, true);
 
-  auto* row = new QHBoxLayout(p.Panel1);
+  auto* row = new QHBoxLayout(p.panScan);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   row->addWidget(scanPart);
-  row->addWidget(p.Bevel3);
+  row->addWidget(p.bvlSeparator);
   LayOutSummary(p, row);
   return p;
 }

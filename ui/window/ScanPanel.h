@@ -1,5 +1,5 @@
 #pragma once
-// Panel1, the scan panel: source box, Scan/Cancel, status line, progress bar at their places,
+// panScan, the scan panel: source box, Scan/Cancel, status line, progress bar at their places,
 // and beside them the summary of the selected drive, laid out to the width the panel gets.
 #include "ElidedLabel.h"
 #include "GradientPanel.h"
@@ -13,23 +13,23 @@
 namespace tarvelo {
 
 struct TScanPanel {
-  TGradientPanel* Panel1;
-  QLabel* Label2;
+  TGradientPanel* panScan;
+  QLabel* lblSelect;
   QComboBox* cbDrive;
   QPushButton* btnScan;
   QPushButton* btnCancel;
   TElidedLabel* lblStatus;
-  QProgressBar* ProgressBar1;
-  QFrame* Bevel3;
-  QLabel* Label6;
+  QProgressBar* pbProgress;
+  QFrame* bvlSeparator;
+  QLabel* lblSelection;
   TElidedLabel* lblDrive;
   TElidedLabel* lblDriveSerial;
-  QLabel* Label5;
+  QLabel* lblTotalSpaceCaption;
   QLabel* lblTotalSpace;
-  QLabel* Label7;
+  QLabel* lblSpaceUsedCaption;
   QLabel* lblSpaceUsed;
   QLabel* lblSpaceUsedPerc;
-  QLabel* Label9;
+  QLabel* lblSpaceFreeCaption;
   QLabel* lblSpaceFree;
   QLabel* lblSpaceFreePerc;
 };

@@ -57,12 +57,12 @@ void TfrmTarveloMain::FormCreate() {
   FileAssociations = std::make_unique<TFileAssociationDetails>();
   BuildLayout();
   PrepareMaxFilesEntries(Search.cbMaxFiles);
-  Product.Image1->setPixmap(Picture(QStringLiteral("logo"), 64));
-  About.Image2->setPixmap(Picture(QStringLiteral("logo"), 80));
+  Product.imLogo->setPixmap(Picture(QStringLiteral("logo"), 64));
+  About.imAboutLogo->setPixmap(Picture(QStringLiteral("logo"), 80));
   About.OtherSoftwareImage->setPixmap(Picture(QStringLiteral("other-software"), 48));
   Warning.panWarning->setVisible(!Context.IsRunningAsAdmin(true));
   setWindowTitle(ProductCaption);
-  PageControl1->setCurrentWidget(tsTree);
+  pcPages->setCurrentWidget(tsTree);
   BuildDriveBox(Scan.cbDrive, Context.Drives);
   CreateControllers();
   const TMainActions& a = *Actions;
@@ -73,7 +73,7 @@ void TfrmTarveloMain::FormCreate() {
        vst,
        vstFiles,
        Search.cbMaxFiles,
-       PageControl1});
+       pcPages});
   if (!Context.StartupNote.isEmpty()) Scan.lblStatus->setText(Context.StartupNote);
   ConnectHandlers();
 }
@@ -92,7 +92,7 @@ void TfrmTarveloMain::BuildLayout() {
   Actions = new TMainActions(this);
   addActions(Actions->All());
   Menu = BuildMainMenu(menuBar(), *Actions);
-  addActions({Menu.NewInstance1, Menu.DumpMFTFile1, Menu.Exit1});
+  addActions({Menu.mnuNewInstance, Menu.mnuDumpMftFile, Menu.mnuExit});
 
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);
@@ -116,7 +116,7 @@ QWidget* TfrmTarveloMain::BuildTopPanel() {
   Scan = BuildScanPanel(nullptr);
   Product = BuildProductPanel(nullptr, Settings->MakerWebSite());
   panTop = new TTopPanel(
-      Scan.Panel1, Product.Panel2, [this](int width) { return FitProductPanel(Product, width); },
+      Scan.panScan, Product.panProduct, [this](int width) { return FitProductPanel(Product, width); },
       [this] { return SmallestProductPanel(Product); });
   panTop->setObjectName(QStringLiteral("panTop"));
   panTop->setFixedHeight(77);
@@ -124,14 +124,14 @@ QWidget* TfrmTarveloMain::BuildTopPanel() {
 }
 
 QWidget* TfrmTarveloMain::BuildPages() {
-  PageControl1 = new QTabWidget;
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  pcPages = new QTabWidget;
+  pcPages->setObjectName(QStringLiteral("pcPages"));
   tsTree = new QWidget;
   tsFiles = new QWidget;
   tsAbout = new QWidget;
-  PageControl1->addTab(tsTree, QStringLiteral("Tree View"));
-  PageControl1->addTab(tsFiles, QStringLiteral("File View"));
-  PageControl1->addTab(tsAbout, QStringLiteral("About"));
+  pcPages->addTab(tsTree, QStringLiteral("Tree View"));
+  pcPages->addTab(tsFiles, QStringLiteral("File View"));
+  pcPages->addTab(tsAbout, QStringLiteral("About"));
 
   vst = new TTreeView(tsTree);
   vst->setObjectName(QStringLiteral("vst"));
@@ -164,7 +164,7 @@ QWidget* TfrmTarveloMain::BuildPages() {
   filesPage->addWidget(vstFiles, 1);
 
   About = BuildAboutPage(tsAbout, Settings->MakerWebSite());
-  return PageControl1;
+  return pcPages;
 }
 
 void TfrmTarveloMain::CreateControllers() {
@@ -175,7 +175,7 @@ void TfrmTarveloMain::CreateControllers() {
   parts.panSearch = Search.panSearch;
   parts.actScan = Actions->actScan;
   parts.actRestartAsAdmin = Actions->actRestartAsAdmin;
-  parts.mnuDumpMftFile = Menu.DumpMFTFile1;
+  parts.mnuDumpMftFile = Menu.mnuDumpMftFile;
   parts.vst = vst;
   parts.TreeModel = TreeModel;
   parts.SizeText = [this](uint64_t bytes) { return FormatSize(bytes); };
@@ -194,7 +194,7 @@ void TfrmTarveloMain::CreateControllers() {
   items.TreeModel = TreeModel;
   items.FilesModel = FilesModel;
   items.ShownView = [this]() -> QAbstractItemView* {
-    QWidget* page = PageControl1->currentWidget();
+    QWidget* page = pcPages->currentWidget();
     return page == tsTree ? vst : page == tsFiles ? vstFiles : nullptr;
   };
   items.SizeText = [this](uint64_t bytes) { return FormatSize(bytes); };

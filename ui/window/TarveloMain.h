@@ -85,7 +85,7 @@ private:
   void cbDriveSelect();
   void btnScanClick();
   void vstHeaderClick(int column, Qt::SortOrder order);
-  void PageControl1Change();
+  void pcPagesChange();
   void btnDonateClick();
   void lblWebSiteClick();
   void OpenWebPage(const QString& address);
@@ -93,10 +93,10 @@ private:
   void actRunAsAdminExecute();
   void actRestartAsAdminExecute();
   void actWindowsContextMenuExecute();
-  void NewInstance1Click();
-  void SaveFileList1Click();
-  void DumpMFTFile1Click();
-  void Exit1Click();
+  void mnuNewInstanceClick();
+  void mnuSaveFileListClick();
+  void mnuDumpMftFileClick();
+  void mnuExitClick();
   void cbDontShowWarningClick();
   void UpdateWarningPanel();
   void WMExitSizeMove();
@@ -112,7 +112,7 @@ private:
   QWidget* panTop;
   TScanPanel Scan;
   TProductPanel Product;
-  QTabWidget* PageControl1;
+  QTabWidget* pcPages;
   QWidget* tsTree;
   QWidget* tsFiles;
   QWidget* tsAbout;

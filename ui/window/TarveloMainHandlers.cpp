@@ -3,7 +3,7 @@
 
 #include "DriveCombo.h"
 #include "ErrorReporting.h"
-#include "ExplorerIntegration.h"
+#include "FileManagerIntegration.h"
 #include "FormatSize.h"
 #include "Relaunch.h"
 #include "ShortcutFilter.h"
@@ -26,8 +26,8 @@ void TfrmTarveloMain::ConnectHandlers() {
   ConnectCommand(Actions->actRunAsAdmin, &TfrmTarveloMain::actRunAsAdminExecute);
   ConnectCommand(Actions->actRestartAsAdmin, &TfrmTarveloMain::actRestartAsAdminExecute);
   ConnectCommand(Actions->actWindowsContextMenu, &TfrmTarveloMain::actWindowsContextMenuExecute);
-  ConnectCommand(Menu.NewInstance1, &TfrmTarveloMain::NewInstance1Click);
-  ConnectCommand(Menu.Exit1, &TfrmTarveloMain::Exit1Click);
+  ConnectCommand(Menu.mnuNewInstance, &TfrmTarveloMain::mnuNewInstanceClick);
+  ConnectCommand(Menu.mnuExit, &TfrmTarveloMain::mnuExitClick);
   connect(Actions->actScan, &QAction::triggered, this,
           [this] { RunCommand(this, [this] { Scanner->actScanExecute(Actions->actScan); }); });
   connect(Scan.btnScan, &QPushButton::clicked, this, [this] { RunCommand(this, [this] { btnScanClick(); }); });
@@ -44,7 +44,7 @@ void TfrmTarveloMain::ConnectHandlers() {
   connect(Scan.cbDrive, &QComboBox::activated, this, &TfrmTarveloMain::cbDriveSelect);
   connect(Product.btnDonate, &QToolButton::clicked, this, &TfrmTarveloMain::btnDonateClick);
   connect(Product.lblWebSite, &TLinkLabel::clicked, this, &TfrmTarveloMain::lblWebSiteClick);
-  connect(About.Label8, &TLinkLabel::clicked, this, &TfrmTarveloMain::lblWebSiteClick);
+  connect(About.lblAboutWebSite, &TLinkLabel::clicked, this, &TfrmTarveloMain::lblWebSiteClick);
   for (TLinkLabel* link : About.OtherSoftwareLinks)
     connect(link, &TLinkLabel::clicked, this, &TfrmTarveloMain::lblWebSiteClick);
   // Links only where an address was set, when building or in the settings file: none leads to
@@ -57,13 +57,13 @@ void TfrmTarveloMain::ConnectHandlers() {
   connect(Warning.cbDontShowWarning, &QCheckBox::clicked, this, &TfrmTarveloMain::cbDontShowWarningClick);
   connect(SizeMoveTimer, &QTimer::timeout, this, &TfrmTarveloMain::WMExitSizeMove);
   QList<QAction*> shortcuts = Actions->All();
-  shortcuts << Menu.NewInstance1 << Menu.DumpMFTFile1 << Menu.Exit1;
+  shortcuts << Menu.mnuNewInstance << Menu.mnuDumpMftFile << Menu.mnuExit;
   new TSearchShortcutFilter(Search.edFileSearch, shortcuts);
   FilesModel->SizeText = [this](uint64_t bytes) { return FormatSize(bytes); };
   FilesModel->FoundTotal = [this] { return TreeModel->RootFound(); };
-  connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmTarveloMain::PageControl1Change);
-  ConnectCommand(Menu.SaveFileList1, &TfrmTarveloMain::SaveFileList1Click);
-  ConnectCommand(Menu.DumpMFTFile1, &TfrmTarveloMain::DumpMFTFile1Click);
+  connect(pcPages, &QTabWidget::currentChanged, this, &TfrmTarveloMain::pcPagesChange);
+  ConnectCommand(Menu.mnuSaveFileList, &TfrmTarveloMain::mnuSaveFileListClick);
+  ConnectCommand(Menu.mnuDumpMftFile, &TfrmTarveloMain::mnuDumpMftFileClick);
 }
 
 void TfrmTarveloMain::FollowMountTable() {
@@ -114,15 +114,15 @@ void TfrmTarveloMain::actRestartAsAdminExecute() {
   close();
 }
 
-void TfrmTarveloMain::NewInstance1Click() {
+void TfrmTarveloMain::mnuNewInstanceClick() {
   if (!StartNewInstance(Context.CmdLine, pos())) throw std::runtime_error("Could not start a new instance of Tarvelo.");
 }
 
-void TfrmTarveloMain::Exit1Click() { close(); }
+void TfrmTarveloMain::mnuExitClick() { close(); }
 
-void TfrmTarveloMain::SaveFileList1Click() { Scanner->SaveFileList(Settings->FileListPath()); }
+void TfrmTarveloMain::mnuSaveFileListClick() { Scanner->SaveFileList(Settings->FileListPath()); }
 
-void TfrmTarveloMain::DumpMFTFile1Click() { Scanner->DumpMftFile(); }
+void TfrmTarveloMain::mnuDumpMftFileClick() { Scanner->DumpMftFile(); }
 
 QMessageBox::StandardButton TfrmTarveloMain::Ask(const TMessage& message) {
   return ShowMessage(this, message, Context.MessageHook);
@@ -142,7 +142,7 @@ std::string ProgramFile(const QString& program) {
 bool TfrmTarveloMain::UpdateExplorerContextMenu(bool enable, QString* reason) {
   std::string why;
   const bool done =
-      tarvelo::UpdateExplorerContextMenu(enable, ProgramFile(Context.CmdLine.ProgramPath()), UserDataHome(), why);
+      tarvelo::UpdateFileManagerEntries(enable, ProgramFile(Context.CmdLine.ProgramPath()), UserDataHome(), why);
   if (reason) *reason = QString::fromUtf8(why);
   return done;
 }

@@ -17,8 +17,8 @@ void TfrmTarveloMain::vstHeaderClick(int column, Qt::SortOrder order) {
   TreeModel->SortTree(column, order);
 }
 
-void TfrmTarveloMain::PageControl1Change() {
-  if (PageControl1->currentWidget() == tsFiles) FileView->PageShown();
+void TfrmTarveloMain::pcPagesChange() {
+  if (pcPages->currentWidget() == tsFiles) FileView->PageShown();
 }
 
 void TfrmTarveloMain::ReleaseViews() {
@@ -27,7 +27,7 @@ void TfrmTarveloMain::ReleaseViews() {
 }
 
 void TfrmTarveloMain::ShowResults() {
-  if (PageControl1->currentWidget() == tsFiles) FileView->BuildFileList();
+  if (pcPages->currentWidget() == tsFiles) FileView->BuildFileList();
   ItemActions->ResultsShown();
   Live->StartChangeNotifications();
 }

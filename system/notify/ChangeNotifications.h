@@ -10,11 +10,11 @@
 
 namespace tarvelo {
 
-class TSHChangeNotify : public QObject {
+class TChangeNotifications : public QObject {
   Q_OBJECT
 public:
-  explicit TSHChangeNotify(QObject* parent = nullptr);
-  ~TSHChangeNotify() override;
+  explicit TChangeNotifications(QObject* parent = nullptr);
+  ~TChangeNotifications() override;
 
   void Start(const QString& root, TWatchFolders folders, TNotifyOptions options = {});
   // Ends the reader thread; events not yet delivered are dropped.

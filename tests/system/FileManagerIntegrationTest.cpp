@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "ExplorerIntegration.h"
+#include "FileManagerIntegration.h"
 #include "FileActionsSupport.h"
 
 using namespace tarvelo;
@@ -58,11 +58,11 @@ mode_t Mode(const std::string& path) {
 
 }  // namespace
 
-TEST(ExplorerIntegration, FilesTheirToolsAccept) {
+TEST(FileManagerIntegration, FilesTheirToolsAccept) {
   TTempTree tree;
   const std::string data = tree.Folder("data");
   std::string reason;
-  ASSERT_TRUE(UpdateExplorerContextMenu(true, "/opt/tarvelo/tarvelo", data, reason)) << reason;
+  ASSERT_TRUE(UpdateFileManagerEntries(true, "/opt/tarvelo/tarvelo", data, reason)) << reason;
   for (const char* file : Files) EXPECT_NE(ReadAll(data + "/" + file).find("# Written by Tarvelo"), std::string::npos);
   EXPECT_EQ(Mode(data + "/kio/servicemenus/tarvelo.desktop"), 0755u);
   EXPECT_EQ(Mode(data + "/nautilus/scripts/Tarvelo"), 0755u);
@@ -95,7 +95,7 @@ TEST(ExplorerIntegration, FilesTheirToolsAccept) {
   }
 }
 
-TEST(ExplorerIntegration, EveryEntryHandsTheFolderOverByteForByte) {
+TEST(FileManagerIntegration, EveryEntryHandsTheFolderOverByteForByte) {
   TTempTree tree;
   const std::string data = tree.Folder("data");
   // The program's own path holds what each format must quote. (Not "%": the desktop entry
@@ -107,7 +107,7 @@ TEST(ExplorerIntegration, EveryEntryHandsTheFolderOverByteForByte) {
   const std::string name = "d\xE9 \"x\"\n";
   const std::string folder = tree.Folder("parent/" + name);
   std::string reason;
-  ASSERT_TRUE(UpdateExplorerContextMenu(true, program, data, reason)) << reason;
+  ASSERT_TRUE(UpdateFileManagerEntries(true, program, data, reason)) << reason;
 
   const TRun validate = RunProgram({"desktop-file-validate", data + "/applications/tarvelo.desktop"});
   EXPECT_EQ(validate.Status, 0) << validate.Output;
@@ -148,12 +148,12 @@ TEST(ExplorerIntegration, EveryEntryHandsTheFolderOverByteForByte) {
   }
 }
 
-TEST(ExplorerIntegration, RewrittenForAnotherProgramAndRemovedOnlyWhereOurs) {
+TEST(FileManagerIntegration, RewrittenForAnotherProgramAndRemovedOnlyWhereOurs) {
   TTempTree tree;
   const std::string data = tree.Folder("data");
   std::string reason;
-  ASSERT_TRUE(UpdateExplorerContextMenu(true, "/old/place/tarvelo", data, reason)) << reason;
-  ASSERT_TRUE(UpdateExplorerContextMenu(true, "/new/place/tarvelo", data, reason)) << reason;
+  ASSERT_TRUE(UpdateFileManagerEntries(true, "/old/place/tarvelo", data, reason)) << reason;
+  ASSERT_TRUE(UpdateFileManagerEntries(true, "/new/place/tarvelo", data, reason)) << reason;
   for (const char* file : Files) {
     const std::string text = ReadAll(data + "/" + file);
     EXPECT_EQ(text.find("/old/place"), std::string::npos) << file;
@@ -162,46 +162,46 @@ TEST(ExplorerIntegration, RewrittenForAnotherProgramAndRemovedOnlyWhereOurs) {
   WriteAll(data + "/applications/other.desktop", "[Desktop Entry]\nName=Other\n");
   WriteAll(data + "/nautilus/scripts/Mine", "#!/bin/sh\n", 0755);
   for (int round = 0; round < 2; ++round)
-    EXPECT_TRUE(UpdateExplorerContextMenu(false, "/new/place/tarvelo", data, reason)) << reason;
+    EXPECT_TRUE(UpdateFileManagerEntries(false, "/new/place/tarvelo", data, reason)) << reason;
   for (const char* file : Files) EXPECT_FALSE(tree.Exists(std::string("data/") + file)) << file;
   EXPECT_TRUE(tree.Exists("data/applications/other.desktop"));
   EXPECT_TRUE(tree.Exists("data/nautilus/scripts/Mine"));
 
   // A file of that name that is not ours is neither overwritten nor removed.
   WriteAll(data + "/nemo/actions/tarvelo.nemo_action", "[Nemo Action]\nName=Someone else's\n");
-  EXPECT_FALSE(UpdateExplorerContextMenu(true, "/new/place/tarvelo", data, reason));
+  EXPECT_FALSE(UpdateFileManagerEntries(true, "/new/place/tarvelo", data, reason));
   EXPECT_NE(reason.find("not written by Tarvelo"), std::string::npos) << reason;
-  EXPECT_TRUE(UpdateExplorerContextMenu(false, "/new/place/tarvelo", data, reason));
+  EXPECT_TRUE(UpdateFileManagerEntries(false, "/new/place/tarvelo", data, reason));
   EXPECT_EQ(ReadAll(data + "/nemo/actions/tarvelo.nemo_action"), "[Nemo Action]\nName=Someone else's\n");
 }
 
-TEST(ExplorerIntegration, WhatCannotBeWrittenFails) {
+TEST(FileManagerIntegration, WhatCannotBeWrittenFails) {
   TTempTree tree;
   const std::string data = tree.Folder("data");
   std::string reason;
   for (const std::string program : {"/opt/line\nbreak/tarvelo", "/opt/caf\xE9/tarvelo", "relative/tarvelo"}) {
-    EXPECT_FALSE(UpdateExplorerContextMenu(true, program, data, reason)) << program;
+    EXPECT_FALSE(UpdateFileManagerEntries(true, program, data, reason)) << program;
     EXPECT_FALSE(reason.empty());
   }
   EXPECT_FALSE(tree.Exists("data/applications"));
 
   tree.Folder("data/kio/servicemenus/tarvelo.desktop");  // a folder where the file must go
-  EXPECT_FALSE(UpdateExplorerContextMenu(true, "/opt/tarvelo/tarvelo", data, reason));
+  EXPECT_FALSE(UpdateFileManagerEntries(true, "/opt/tarvelo/tarvelo", data, reason));
   EXPECT_EQ(reason, data + "/kio/servicemenus/tarvelo.desktop is a folder");
-  EXPECT_TRUE(UpdateExplorerContextMenu(false, "/opt/tarvelo/tarvelo", data, reason)) << "removal passes it over";
+  EXPECT_TRUE(UpdateFileManagerEntries(false, "/opt/tarvelo/tarvelo", data, reason)) << "removal passes it over";
 
   // The data folder may be missing at first; its parents are made.
-  EXPECT_TRUE(UpdateExplorerContextMenu(true, "/opt/tarvelo/tarvelo", tree.Path("fresh/share"), reason)) << reason;
+  EXPECT_TRUE(UpdateFileManagerEntries(true, "/opt/tarvelo/tarvelo", tree.Path("fresh/share"), reason)) << reason;
   EXPECT_TRUE(tree.Exists("fresh/share/nemo/actions/tarvelo.nemo_action"));
 }
 
-TEST(ExplorerIntegration, AnElevatedCopyLeavesTheFilesAlone) {
+TEST(FileManagerIntegration, AnElevatedCopyLeavesTheFilesAlone) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can be an elevated copy";
   TTempTree tree;
   const std::string data = tree.Folder("data");
   ::setenv("PKEXEC_UID", "1000", 1);
   std::string reason;
-  const bool enabled = UpdateExplorerContextMenu(true, "/opt/tarvelo/tarvelo", data, reason);
+  const bool enabled = UpdateFileManagerEntries(true, "/opt/tarvelo/tarvelo", data, reason);
   ::unsetenv("PKEXEC_UID");
   EXPECT_TRUE(enabled);
   EXPECT_FALSE(tree.Exists("data/applications"));

@@ -1,6 +1,6 @@
 // The window's change notification component: events reach the main thread as signals, in
 // slices that leave the event loop free between them, and a Stop drops what is still pending.
-#include "SHChangeNotify.h"
+#include "ChangeNotifications.h"
 #include "TextConv.h"
 
 #include <QCoreApplication>
@@ -13,7 +13,7 @@
 
 using namespace tarvelo;
 
-class SHChangeNotifyTest : public QObject {
+class ChangeNotificationsTest : public QObject {
   Q_OBJECT
 private slots:
   void DeletionArrivesOnTheMainThread() {
@@ -23,11 +23,11 @@ private slots:
     std::ofstream(root / "docs/a.txt") << "x";
     TWatchFolders folders;
     folders.Add(TWatchFolders::Root, u"docs");
-    TSHChangeNotify notify;
+    TChangeNotifications notify;
     int started = 0;
     QStringList deleted;
-    connect(&notify, &TSHChangeNotify::Started, this, [&] { ++started; });
-    connect(&notify, &TSHChangeNotify::Delete, this, [&](uint flags, const QString& path) {
+    connect(&notify, &TChangeNotifications::Started, this, [&] { ++started; });
+    connect(&notify, &TChangeNotifications::Delete, this, [&](uint flags, const QString& path) {
       QCOMPARE(QThread::currentThread(), QCoreApplication::instance()->thread());
       QCOMPARE(flags, uint(ChangeItemDeleted));
       deleted << path;
@@ -41,10 +41,10 @@ private slots:
 
   // A storm is handed out in slices of about 20 ms: other work of the event loop runs between.
   void StormIsDeliveredInSlices() {
-    TSHChangeNotify notify;
+    TChangeNotifications notify;
     int delivered = 0;
     int deliveredWhenProbeRan = -1;
-    connect(&notify, &TSHChangeNotify::Delete, this, [&] {
+    connect(&notify, &TChangeNotifications::Delete, this, [&] {
       ++delivered;
       QThread::msleep(1);
     });
@@ -57,9 +57,9 @@ private slots:
   }
 
   void StopInsideAHandlerDropsTheRest() {
-    TSHChangeNotify notify;
+    TChangeNotifications notify;
     int delivered = 0;
-    connect(&notify, &TSHChangeNotify::UpdateDir, this, [&] {
+    connect(&notify, &TChangeNotifications::UpdateDir, this, [&] {
       if (++delivered == 3) notify.Stop();
     });
     notify.Core().Inject(std::vector<TChangeEvent>(10, TChangeEvent{ChangeFolderUpdated, u"/x"}));
@@ -70,9 +70,9 @@ private slots:
 
   // Names that are not UTF-8 on disk reach the handlers with their lone surrogates intact.
   void PathsKeepTheirCodeUnits() {
-    TSHChangeNotify notify;
+    TChangeNotifications notify;
     QString got;
-    connect(&notify, &TSHChangeNotify::Delete, this, [&](uint, const QString& path) { got = path; });
+    connect(&notify, &TChangeNotifications::Delete, this, [&](uint, const QString& path) { got = path; });
     notify.Core().Inject({{ChangeItemDeleted, ToUtf16("/data/bad\xff")}});
     QTRY_VERIFY(!got.isEmpty());
     QCOMPARE(got.size(), 10);
@@ -80,5 +80,5 @@ private slots:
   }
 };
 
-QTEST_GUILESS_MAIN(SHChangeNotifyTest)
-#include "SHChangeNotifyTest.moc"
+QTEST_GUILESS_MAIN(ChangeNotificationsTest)
+#include "ChangeNotificationsTest.moc"

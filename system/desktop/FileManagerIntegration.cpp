@@ -1,4 +1,4 @@
-#include "ExplorerIntegration.h"
+#include "FileManagerIntegration.h"
 
 #include <fcntl.h>
 #include <glib.h>
@@ -114,7 +114,7 @@ bool RemoveOurs(const std::string& path, std::string& reason) {
 
 }  // namespace
 
-std::vector<TIntegrationFile> ExplorerIntegrationFiles(const std::string& program, std::string& reason) {
+std::vector<TIntegrationFile> FileManagerIntegrationFiles(const std::string& program, std::string& reason) {
   if (program.empty() || program[0] != '/') {
     reason = "the program's path is not absolute: " + program;
     return {};
@@ -162,8 +162,8 @@ std::vector<TIntegrationFile> ExplorerIntegrationFiles(const std::string& progra
   };
 }
 
-bool UpdateExplorerContextMenu(bool enable, const std::string& program, const std::string& dataHome,
-                               std::string& reason) {
+bool UpdateFileManagerEntries(bool enable, const std::string& program, const std::string& dataHome,
+                              std::string& reason) {
   if (IsElevatedCopy()) return true;
   if (dataHome.empty() || dataHome[0] != '/') return Fail(reason, "no data folder (HOME is not set)");
   if (!enable) {
@@ -171,7 +171,7 @@ bool UpdateExplorerContextMenu(bool enable, const std::string& program, const st
       if (!RemoveOurs(dataHome + "/" + relative, reason)) return false;
     return true;
   }
-  const std::vector<TIntegrationFile> files = ExplorerIntegrationFiles(program, reason);
+  const std::vector<TIntegrationFile> files = FileManagerIntegrationFiles(program, reason);
   if (files.empty()) return false;
   for (const TIntegrationFile& file : files)
     if (!WriteWhole(dataHome + "/" + file.RelativePath, file.Text, file.Mode, reason)) return false;

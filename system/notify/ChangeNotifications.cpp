@@ -1,41 +1,41 @@
-#include "SHChangeNotify.h"
+#include "ChangeNotifications.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
 
 namespace tarvelo {
 
-TSHChangeNotify::TSHChangeNotify(QObject* parent)
+TChangeNotifications::TChangeNotifications(QObject* parent)
     : QObject(parent),
-      Notifier([this] { QMetaObject::invokeMethod(this, &TSHChangeNotify::TakeEvents, Qt::QueuedConnection); }),
+      Notifier([this] { QMetaObject::invokeMethod(this, &TChangeNotifications::TakeEvents, Qt::QueuedConnection); }),
       SliceTimer(new QTimer(this)) {
   SliceTimer->setSingleShot(true);
   SliceTimer->setInterval(0);
-  connect(SliceTimer, &QTimer::timeout, this, &TSHChangeNotify::DeliverSlice);
+  connect(SliceTimer, &QTimer::timeout, this, &TChangeNotifications::DeliverSlice);
 }
 
-TSHChangeNotify::~TSHChangeNotify() { Notifier.Stop(); }
+TChangeNotifications::~TChangeNotifications() { Notifier.Stop(); }
 
-void TSHChangeNotify::Start(const QString& root, TWatchFolders folders, TNotifyOptions options) {
+void TChangeNotifications::Start(const QString& root, TWatchFolders folders, TNotifyOptions options) {
   Stop();
   Notifier.Start(std::u16string(reinterpret_cast<const char16_t*>(root.utf16()), size_t(root.size())),
                  std::move(folders), options);
 }
 
-void TSHChangeNotify::Stop() {
+void TChangeNotifications::Stop() {
   Notifier.Stop();
   Pending.clear();
   SliceTimer->stop();
   ++Generation;
 }
 
-void TSHChangeNotify::TakeEvents() {
+void TChangeNotifications::TakeEvents() {
   std::vector<TChangeEvent> events = Notifier.TakeEvents();
   Pending.insert(Pending.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
   if (!SliceTimer->isActive()) DeliverSlice();
 }
 
-void TSHChangeNotify::DeliverSlice() {
+void TChangeNotifications::DeliverSlice() {
   QElapsedTimer slice;
   slice.start();
   const uint64_t generation = Generation;

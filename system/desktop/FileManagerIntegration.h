@@ -17,13 +17,13 @@ struct TIntegrationFile {
 
 // The files for program (an absolute path). Empty, with the reason, when a format cannot hold
 // the path (a control character such as a newline, bytes that are not UTF-8).
-std::vector<TIntegrationFile> ExplorerIntegrationFiles(const std::string& program, std::string& reason);
+std::vector<TIntegrationFile> FileManagerIntegrationFiles(const std::string& program, std::string& reason);
 
 // Writes every file, each whole (a temporary file renamed over it), or removes the marked ones,
 // under dataHome. A file of that name that is not ours, or a folder in its place, is an error.
 // False with the reason at the first failure; what was done before it stays.
-bool UpdateExplorerContextMenu(bool enable, const std::string& program, const std::string& dataHome,
-                               std::string& reason);
+bool UpdateFileManagerEntries(bool enable, const std::string& program, const std::string& dataHome,
+                              std::string& reason);
 
 // $XDG_DATA_HOME when it is absolute, else $HOME/.local/share.
 std::string UserDataHome();
