@@ -202,7 +202,7 @@ private slots:
     }
     TFileEntry entry;
     entry.Flags = kind == "folder" ? FlagDirectory : 0;
-    entry.Attributes = kind == "link" ? AttributeReparsePoint : 0;
+    entry.Attributes = kind == "link" ? AttrReparsePoint : 0;
     QCOMPARE(tarvelo::IsGoneFromDisk(path, entry), gone);
   }
 
@@ -245,7 +245,7 @@ private slots:
     TFileEntry* big = table.Folder(root, u"big");
     table.File(table.Folder(big, u"inner"), u"f", 50);
     table.File(root, u"small", 1);
-    table.Folder(root, u"link", AttributeReparsePoint);
+    table.Folder(root, u"link", AttrReparsePoint);
     TFileEntry* extend = table.Folder(root, u"$Extend");
     table.Folder(extend, u"$RmMetadata");  // a user record number below a system folder
     table.File(big, u"x", 100);

@@ -472,9 +472,10 @@ private slots:
     const uint64_t handled = live.Window.Live().Figures().Events;
     live.Window.shNotify()->Core().Inject({{ChangeItemDeleted, (root + "/" + path).toStdU16String()}});
     // Handled, and the checker's answer taken in.
-    QVERIFY2(WaitUntil([&] { return live.Window.Live().Figures().Events > handled && live.Window.Live().ChecksDone(); },
-                       "the event and the checker's answer"),
-             WaitFailure);
+    QVERIFY2(
+        WaitUntil([&] { return live.Window.Live().Figures().Events > handled && live.Window.LiveChecker().Idle(); },
+                  "the event and the checker's answer"),
+        WaitFailure);
     QStringList got;
     for (const QString p :
          {"again", "dir", "dir/f", "link", "case/Report.txt", "case/report.txt", "src/x", "src/src/x"})

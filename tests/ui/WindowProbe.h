@@ -49,6 +49,7 @@ public:
   TLiveController& Live() const { return *W->Live; }
   TChangeNotifications* shNotify() const { return W->Live->shNotify; }
   QTimer* timRefreshTree() const { return W->Live->timRefreshTree; }
+  const TExistenceChecker& LiveChecker() const { return *W->Live->Checker; }
 
   TItemActionsController& ItemActions() const { return *W->ItemActions; }
 

@@ -1,6 +1,7 @@
 #include "PropertiesDialog.h"
 
 #include "DateTimeFormat.h"
+#include "FileAttributes.h"
 #include "ScanEngine.h"
 #include "CountText.h"
 #include "FormatSize.h"
@@ -17,8 +18,6 @@
 namespace tarvelo {
 
 namespace {
-
-constexpr uint32_t AttrReparsePoint = 0x400;
 
 QString Text(const std::u16string_view text) { return QString::fromUtf8(ToUtf8(text).c_str()); }
 

@@ -1,16 +1,13 @@
 #include "FilesDelegate.h"
 
 #include "ColumnTable.h"
+#include "FileAttributes.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QToolTip>
 
 namespace tarvelo {
-
-namespace {
-constexpr uint32_t AttrHidden = 0x2;
-}  // namespace
 
 TFilesDelegate::TFilesDelegate(TFileAssociationDetails& icons, QObject* parent)
     : QStyledItemDelegate(parent), Icons(icons) {}

@@ -61,8 +61,6 @@ public:
   };
   const TFigures& Figures() const { return Work; }
   const TNodeLookup& Lookup() const { return PathLookup; }
-  // The checks asked for have all been answered and taken in.
-  bool ChecksDone() const { return Checker->Idle(); }
 
 signals:
   // The totals were recomputed: the root's figures and the summary follow.

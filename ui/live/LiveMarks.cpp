@@ -9,7 +9,7 @@ namespace tarvelo {
 namespace {
 
 bool IsFollowedFolder(const TFileEntry* e) {
-  return e->IsFolder() && !(e->Attributes & AttributeReparsePoint) && IsUserRecord(e->RecordNumber);
+  return e->IsFolder() && !(e->Attributes & AttrReparsePoint) && IsUserRecord(e->RecordNumber);
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ void MarkSubtree(const TTreeNodes& nodes, uint32_t node, std::vector<TFileEntry*
 }
 
 TItemKind KindOf(const TFileEntry& entry) {
-  if (entry.Attributes & AttributeReparsePoint) return TItemKind::Link;
+  if (entry.Attributes & AttrReparsePoint) return TItemKind::Link;
   return entry.IsFolder() ? TItemKind::Folder : TItemKind::File;
 }
 

@@ -3,6 +3,7 @@
 // whether an item is really gone from disk, check a folder's children, and list the folders
 // to watch. Marks are never taken back; nodes are never removed or added.
 #include "ExistenceCheck.h"
+#include "FileAttributes.h"
 #include "TreeNodes.h"
 #include "WatchFolders.h"
 
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace tarvelo {
-
-inline constexpr uint32_t AttributeReparsePoint = 0x400;  // symbolic links here
 
 // Sets Deleted on node's entry and on every entry below it (a file group's record included),
 // and appends the entries of the file table it marked to `marked`. A child already marked has
@@ -42,7 +41,7 @@ private:
   std::vector<TFigures> Kept;
 };
 
-// What an entry is for the existence check: a link (0x400), a folder or a file.
+// What an entry is for the existence check: a link (a reparse point here), a folder or a file.
 TItemKind KindOf(const TFileEntry& entry);
 // Whether nothing of the entry's kind is at path any more (ExistenceCheck.h).
 bool IsGoneFromDisk(const std::string& path, const TFileEntry& entry);

@@ -2,6 +2,7 @@
 
 #include "ColumnTable.h"
 #include "FileAssociationDetails.h"
+#include "FileAttributes.h"
 #include "Pictures.h"
 #include "TreeView.h"
 
@@ -14,7 +15,6 @@ namespace tarvelo {
 
 namespace {
 
-constexpr uint32_t AttrHidden = 0x2, AttrSystem = 0x4;
 constexpr int ImageFolder = 0, ImageSystemFolder = 1, ImageScanRoot = 2;
 
 }  // namespace

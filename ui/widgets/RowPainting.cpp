@@ -1,6 +1,7 @@
 #include "RowPainting.h"
 
 #include "FileAssociationDetails.h"
+#include "FileAttributes.h"
 #include "TextContrast.h"
 
 #include <QApplication>
@@ -12,8 +13,6 @@ namespace tarvelo {
 
 namespace {
 
-// Attribute bits, by names of this file's own (files batched with it name theirs).
-constexpr uint32_t HiddenBit = 0x2, ReparsePointBit = 0x400, CompressedBit = 0x800;
 constexpr int PictureSize = 16;
 constexpr int RowHeight = 18;
 
@@ -54,7 +53,8 @@ QString AttributeLetters(uint32_t attributes) {
   static constexpr struct {
     uint32_t Bit;
     char Letter;
-  } letters[] = {{0x1, 'R'}, {0x2, 'H'}, {0x4, 'S'}, {0x20, 'A'}, {0x40, 'D'}, {0x800, 'C'}, {0x400, 'L'}};
+  } letters[] = {{AttrReadOnly, 'R'}, {AttrHidden, 'H'},     {AttrSystem, 'S'},      {AttrArchive, 'A'},
+                 {AttrDevice, 'D'},   {AttrCompressed, 'C'}, {AttrReparsePoint, 'L'}};
   QString text;
   for (const auto& l : letters)
     if (attributes & l.Bit) text += QLatin1Char(l.Letter);
@@ -116,8 +116,8 @@ TItemTextStyle NameTextStyle(const TFileEntry& entry, const QStyleOptionViewItem
   const QPalette& palette = option.palette;
   // The view's own Highlight is the grey of selected rows: compressed items take the
   // application's highlight colour.
-  const QColor colour = entry.Attributes & HiddenBit ? palette.color(QPalette::Disabled, QPalette::Text)
-                        : entry.Attributes & CompressedBit
+  const QColor colour = entry.Attributes & AttrHidden ? palette.color(QPalette::Disabled, QPalette::Text)
+                        : entry.Attributes & AttrCompressed
                             ? QApplication::palette().color(QPalette::Active, QPalette::Highlight)
                             : palette.color(QPalette::Text);
   return {ReadableOn(colour, CellBackground(option)), false};
@@ -139,7 +139,7 @@ void DrawPicture(QPainter* painter, const QIcon& icon, int x, int y, bool disabl
 
 void DrawFileIcon(QPainter* painter, TFileAssociationDetails& icons, const QString& name, uint32_t attributes, int x,
                   int y, bool disabled) {
-  if (attributes & ReparsePointBit) return DrawPicture(painter, icons.LinkIcon(), x, y, disabled);
+  if (attributes & AttrReparsePoint) return DrawPicture(painter, icons.LinkIcon(), x, y, disabled);
   const int index = icons.IconIndexFor(name);
   if (index >= 0) DrawPicture(painter, icons.Icons()[index], x, y, disabled);
 }

@@ -6,6 +6,17 @@ namespace tarvelo {
 
 namespace {
 
+struct TActionDef {
+  const char* Name;
+  const char* Caption;
+  const char* Category;
+  const char* Shortcut;  // portable text of QKeySequence; "Return" also answers the keypad Enter
+  bool AutoCheck;
+  int GroupIndex;  // 0: no group; the members of a group exclude each other
+  bool Checked;
+  bool Enabled;
+};
+
 constexpr std::array<TActionDef, 16> Defs{{
     {"actCopyPath", "Copy Path", "", "Ctrl+C", false, 0, false, false},
     {"actExplorerHere", "Explore Folder", "", "Ctrl+E", false, 0, false, false},
@@ -27,12 +38,8 @@ constexpr std::array<TActionDef, 16> Defs{{
     {"actRestartAsAdmin", "Restart as Administrator", "", "", false, 0, false, true},
 }};
 
-}  // namespace
-
-std::span<const TActionDef> MainActionDefs() { return Defs; }
-
-QAction* TMainActions::Make(const TActionDef& def) {
-  auto* action = new QAction(QString::fromLatin1(def.Caption), this);
+QAction* MakeAction(const TActionDef& def, QObject* parent, QActionGroup* group) {
+  auto* action = new QAction(QString::fromLatin1(def.Caption), parent);
   action->setObjectName(QString::fromLatin1(def.Name));
   action->setProperty("category", QString::fromLatin1(def.Category));
   const QKeySequence shortcut(QString::fromLatin1(def.Shortcut));
@@ -41,10 +48,11 @@ QAction* TMainActions::Make(const TActionDef& def) {
   action->setCheckable(def.AutoCheck);
   action->setChecked(def.Checked);
   action->setEnabled(def.Enabled);
-  if (def.GroupIndex != 0) DisplayGroup->addAction(action);
-  Actions.append(action);
+  if (def.GroupIndex != 0) group->addAction(action);
   return action;
 }
+
+}  // namespace
 
 TMainActions::TMainActions(QObject* parent) : QObject(parent), DisplayGroup(new QActionGroup(this)) {
   DisplayGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
@@ -53,7 +61,10 @@ TMainActions::TMainActions(QObject* parent) : QObject(parent), DisplayGroup(new 
                          &actDisplayBytes,   &actDisplayKB,          &actDisplayMB,         &actDisplayGB,
                          &actDisplayDynamic, &actWindowsContextMenu, &actRunAsAdmin,        &actRestartAsAdmin};
   static_assert(std::size(targets) == Defs.size());
-  for (size_t i = 0; i < Defs.size(); ++i) *targets[i] = Make(Defs[i]);
+  for (size_t i = 0; i < Defs.size(); ++i) {
+    *targets[i] = MakeAction(Defs[i], this, DisplayGroup);
+    Actions.append(*targets[i]);
+  }
 }
 
 QList<QAction*> TMainActions::DisplayActions() const { return DisplayGroup->actions(); }

@@ -5,22 +5,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QObject>
-#include <span>
 
 namespace tarvelo {
-
-struct TActionDef {
-  const char* Name;
-  const char* Caption;
-  const char* Category;
-  const char* Shortcut;  // portable text of QKeySequence; "Return" also answers the keypad Enter
-  bool AutoCheck;
-  int GroupIndex;  // 0: no group; the members of a group exclude each other
-  bool Checked;
-  bool Enabled;
-};
-
-std::span<const TActionDef> MainActionDefs();
 
 class TMainActions : public QObject {
   Q_OBJECT
@@ -50,7 +36,6 @@ public:
   TDisplayUnit DisplayUnit() const;
 
 private:
-  QAction* Make(const TActionDef& def);
   QList<QAction*> Actions;
   QActionGroup* DisplayGroup;
 };
