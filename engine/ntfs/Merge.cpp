@@ -97,18 +97,6 @@ bool TMftMerge::FileToEntry(const TMFT_RECORD& r) {
   return true;
 }
 
-bool TMftMerge::RecordToEntry(const TMFT_RECORD& r) {
-  // Nameless system records are dropped, unless their name lies in an extension record (as
-  // $MFT's does on a volume whose MFT has grown in pieces): they wait for it like user files.
-  if (r.ParentRef == 0 && !IsUserRecord(r.RecordNumber) && !r.HasAttributeList) return false;
-  if (!(r.Flags & FlagInUse)) return false;
-  // ntfs-3g writes folder extension records without the folder flag: such a record belongs to a
-  // folder when its base record is already in Directories, or when its name says so.
-  const bool folder = (r.Flags & FlagDirectory) ||
-                      (r.BaseRef != 0 && (r.NameIsDirectory || Files.Directories.Find(r.BaseRef & RecordNumberMask)));
-  return folder ? FolderToEntry(r) : FileToEntry(r);
-}
-
 void TMftMerge::RemoveOrphans() {
   const TFileEntry* root = Files.Directories.Find(ntfs::records::Root);
   Files.KeepEntries([root](TFileEntry* e) {

@@ -16,8 +16,18 @@ public:
   TMftMerge(TFileTable& table, std::u16string rootName) : Files(table), RootName(std::move(rootName)) {}
 
   // Takes a decoded record into the table; false when it was not taken (it completed an entry
-  // already there, or it is no entry).
-  bool RecordToEntry(const TMFT_RECORD& record);
+  // already there, or it is no entry). Here, so that the worker's loop over records inlines it.
+  bool RecordToEntry(const TMFT_RECORD& r) {
+    // Nameless system records are dropped, unless their name lies in an extension record (as
+    // $MFT's does on a volume whose MFT has grown in pieces): they wait for it like user files.
+    if (r.ParentRef == 0 && !IsUserRecord(r.RecordNumber) && !r.HasAttributeList) return false;
+    if (!(r.Flags & FlagInUse)) return false;
+    // ntfs-3g writes folder extension records without the folder flag: such a record belongs to
+    // a folder when its base record is already in Directories, or when its name says so.
+    const bool folder = (r.Flags & FlagDirectory) ||
+                        (r.BaseRef != 0 && (r.NameIsDirectory || Files.Directories.Find(r.BaseRef & RecordNumberMask)));
+    return folder ? FolderToEntry(r) : FileToEntry(r);
+  }
   // After the last record: takes out every entry that does not lie within 256 levels below the
   // root (with no root, every entry), and gives the times that no record gave as unknown.
   void RemoveOrphans();

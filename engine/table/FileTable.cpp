@@ -29,14 +29,6 @@ TFileEntry* TFileTable::NewEntry(const TFileEntry& fields, uint64_t recordNumber
   return e;
 }
 
-void TFileTable::List(TFileEntry* e) {
-  Entries.push_back(e);
-  if (e->IsFolder()) {
-    Directories.Insert(e->RecordNumber, e);
-    LookupCache.Valid = false;
-  }
-}
-
 TFileEntry* TFileTable::AddEntry(const TFileEntry& fields) {
   TFileEntry* e = NewEntry(fields, fields.RecordNumber);
   e->Parent = fields.Parent;
@@ -51,11 +43,6 @@ TFileEntry* TFileTable::NewPlaceholder(uint64_t recordNumber) {
   Entries.push_back(p);
   LookupCache.Valid = false;
   return p;
-}
-
-void TFileTable::SetName(TFileEntry* entry, const char16_t* name, size_t length) {
-  entry->Name = Names.Store(name, length);
-  entry->NameLength = static_cast<uint16_t>(length);
 }
 
 TFileEntry* TFileTable::LookupDirectory(uint64_t recordNumber) {

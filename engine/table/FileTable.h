@@ -1,11 +1,12 @@
 #pragma once
 // The file table: every file and folder that a scan found, linked to its folder, with the index
 // of the folders by record number and the figures summed up the tree. Sources fill it
-// (TableSource.h); the scan engine (ScanEngine.h) is one, the views, lists and exports read it.
+// (TableSource.h); the scan engine (ScanEngine.h) is a table with its source; the views, the file
+// lists and the exports read it.
 //
 // Where the members are implemented:
-//   FileTable.cpp  storage: AddEntry, NewEntry, List, NewPlaceholder, SetName, LookupDirectory,
-//                  ClearTable, and FullPath (KeepEntries, a template, below)
+//   FileTable.cpp  storage: AddEntry, NewEntry, NewPlaceholder, LookupDirectory, ClearTable,
+//                  and FullPath (List and SetName here, KeepEntries, a template, below)
 //   Totals.cpp     ComputeTotals and ComputeTotalsInTreeOrder
 #include <cstdint>
 #include <string>
@@ -41,12 +42,21 @@ public:
   // until List puts it there.
   TFileEntry* NewEntry(const TFileEntry& fields, uint64_t recordNumber);
   // Lists an entry of NewEntry in Entries, and in Directories when it is a folder.
-  void List(TFileEntry* entry);
+  void List(TFileEntry* entry) {
+    Entries.push_back(entry);
+    if (entry->IsFolder()) {
+      Directories.Insert(entry->RecordNumber, entry);
+      LookupCache.Valid = false;
+    }
+  }
   // A folder that records refer to before its own record comes: an entry with nothing but its
   // number, listed in Entries and Directories.
   TFileEntry* NewPlaceholder(uint64_t recordNumber);
   // Gives entry a copy of name as its name.
-  void SetName(TFileEntry* entry, const char16_t* name, size_t length);
+  void SetName(TFileEntry* entry, const char16_t* name, size_t length) {
+    entry->Name = Names.Store(name, length);
+    entry->NameLength = static_cast<uint16_t>(length);
+  }
   // Directories.Find that remembers its last answer: records that follow each other mostly
   // name the same folder.
   TFileEntry* LookupDirectory(uint64_t recordNumber);
