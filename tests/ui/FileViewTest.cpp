@@ -191,36 +191,56 @@ private slots:
     QCOMPARE(resets.count(), 2);  // one build: emptied, then filled
   }
 
+  // The filter's timer, on a clock of the test's: each change moves the build to half a second
+  // after it, so that a burst of changes builds once, for the last; the timer set by the first
+  // change looks again then and waits for what is left.
   void TimerRestartsOnEveryChangeAndBuildsOnce() {
+    using namespace std::chrono_literals;
     auto window = LoadedWindow();
+    TFilterSchedule::TClock::time_point now{};
+    window.SetFilterClock([&now] { return now; });
     const TSearchPanel& s = window.Search();
+    QTimer* timer = window.timFilter();
     s.edFileSearch->setText("x");  // before the first build: no timer
     s.rbMatchFilename->click();
-    QVERIFY(!window.timFilter()->isActive());
+    QVERIFY(!timer->isActive());
     s.edFileSearch->clear();
     window.Pages()->setCurrentWidget(window.tsFiles());
     QTRY_VERIFY(Built(*window));
 
     QSignalSpy resets(window.FilesModel(), &QAbstractItemModel::modelReset);
-    for (const char* typed : {"s", "so", "son"}) {
+    for (const char* typed : {"s", "so", "son"}) {  // 100 ms apart
       s.edFileSearch->setText(typed);
-      QTest::qWait(100);
+      now += 100ms;
     }
-    QVERIFY(window.timFilter()->isActive());
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 500);
+    now += 200ms;  // the timer's tick, 500 ms after the first change: 200 ms early for the last
+    window.FileView().timFilterTimer();
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 200);
     QCOMPARE(resets.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(resets.count(), 2, 2000);
-    QTest::qWait(700);
-    QCOMPARE(resets.count(), 2);  // one build, 500 ms after the last change
-    QVERIFY(!window.timFilter()->isActive());
+    now += 200ms;
+    window.FileView().timFilterTimer();
+    QVERIFY(!timer->isActive());
+    QTRY_VERIFY(Built(*window));
+    QCOMPARE(resets.count(), 2);  // one build: emptied, then filled
+    QVERIFY(!timer->isActive());
     QCOMPARE(ListedPaths(*window), (QStringList{Song, SongCase}));
+
+    // The other settings go the same way.
     s.btnClear->click();
+    now += 500ms;
+    window.FileView().timFilterTimer();
     QTRY_COMPARE(window.FilesModel()->rowCount(), 157);
     s.cbMaxFiles->setCurrentIndex(s.cbMaxFiles->findText("100"));
+    now += 500ms;
+    window.FileView().timFilterTimer();
     QTRY_COMPARE(window.FilesModel()->rowCount(), 100);
 
     s.panSearch->setEnabled(false);  // as during a scan
     s.edFileSearch->setText("tune");
-    QVERIFY(!window.timFilter()->isActive());
+    QVERIFY(!timer->isActive());
   }
 
   void EditDuringABuildCancelsItAndTheNextTickRebuilds() {

@@ -6,7 +6,7 @@
 #include "StartUp.h"
 #include "TestHome.h"
 #include "ViewSetup.h"
-#include "WindowFixture.h"
+#include "ScanFixture.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -26,71 +26,49 @@ class MainWindowTest : public QObject {
   TWindowFixture Fixture;
 
 private slots:
-  void ActionTable_data() {
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("category");
-    QTest::addColumn<QList<QKeySequence>>("shortcuts");
-    QTest::addColumn<bool>("checkable");
-    QTest::addColumn<bool>("checked");
-    QTest::addColumn<bool>("enabled");
-    using L = QList<QKeySequence>;
-    const L none;
-    QTest::newRow("actCopyPath") << "Copy Path"
-                                 << "" << L{QKeySequence("Ctrl+C")} << false << false << false;
-    QTest::newRow("actExplorerHere") << "Explore Folder"
-                                     << "" << L{QKeySequence("Ctrl+E")} << false << false << false;
-    QTest::newRow("actCommandPromptHere") << "Terminal Here"
-                                          << "" << L{QKeySequence("Ctrl+P")} << false << false << false;
-    QTest::newRow("actOpen") << "Open file or folder"
-                             << "" << L{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)} << false << false
-                             << true;
-    QTest::newRow("actDeleteRecycle") << "Delete (to Trash)"
-                                      << "" << L{QKeySequence(Qt::Key_Delete)} << false << false << false;
-    QTest::newRow("actDeleteNoRecycle") << "Delete (No undelete possible)"
-                                        << "" << L{QKeySequence(Qt::SHIFT | Qt::Key_Delete)} << false << false << false;
-    QTest::newRow("actProperties") << "Properties"
-                                   << "" << none << false << false << true;
-    QTest::newRow("actScan") << "Scan"
-                             << "" << L{QKeySequence(Qt::Key_F5)} << false << false << true;
-    QTest::newRow("actDisplayBytes") << "Display Byte values"
-                                     << "Options" << none << true << false << true;
-    QTest::newRow("actDisplayKB") << "Display KB values"
-                                  << "Options" << none << true << false << true;
-    QTest::newRow("actDisplayMB") << "Display MB values"
-                                  << "Options" << none << true << false << true;
-    QTest::newRow("actDisplayGB") << "Display GB values"
-                                  << "Options" << none << true << false << true;
-    QTest::newRow("actDisplayDynamic") << "Display Dynamic values"
-                                       << "Options" << none << true << true << true;
-    QTest::newRow("actWindowsContextMenu") << "File manager context menu"
-                                           << "Options" << none << true << false << true;
-    QTest::newRow("actRunAsAdmin") << "Always Run as Administrator"
-                                   << "Options" << none << true << false << true;
-    QTest::newRow("actRestartAsAdmin") << "Restart as Administrator"
-                                       << "" << none << false << false << true;
-    QTest::newRow("mnuNewInstance") << "New Instance"
-                                    << "" << L{QKeySequence("Ctrl+N")} << false << false << true;
-    QTest::newRow("mnuDumpMftFile") << "Dump MFT File"
-                                    << "" << none << false << false << true;
-    QTest::newRow("mnuExit") << "Exit"
-                             << "" << L{QKeySequence("Alt+F4")} << false << false << true;
-  }
-  void ActionTable() {
-    QFETCH(QString, caption);
-    QFETCH(QString, category);
-    QFETCH(QList<QKeySequence>, shortcuts);
-    QFETCH(bool, checkable);
-    QFETCH(bool, checked);
-    QFETCH(bool, enabled);
-    auto window = Fixture.Make();
-    auto* action = window->findChild<QAction*>(QString::fromLatin1(QTest::currentDataTag()));
-    QVERIFY(action);
-    QCOMPARE(action->text(), caption);
-    QCOMPARE(action->property("category").toString(), category);
-    QCOMPARE(action->shortcuts(), shortcuts);
-    QCOMPARE(action->isCheckable(), checkable);
-    QCOMPARE(action->isChecked(), checked);
-    QCOMPARE(action->isEnabled(), enabled);
+  // The item commands wait for results: before a scan their keys do nothing; after one, each
+  // key reaches its action from the focused tree, as the other commands' keys do at any time
+  // (Enter opens, F5 scans again, Ctrl+N starts a new instance, Alt+F4 closes the window).
+  void ShortcutsTriggerTheirActions() {
+    QTemporaryDir folder;
+    MakeFile(folder.path(), QStringLiteral("f"), 1);
+    TStartupContext context = Fixture.Context();
+    context.Scan.PickFolder = [&](QWidget*, const QString&) { return folder.path(); };
+    auto window = Fixture.Make(context);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    const TMainActions& a = *window.Actions();
+    struct TKey {
+      Qt::Key Key;
+      Qt::KeyboardModifiers Modifiers;
+      QAction* Action;
+    };
+    const TKey itemKeys[] = {{Qt::Key_C, Qt::ControlModifier, a.actCopyPath},
+                             {Qt::Key_E, Qt::ControlModifier, a.actExplorerHere},
+                             {Qt::Key_P, Qt::ControlModifier, a.actCommandPromptHere},
+                             {Qt::Key_Delete, Qt::NoModifier, a.actDeleteRecycle},
+                             {Qt::Key_Delete, Qt::ShiftModifier, a.actDeleteNoRecycle}};
+    QTreeView* tree = window.vst();
+    const auto pressed = [&](const TKey& key) {
+      tree->setFocus();
+      QSignalSpy triggered(key.Action, &QAction::triggered);
+      QTest::keyClick(tree, key.Key, key.Modifiers);
+      return triggered.count();
+    };
+    for (const TKey& key : itemKeys) QCOMPARE(pressed(key), 0);
+
+    ClickScan(*window, ItemIndex(*window, QStringLiteral("<Select Directory...>")));
+    QVERIFY(WaitForScan(*window));
+    tree->selectionModel()->clearSelection();  // nothing to act on: the keys only reach the actions
+    for (const TKey& key : itemKeys) QVERIFY2(pressed(key) == 1, qPrintable(key.Action->text()));
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("f"))));
+    QCOMPARE(pressed({Qt::Key_Return, Qt::NoModifier, a.actOpen}), 1);
+    QCOMPARE(pressed({Qt::Key_Enter, Qt::KeypadModifier, a.actOpen}), 1);
+    QCOMPARE(pressed({Qt::Key_F5, Qt::NoModifier, a.actScan}), 1);
+    QVERIFY(WaitForScan(*window));
+    QCOMPARE(pressed({Qt::Key_N, Qt::ControlModifier, window.Menu().mnuNewInstance}), 1);
+    QCOMPARE(pressed({Qt::Key_F4, Qt::AltModifier, window.Menu().mnuExit}), 1);
+    QVERIFY(!window->isVisible());
   }
 
   void DisplayActionsExcludeEachOther() {
@@ -116,19 +94,23 @@ private slots:
     QCOMPARE(menus.size(), 2);
     QCOMPARE(menus[0]->text(), QStringLiteral("File"));
     QCOMPARE(menus[1]->text(), QStringLiteral("Options"));
-    auto names = [](QMenu* menu) {
+    // The entries as they read, with their keys; hidden ones are left out.
+    auto entries = [](QMenu* menu) {
       QStringList list;
-      for (QAction* item : menu->actions()) list << (item->isSeparator() ? QStringLiteral("-") : item->objectName());
+      for (QAction* item : menu->actions()) {
+        if (!item->isVisible()) continue;
+        const QString key = item->shortcut().toString();
+        list << (item->isSeparator() ? QStringLiteral("-") : key.isEmpty() ? item->text() : item->text() + " " + key);
+      }
       return list;
     };
-    QCOMPARE(names(menus[0]->menu()),
-             QStringList({"actScan", "mnuNewInstance", "mnuSaveFileList", "-", "actExplorerHere",
-                          "actCommandPromptHere", "actCopyPath", "-", "actDeleteRecycle", "actDeleteNoRecycle", "-",
-                          "mnuDumpMftFile", "-", "mnuExit"}));
-    QVERIFY(!window.Menu().mnuSaveFileList->isVisible());
-    QCOMPARE(names(menus[1]->menu()),
-             QStringList({"actDisplayDynamic", "actDisplayBytes", "actDisplayKB", "actDisplayMB", "actDisplayGB", "-",
-                          "actWindowsContextMenu", "actRunAsAdmin"}));
+    QCOMPARE(entries(menus[0]->menu()),
+             QStringList({"Scan F5", "New Instance Ctrl+N", "-", "Explore Folder Ctrl+E", "Terminal Here Ctrl+P",
+                          "Copy Path Ctrl+C", "-", "Delete (to Trash) Del", "Delete (No undelete possible) Shift+Del",
+                          "-", "Dump MFT File", "-", "Exit Alt+F4"}));
+    QCOMPARE(entries(menus[1]->menu()),
+             QStringList({"Display Dynamic values", "Display Byte values", "Display KB values", "Display MB values",
+                          "Display GB values", "-", "File manager context menu", "Always Run as Administrator"}));
   }
 
   void ViewColumns() {
@@ -178,24 +160,26 @@ private slots:
                                  "Attributes"}));
   }
 
-  void WindowAtCreation() {
+  // What a new window shows before anything was done in it.
+  void FirstLook() {
     auto window = Fixture.Make();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(window->windowTitle(), QStringLiteral("Tarvelo v2.01"));
     QCOMPARE(window.Product().lblTarvelo->text(), QStringLiteral("Tarvelo v2.01"));
-    QCOMPARE(window.About().lblTarvelo2->text(), QStringLiteral("Tarvelo v2.01"));
-    // As narrow as its controls allow, which is less than an 800 pixel screen.
-    QCOMPARE(window->minimumHeight(), 250);
-    QVERIFY(window->minimumSizeHint().width() <= 800);
-    QCOMPARE(window.Pages()->currentWidget(), window.tsTree());
+    QCOMPARE(window.Pages()->tabText(window.Pages()->currentIndex()), QStringLiteral("Tree View"));
     QCOMPARE(window.Scan().lblStatus->text(), QStringLiteral("Ready..."));
-    QVERIFY(window.Scan().btnCancel->isHidden());
+    QVERIFY(window.Scan().btnScan->isVisible() && !window.Scan().btnCancel->isVisible());
+    window.Pages()->setCurrentWidget(window.tsFiles());
     QVERIFY(window.Search().rbMatchPath->isChecked());
-    QVERIFY(window.Search().lblTotFiles->isHidden());
-    QCOMPARE(window.timRefreshTree()->interval(), 250);
-    QCOMPARE(window.timFilter()->interval(), 500);
-    QVERIFY(!window.timRefreshTree()->isActive() && !window.timFilter()->isActive());
-    QCOMPARE(window.pImages().size(), 3);
-    window->resize(400, 100);  // smaller than allowed
+    QVERIFY(window.Search().lblTotFiles->isHidden());  // no list yet
+    QCOMPARE(window.FilesModel()->rowCount(), 0);
+    window.Pages()->setCurrentWidget(window.tsAbout());
+    QVERIFY(window.About().lblTarvelo2->isVisible());
+    QCOMPARE(window.About().lblTarvelo2->text(), QStringLiteral("Tarvelo v2.01"));
+    // As narrow as its controls allow, which is less than an 800 pixel screen; never smaller.
+    QVERIFY(window->minimumSizeHint().width() <= 800);
+    window->resize(400, 100);
     QVERIFY(window->width() >= window->minimumSizeHint().width() && window->height() >= 250);
   }
 

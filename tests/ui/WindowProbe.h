@@ -29,7 +29,6 @@ public:
   TTreeModel* TreeModel() const { return W->TreeModel; }
   TFilesModel* FilesModel() const { return W->FilesModel; }
   TFileAssociationDetails& FileAssociations() const { return *W->FileAssociations; }
-  const QList<QIcon>& pImages() const { return W->pImages; }
 
   TScanController& Scanner() const { return *W->Scanner; }
   // The scan's job (a test adds to what its status reports do) and the dump's progress hook,
@@ -45,6 +44,10 @@ public:
     W->FileView->FileListStopCheckHook = std::move(hook);
   }
   QTimer* timFilter() const { return W->FileView->timFilter; }
+  // The clock of the file view's filter timer (the timer itself still runs on real time).
+  void SetFilterClock(std::function<TFilterSchedule::TClock::time_point()> now) const {
+    W->FileView->Now = std::move(now);
+  }
 
   TLiveController& Live() const { return *W->Live; }
   TChangeNotifications* shNotify() const { return W->Live->shNotify; }

@@ -35,7 +35,8 @@ TFileViewController::TFileViewController(const TScanResults& results, TSearchPan
                                          TFilesModel* model, QAction* actScan)
     : Results(results), Search(search), vstFiles(vstFiles), FilesModel(model), actScan(actScan) {
   timFilter = new QTimer(this);
-  timFilter->setInterval(500);
+  timFilter->setSingleShot(true);
+  timFilter->setTimerType(Qt::PreciseTimer);
   FilesModel->ReferenceTotal = [this] { return Results.Root() ? Results.Root()->TotalSize : uint64_t(0); };
   connect(Search.edFileSearch, &QLineEdit::textChanged, this, &TFileViewController::edFileSearchChange);
   connect(Search.rbMatchFilename, &QRadioButton::clicked, this, &TFileViewController::edFileSearchChange);
@@ -52,19 +53,20 @@ TFileViewController::~TFileViewController() = default;
 void TFileViewController::edFileSearchChange() {
   // Before the first build and during a scan the next build takes the settings as they are.
   if (!Search.panSearch->isEnabled() || !FileListBuilt) return;
-  timFilter->stop();
-  timFilter->start();
+  // Every change moves the build later; a running timer looks again when it fires.
+  Filter.Changed(Now());
+  if (!timFilter->isActive()) timFilter->start(Filter.MillisecondsLeft(Now()));
 }
 
 void TFileViewController::timFilterTimer() {
-  if (!FileListBuilt) {
-    timFilter->stop();
-  } else if (FileListBusy) {
-    FileListCancel = true;  // the timer keeps running: its next tick builds again
-  } else {
-    timFilter->stop();
-    BuildFileList();
+  timFilter->stop();
+  if (!FileListBuilt) return;
+  if (const int left = Filter.MillisecondsLeft(Now())) return timFilter->start(left);
+  if (FileListBusy) {
+    FileListCancel = true;  // the build that runs stops; the next tick builds again
+    return timFilter->start(TFilterSchedule::Quiet);
   }
+  BuildFileList();
 }
 
 void TFileViewController::btnClearClick() { Search.edFileSearch->setText({}); }

@@ -5,6 +5,7 @@
 #include "BackgroundJob.h"
 #include "FileList.h"
 #include "FilesModel.h"
+#include "FilterSchedule.h"
 #include "ScanResults.h"
 #include "SearchPanel.h"
 
@@ -60,7 +61,9 @@ private:
   QTreeView* vstFiles;
   TFilesModel* FilesModel;
   QAction* actScan;
-  QTimer* timFilter;
+  QTimer* timFilter;  // fires when the filter's build is due, or when a busy build is asked again
+  TFilterSchedule Filter;
+  std::function<TFilterSchedule::TClock::time_point()> Now = TFilterSchedule::TClock::now;  // tests set their own
   std::unique_ptr<TBackgroundJob> FileListJob;
   bool FileListBuilt = false;
   bool FileListBusy = false;
