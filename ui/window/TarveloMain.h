@@ -2,7 +2,6 @@
 // The main window and what start-up hands to it.
 #include "AboutPage.h"
 #include "CmdLine.h"
-#include "DiskSpace.h"
 #include "DriveList.h"
 #include "FileAssociationDetails.h"
 #include "FileViewController.h"
@@ -12,9 +11,9 @@
 #include "MainMenu.h"
 #include "MessageBoxes.h"
 #include "ProductPanel.h"
+#include "ScanController.h"
 #include "ScanPanel.h"
 #include "SearchPanel.h"
-#include "ScanController.h"
 #include "SettingsController.h"
 #include "WarningPanel.h"
 
@@ -76,6 +75,9 @@ private:
   QWidget* BuildPages();
   void CreateControllers();
   void ConnectHandlers();
+  void ConnectCommands();
+  void ConnectControllers();
+  void ConnectControls();
   void ConnectCommand(QAction* action, void (TfrmTarveloMain::*handler)());
   void FollowMountTable();
   // What the views do when results go, and when a scan's results have come.

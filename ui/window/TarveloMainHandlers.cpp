@@ -22,16 +22,30 @@ void TfrmTarveloMain::ConnectCommand(QAction* action, void (TfrmTarveloMain::*ha
 }
 
 void TfrmTarveloMain::ConnectHandlers() {
+  ConnectCommands();
+  ConnectControllers();
+  ConnectControls();
+  FollowMountTable();
+}
+
+void TfrmTarveloMain::ConnectCommands() {
   for (QAction* display : Actions->DisplayActions()) ConnectCommand(display, &TfrmTarveloMain::actDisplayBytesExecute);
   ConnectCommand(Actions->actRunAsAdmin, &TfrmTarveloMain::actRunAsAdminExecute);
   ConnectCommand(Actions->actRestartAsAdmin, &TfrmTarveloMain::actRestartAsAdminExecute);
   ConnectCommand(Actions->actWindowsContextMenu, &TfrmTarveloMain::actWindowsContextMenuExecute);
   ConnectCommand(Menu.mnuNewInstance, &TfrmTarveloMain::mnuNewInstanceClick);
+  ConnectCommand(Menu.mnuSaveFileList, &TfrmTarveloMain::mnuSaveFileListClick);
+  ConnectCommand(Menu.mnuDumpMftFile, &TfrmTarveloMain::mnuDumpMftFileClick);
   ConnectCommand(Menu.mnuExit, &TfrmTarveloMain::mnuExitClick);
   connect(Actions->actScan, &QAction::triggered, this,
           [this] { RunCommand(this, [this] { Scanner->actScanExecute(Actions->actScan); }); });
-  connect(Scan.btnScan, &QPushButton::clicked, this, [this] { RunCommand(this, [this] { btnScanClick(); }); });
-  connect(Scan.btnCancel, &QPushButton::clicked, Scanner.get(), &TScanController::btnCancelClick);
+  // The shortcuts keep their meaning in the search box, but for the keys that edit its text.
+  QList<QAction*> shortcuts = Actions->All();
+  shortcuts << Menu.mnuNewInstance << Menu.mnuDumpMftFile << Menu.mnuExit;
+  new TSearchShortcutFilter(Search.edFileSearch, shortcuts);
+}
+
+void TfrmTarveloMain::ConnectControllers() {
   connect(Scanner.get(), &TScanController::Releasing, this, &TfrmTarveloMain::ReleaseViews);
   connect(Scanner.get(), &TScanController::ResultsShown, this, &TfrmTarveloMain::ShowResults);
   connect(Live.get(), &TLiveController::Refreshed, Scanner.get(), [this] {
@@ -40,8 +54,18 @@ void TfrmTarveloMain::ConnectHandlers() {
   });
   connect(Live.get(), &TLiveController::StatusNote, this,
           [this](const QString& note) { Scan.lblStatus->setText(Scan.lblStatus->text() + note); });
-  connect(vst->header(), &QHeaderView::sortIndicatorChanged, this, &TfrmTarveloMain::vstHeaderClick);
+  FilesModel->SizeText = [this](uint64_t bytes) { return FormatSize(bytes); };
+  FilesModel->FoundTotal = [this] { return TreeModel->RootFound(); };
+}
+
+void TfrmTarveloMain::ConnectControls() {
+  connect(Scan.btnScan, &QPushButton::clicked, this, [this] { RunCommand(this, [this] { btnScanClick(); }); });
+  connect(Scan.btnCancel, &QPushButton::clicked, Scanner.get(), &TScanController::btnCancelClick);
   connect(Scan.cbDrive, &QComboBox::activated, this, &TfrmTarveloMain::cbDriveSelect);
+  connect(vst->header(), &QHeaderView::sortIndicatorChanged, this, &TfrmTarveloMain::vstHeaderClick);
+  connect(pcPages, &QTabWidget::currentChanged, this, &TfrmTarveloMain::pcPagesChange);
+  connect(Warning.cbDontShowWarning, &QCheckBox::clicked, this, &TfrmTarveloMain::cbDontShowWarningClick);
+  connect(SizeMoveTimer, &QTimer::timeout, this, &TfrmTarveloMain::WMExitSizeMove);
   connect(Product.btnDonate, &QToolButton::clicked, this, &TfrmTarveloMain::btnDonateClick);
   connect(Product.lblWebSite, &TLinkLabel::clicked, this, &TfrmTarveloMain::lblWebSiteClick);
   connect(About.lblAboutWebSite, &TLinkLabel::clicked, this, &TfrmTarveloMain::lblWebSiteClick);
@@ -53,17 +77,6 @@ void TfrmTarveloMain::ConnectHandlers() {
   Product.lblWebSite->setVisible(webSite);
   Product.btnDonate->setVisible(donation);
   ShowWebLinks(About, webSite, donation);
-  FollowMountTable();
-  connect(Warning.cbDontShowWarning, &QCheckBox::clicked, this, &TfrmTarveloMain::cbDontShowWarningClick);
-  connect(SizeMoveTimer, &QTimer::timeout, this, &TfrmTarveloMain::WMExitSizeMove);
-  QList<QAction*> shortcuts = Actions->All();
-  shortcuts << Menu.mnuNewInstance << Menu.mnuDumpMftFile << Menu.mnuExit;
-  new TSearchShortcutFilter(Search.edFileSearch, shortcuts);
-  FilesModel->SizeText = [this](uint64_t bytes) { return FormatSize(bytes); };
-  FilesModel->FoundTotal = [this] { return TreeModel->RootFound(); };
-  connect(pcPages, &QTabWidget::currentChanged, this, &TfrmTarveloMain::pcPagesChange);
-  ConnectCommand(Menu.mnuSaveFileList, &TfrmTarveloMain::mnuSaveFileListClick);
-  ConnectCommand(Menu.mnuDumpMftFile, &TfrmTarveloMain::mnuDumpMftFileClick);
 }
 
 void TfrmTarveloMain::FollowMountTable() {
