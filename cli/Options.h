@@ -9,7 +9,7 @@
 
 namespace tarvelo::cli {
 
-enum class TCommand { Scan, Files, Export, DumpMft, Drives };
+enum class TCommand { Scan, Files, Export, DumpMft, Drives, Diff };
 // text and tsv for scan and files; lines (the file list) and ncdu JSON for export.
 enum class TFormat { Default, Text, Tsv, Lines, Ncdu };
 
@@ -25,6 +25,8 @@ struct TOptions {
   bool MatchName = false;
   uint64_t Max = 1000;  // files listed, 0: all
   std::string Output;   // -o FILE
+  std::string NewSource;   // diff: the second source, compared with Source
+  uint64_t MinChange = 0;  // diff: bytes of absolute change an item needs to be listed
 };
 
 // Parses argv; on bad usage returns nothing and fills error.
