@@ -123,4 +123,47 @@ TEST(Diff, LargestChangeFirstAndTheLimits) {
   EXPECT_NE(missing.Out.find("tarvelo-cli: "), std::string::npos);
 }
 
+// A folder moved and renamed on the ntfs-3g mount of one image: in the MFT dumps before and after,
+// its record and sequence number say it is the same folder, so it is one item that moved, and
+// what lies in it compares with what lay in it before. The same scans as ncdu exports carry no
+// record numbers: there it is one folder gone and one new.
+TEST(Diff, FolderMovedOnAnNtfsImageMatchesByRecord) {
+  if (::geteuid() != 0 || RunShell("command -v mkntfs && command -v ntfs-3g && test -c /dev/fuse").Status != 0)
+    GTEST_SKIP() << "needs root, mkntfs, ntfs-3g and FUSE";
+  const fs::path dir = CaseDir("ntfs-move");
+  const std::string script = R"(set -e
+mount_img() { ntfs-3g -o no_detach img mnt & pid=$!; for i in $(seq 100); do mountpoint -q mnt && return 0; sleep 0.1; done; return 1; }
+unmount_img() { umount mnt; wait $pid; }
+truncate -s 8M img && mkntfs -F -Q -q img && mkdir mnt
+mount_img
+mkdir -p mnt/data/photos/2023 mnt/archive && head -c 5000 /dev/zero >mnt/data/photos/2023/a.jpg && head -c 100 /dev/zero >mnt/data/note
+unmount_img
+"$CLI" dump-mft img -o before.MFT
+mount_img
+mv mnt/data/photos mnt/archive/pictures && head -c 300 /dev/zero >>mnt/archive/pictures/2023/a.jpg && rm mnt/data/note
+unmount_img
+"$CLI" dump-mft img -o after.MFT
+"$CLI" export before.MFT --format ncdu -o before.json && "$CLI" export after.MFT --format ncdu -o after.json)";
+  ASSERT_EQ(RunShell("cd " + Quote(dir) + " && CLI=" TARVELO_CLI " bash -c " + Quote(script) + " >log 2>&1").Status, 0)
+      << ReadAll(dir / "log");
+  const TRun dumps = RunDiff(Quote(dir / "before.MFT") + " " + Quote(dir / "after.MFT") + " --depth -1 --format tsv");
+  EXPECT_EQ(dumps.Status, 0);
+  const std::vector<std::string> lines = OutputLines(dumps.Out);
+  const std::vector<std::string> expected = {"5300\t0\t5300\tgrown\tC:\\archive",
+                                             "300\t5000\t5300\tmoved\tC:\\archive\\pictures",
+                                             "300\t5000\t5300\tgrown\tC:\\archive\\pictures\\2023",
+                                             "300\t5000\t5300\tgrown\tC:\\archive\\pictures\\2023\\a.jpg",
+                                             "-5100\t5100\t0\tshrunk\tC:\\data", "-100\t100\t0\tgone\tC:\\data\\note"};
+  ASSERT_EQ(lines.size(), expected.size() + 1) << dumps.Out;  // and the root, whose system files change too
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), expected);
+  EXPECT_NE(RunDiff(Quote(dir / "before.MFT") + " " + Quote(dir / "after.MFT") + " --depth -1").Out.find(
+                "(was C:\\data\\photos)"),
+            std::string::npos);
+
+  const TRun exports = RunDiff(Quote(dir / "before.json") + " " + Quote(dir / "after.json") + " --depth -1 --format tsv");
+  EXPECT_NE(exports.Out.find("-5000\t5000\t0\tgone\tC:\\data\\photos\n"), std::string::npos) << exports.Out;
+  EXPECT_NE(exports.Out.find("5300\t0\t5300\tnew\tC:\\archive\\pictures\n"), std::string::npos) << exports.Out;
+  EXPECT_EQ(exports.Out.find("moved"), std::string::npos);
+}
+
 }  // namespace
