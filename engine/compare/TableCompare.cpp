@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <thread>
 
 #include "ChildIndex.h"
 #include "EngineError.h"
@@ -22,14 +24,18 @@ uint16_t FolderSequence(const TChildIndex& index, const TFileEntry* folder) {
 class TWalk {
 public:
   TWalk(const TFileTable& oldTable, const TFileTable& newTable, const TCompareOptions& options)
-      : OldTable(oldTable), NewTable(newTable), OldIndex(oldTable), NewIndex(newTable), Options(options) {}
+      : OldTable(oldTable), NewTable(newTable), Options(options) {
+    // The two sorts are most of the work and need nothing of each other.
+    std::thread other([&] { OldIndex.emplace(oldTable); });
+    NewIndex.emplace(newTable);
+    other.join();
+  }
 
   TTableComparison Run() {
-    if (!OldIndex.Root() || !NewIndex.Root()) throw TEngineError("A scan to compare holds no root folder");
-    Result.Items.push_back({OldIndex.Root(), NewIndex.Root(), 0, TChangeState::Same});
+    if (!OldIndex->Root() || !NewIndex->Root()) throw TEngineError("A scan to compare holds no root folder");
+    Result.Items.push_back({OldIndex->Root(), NewIndex->Root(), 0, TChangeState::Same});
     for (size_t i = 0; i < Result.Items.size(); ++i) Expand(static_cast<uint32_t>(i));
     for (TCompareItem& item : Result.Items) item.State = StateOf(item);
-    Result.IndexItems();
     return std::move(Result);
   }
 
@@ -44,10 +50,10 @@ private:
     return sequence != 0 && sequence == FolderSequence(otherIndex, other) ? other : nullptr;
   }
   const TFileEntry* OldPartner(const TFileEntry* newFolder) const {
-    return Partner(newFolder, OldTable, NewIndex, OldIndex);
+    return Partner(newFolder, OldTable, *NewIndex, *OldIndex);
   }
   bool HasNewPartner(const TFileEntry* oldFolder) const {
-    return Partner(oldFolder, NewTable, OldIndex, NewIndex) != nullptr;
+    return Partner(oldFolder, NewTable, *OldIndex, *NewIndex) != nullptr;
   }
 
   void Add(const TFileEntry* oldEntry, const TFileEntry* newEntry, uint32_t parent, bool moved = false) {
@@ -61,8 +67,8 @@ private:
   void Expand(uint32_t i) {
     const TFileEntry* oldFolder = Result.Items[i].Old;
     const TFileEntry* newFolder = Result.Items[i].New;
-    const auto olds = OldIndex.Children(oldFolder);
-    const auto news = NewIndex.Children(newFolder);
+    const auto olds = OldIndex->Children(oldFolder);
+    const auto news = NewIndex->Children(newFolder);
     size_t a = 0, b = 0;
     while (a < olds.size() || b < news.size()) {
       if (a < olds.size() && HasNewPartner(olds[a])) {
@@ -103,8 +109,8 @@ private:
 
   const TFileTable& OldTable;
   const TFileTable& NewTable;
-  const TChildIndex OldIndex;
-  const TChildIndex NewIndex;
+  std::optional<TChildIndex> OldIndex;
+  std::optional<TChildIndex> NewIndex;
   const TCompareOptions Options;
   TTableComparison Result;
 };

@@ -46,7 +46,7 @@ struct TTableComparison {
   const TCompareItem* ForNew(const TFileEntry* entry) const;
   // The gone items that lie directly in the item of a folder of the new table.
   std::vector<uint32_t> GoneIn(const TFileEntry* folder) const;
-  // Sorts the lookups above; CompareTables calls it.
+  // Sorts the lookups above; call it once before them (a listing needs neither).
   void IndexItems();
 
 private:
