@@ -55,6 +55,7 @@ public:
   const TExistenceChecker& LiveChecker() const { return *W->Live->Checker; }
 
   TItemActionsController& ItemActions() const { return *W->ItemActions; }
+  TSnapshotCommands& Snapshots() const { return *W->Snapshots; }
 
 protected:
   TWindowProbe() = default;

@@ -10,6 +10,9 @@ namespace tarvelo {
 struct TMainMenu {
   QAction* mnuNewInstance;
   QAction* mnuSaveFileList;
+  QAction* mnuOpenScan;
+  QAction* mnuSaveScanAs;
+  QAction* mnuExportFileList;
   QAction* mnuDumpMftFile;
   QAction* mnuExit;
 };

@@ -201,6 +201,8 @@ void TfrmTarveloMain::CreateControllers() {
   items.TerminalSetting = [this] { return Settings->Terminal(); };
   items.MessageHook = Context.MessageHook;
   ItemActions = std::make_unique<TItemActionsController>(std::move(items), *Scanner, *Live, Context.Deletion);
+  Snapshots = std::make_unique<TSnapshotCommands>(
+      *Scanner, TSnapshotWindow{this, &Scan, FilesModel, [this](const TMessage& message) { return Ask(message); }});
 }
 
 void TfrmTarveloMain::showEvent(QShowEvent* event) {

@@ -15,6 +15,7 @@
 #include "ScanPanel.h"
 #include "SearchPanel.h"
 #include "SettingsController.h"
+#include "SnapshotCommands.h"
 #include "WarningPanel.h"
 
 #include <QMainWindow>
@@ -135,6 +136,7 @@ private:
   std::unique_ptr<TFileViewController> FileView;
   std::unique_ptr<TLiveController> Live;
   std::unique_ptr<TItemActionsController> ItemActions;
+  std::unique_ptr<TSnapshotCommands> Snapshots;
 };
 
 }  // namespace tarvelo

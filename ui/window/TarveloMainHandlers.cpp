@@ -37,6 +37,10 @@ void TfrmTarveloMain::ConnectCommands() {
   ConnectCommand(Menu.mnuSaveFileList, &TfrmTarveloMain::mnuSaveFileListClick);
   ConnectCommand(Menu.mnuDumpMftFile, &TfrmTarveloMain::mnuDumpMftFileClick);
   ConnectCommand(Menu.mnuExit, &TfrmTarveloMain::mnuExitClick);
+  for (auto [item, command] : {std::pair{Menu.mnuOpenScan, &TSnapshotCommands::OpenScan},
+                               {Menu.mnuSaveScanAs, &TSnapshotCommands::SaveScanAs},
+                               {Menu.mnuExportFileList, &TSnapshotCommands::ExportFileList}})
+    connect(item, &QAction::triggered, this, [this, command] { RunCommand(this, [&] { (Snapshots.get()->*command)(); }); });
   connect(Actions->actScan, &QAction::triggered, this,
           [this] { RunCommand(this, [this] { Scanner->actScanExecute(Actions->actScan); }); });
   // The shortcuts keep their meaning in the search box, but for the keys that edit its text.
