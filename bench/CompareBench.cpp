@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
     listed = lines.size();
   }
   const double scan = Median(scanTimes), compare = Median(compareTimes);
-  std::printf("entries %zu and %zu, items %zu, listed changes %zu\n", oldScan->Entries.size(),
-              newScan->Entries.size(), items, listed);
+  std::printf("entries %zu and %zu, items %zu, listed changes %zu\n", oldScan->Entries.size(), newScan->Entries.size(),
+              items, listed);
   std::printf("scan of NEW      %.3f s   table %ld KiB\n", scan, tableKb);
   std::printf("compare + list   %.3f s   added %ld KiB\n", compare, compareKb);
   std::printf("time %.2fx the scan (target <= 1.0), memory %.2fx the table (target <= 1.5)\n", compare / scan,

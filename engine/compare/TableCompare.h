@@ -50,8 +50,8 @@ struct TTableComparison {
   void IndexItems();
 
 private:
-  std::vector<uint32_t> ByNew;        // items with a new entry, by its address
-  std::vector<uint32_t> GoneByParent; // gone items, by their folder's new entry
+  std::vector<uint32_t> ByNew;         // items with a new entry, by its address
+  std::vector<uint32_t> GoneByParent;  // gone items, by their folder's new entry
 };
 
 // The tables need their totals (ComputeTotals) and are only read. Raises TEngineError when

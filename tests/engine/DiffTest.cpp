@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TRun RunDiff(const std::string& arguments) { return RunShell("timeout 20 " TARVELO_CLI " diff " + arguments + " 2>&1"); }
+TRun RunDiff(const std::string& arguments) {
+  return RunShell("timeout 20 " TARVELO_CLI " diff " + arguments + " 2>&1");
+}
 
 std::vector<std::string> OutputLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -98,13 +100,13 @@ TEST(Diff, LargestChangeFirstAndTheLimits) {
   EXPECT_EQ(all.Status, 0);
   EXPECT_EQ(all.Out, "-6499\t9100\t2601\tshrunk\t" + newRoot + "\n" +     // the root
                          "-8999\t9000\t1\tshrunk\t" + newRoot + "/b\n" +  // |-8999| first
-                         "2000\t0\t2000\tgrown\t" + newRoot + "/c\n" +   //
+                         "2000\t0\t2000\tgrown\t" + newRoot + "/c\n" +    //
                          "500\t100\t600\tgrown\t" + newRoot + "/a\n");
   EXPECT_EQ(OutputLines(RunDiff(both + " --format tsv --top 1").Out).size(), 2u);
-  EXPECT_EQ(OutputLines(RunDiff(both + " --format tsv --depth -1 --top 1").Out),
-            (std::vector<std::string>{"-6499\t9100\t2601\tshrunk\t" + newRoot,
-                                      "-8999\t9000\t1\tshrunk\t" + newRoot + "/b",
-                                      "-9000\t9000\t0\tgone\t" + newRoot + "/b/f"}));
+  EXPECT_EQ(
+      OutputLines(RunDiff(both + " --format tsv --depth -1 --top 1").Out),
+      (std::vector<std::string>{"-6499\t9100\t2601\tshrunk\t" + newRoot, "-8999\t9000\t1\tshrunk\t" + newRoot + "/b",
+                                "-9000\t9000\t0\tgone\t" + newRoot + "/b/f"}));
   // Below 1K of change only the folders that lead to larger ones stay; b/tiny goes.
   const TRun big = RunDiff(both + " --format tsv --depth -1 --min-change 1k");
   EXPECT_EQ(OutputLines(big.Out).size(), 5u) << big.Out;  // root, b, b/f, c, c/f
@@ -153,14 +155,16 @@ unmount_img
                                              "300\t5000\t5300\tmoved\tC:\\archive\\pictures",
                                              "300\t5000\t5300\tgrown\tC:\\archive\\pictures\\2023",
                                              "300\t5000\t5300\tgrown\tC:\\archive\\pictures\\2023\\a.jpg",
-                                             "-5100\t5100\t0\tshrunk\tC:\\data", "-100\t100\t0\tgone\tC:\\data\\note"};
+                                             "-5100\t5100\t0\tshrunk\tC:\\data",
+                                             "-100\t100\t0\tgone\tC:\\data\\note"};
   ASSERT_EQ(lines.size(), expected.size() + 1) << dumps.Out;  // and the root, whose system files change too
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), expected);
-  EXPECT_NE(RunDiff(Quote(dir / "before.MFT") + " " + Quote(dir / "after.MFT") + " --depth -1").Out.find(
-                "(was C:\\data\\photos)"),
+  EXPECT_NE(RunDiff(Quote(dir / "before.MFT") + " " + Quote(dir / "after.MFT") + " --depth -1")
+                .Out.find("(was C:\\data\\photos)"),
             std::string::npos);
 
-  const TRun exports = RunDiff(Quote(dir / "before.json") + " " + Quote(dir / "after.json") + " --depth -1 --format tsv");
+  const TRun exports =
+      RunDiff(Quote(dir / "before.json") + " " + Quote(dir / "after.json") + " --depth -1 --format tsv");
   EXPECT_NE(exports.Out.find("-5000\t5000\t0\tgone\tC:\\data\\photos\n"), std::string::npos) << exports.Out;
   EXPECT_NE(exports.Out.find("5300\t0\t5300\tnew\tC:\\archive\\pictures\n"), std::string::npos) << exports.Out;
   EXPECT_EQ(exports.Out.find("moved"), std::string::npos);

@@ -101,13 +101,15 @@ QString TSnapshotCommands::JoinFields(const QStringList& fields, bool csv) {
 void TSnapshotCommands::ExportFileList() {
   TFilesModel* model = W.FilesModel;
   if (!model->Engine()) return;
-  const QString tsv = QStringLiteral("Tab-separated values (*.tsv)"), csv = QStringLiteral("Comma-separated values (*.csv)");
+  const QString tsv = QStringLiteral("Tab-separated values (*.tsv)"),
+                csv = QStringLiteral("Comma-separated values (*.csv)");
   const QString path = AskSavePath(QStringLiteral("files.tsv"), {tsv, csv});
   if (path.isEmpty()) return;
   const bool asCsv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
   // The columns as the view shows them, then the exact size in bytes.
   QStringList header;
-  for (int c = 0; c < model->columnCount(); ++c) header.append(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+  for (int c = 0; c < model->columnCount(); ++c)
+    header.append(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
   header.append(QStringLiteral("Bytes"));
   try {
     TSafeWriter out(PathBytes(path));

@@ -40,7 +40,8 @@ void TfrmTarveloMain::ConnectCommands() {
   for (auto [item, command] : {std::pair{Menu.mnuOpenScan, &TSnapshotCommands::OpenScan},
                                {Menu.mnuSaveScanAs, &TSnapshotCommands::SaveScanAs},
                                {Menu.mnuExportFileList, &TSnapshotCommands::ExportFileList}})
-    connect(item, &QAction::triggered, this, [this, command] { RunCommand(this, [&] { (Snapshots.get()->*command)(); }); });
+    connect(item, &QAction::triggered, this,
+            [this, command] { RunCommand(this, [&] { (Snapshots.get()->*command)(); }); });
   connect(Actions->actScan, &QAction::triggered, this,
           [this] { RunCommand(this, [this] { Scanner->actScanExecute(Actions->actScan); }); });
   // The shortcuts keep their meaning in the search box, but for the keys that edit its text.
