@@ -105,7 +105,8 @@ private slots:
       return list;
     };
     QCOMPARE(entries(menus[0]->menu()),
-             QStringList({"Scan F5", "New Instance Ctrl+N", "-", "Explore Folder Ctrl+E", "Terminal Here Ctrl+P",
+             QStringList({"Scan F5", "New Instance Ctrl+N", "-", "Open Scan... Ctrl+O", "Save Scan As... Ctrl+Shift+S",
+                          "Export File List...", "-", "Explore Folder Ctrl+E", "Terminal Here Ctrl+P",
                           "Copy Path Ctrl+C", "-", "Delete (to Trash) Del", "Delete (No undelete possible) Shift+Del",
                           "-", "Dump MFT File", "-", "Exit Alt+F4"}));
     QCOMPARE(entries(menus[1]->menu()),
