@@ -7,6 +7,8 @@
 
 #include <QAbstractItemView>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QSet>
 #include <QWidget>
@@ -108,6 +110,27 @@ inline bool ShowsShare(const TShownBar& bar, double share) {
 // column at x twice, at its top and at its bottom edge.
 inline int BarsDown(const QImage& image, int x, int top, int bottom) {
   return CountNear(image, QRect(x, top, 1, bottom - top + 1), QColor::fromRgb(ShareBarOutline), 4) / 2;
+}
+
+// Where a message box's icon lies in a picture of window (the box itself, or what it is over).
+inline QRect IconArea(const QMessageBox* box, const QWidget* window) {
+  const auto* icon = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+  return icon ? QRect(icon->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), icon->size()) : QRect();
+}
+
+// The pixels of area in the colour of a message box icon's kind: red for an error, orange for a
+// warning.
+inline int IconPixels(const QImage& shot, QRect area, QMessageBox::Icon kind) {
+  area &= shot.rect();
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = At(shot, x, y);
+      const bool red = c.red() > 150 && c.green() < 90 && c.blue() < 90;
+      const bool orange = c.red() > 200 && c.green() > 90 && c.green() < 190 && c.blue() < 90;
+      count += kind == QMessageBox::Critical ? red : orange;
+    }
+  return count;
 }
 
 }  // namespace tarvelo

@@ -131,21 +131,9 @@ void WhenModal(const char* name, QImage& shot, std::function<void(T*)> done) {
   poll->start(50);
 }
 
-// The pixels of a message box's icon in the colour of its kind: red for an error, orange for a
-// warning.
-int IconPixels(const QImage& shot, const QMessageBox* box, QMessageBox::Icon kind) {
-  const auto* icon = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
-  if (!icon || shot.isNull()) return -1;
-  const QRect area = InWindow(icon, box) & shot.rect();
-  int count = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x) {
-      const QColor c = At(shot, x, y);
-      const bool red = c.red() > 150 && c.green() < 90 && c.blue() < 90;
-      const bool orange = c.red() > 200 && c.green() > 90 && c.green() < 190 && c.blue() < 90;
-      count += kind == QMessageBox::Critical ? red : orange;
-    }
-  return count;
+// The pixels of a message box's icon in its kind's colour, in a picture of the box.
+int BoxIconPixels(const QImage& shot, const QMessageBox* box, QMessageBox::Icon kind) {
+  return shot.isNull() ? -1 : IconPixels(shot, IconArea(box, box), kind);
 }
 
 // As the user answers the save dialog: the name typed in, then Return.
@@ -425,7 +413,7 @@ private slots:
     QVERIFY(LabelShown(progress, window, window.Scan().lblStatus));
     QVERIFY(window.Scan().btnCancel->isVisible());
     WhenModal<QMessageBox>("dump-complete-message.png", complete, [&](QMessageBox* box) {
-      if (IconPixels(complete, box, QMessageBox::Critical) > 20) complete = {};  // not an error's
+      if (BoxIconPixels(complete, box, QMessageBox::Critical) > 20) complete = {};  // not an error's
       completeText = box->text();
       box->accept();
     });
@@ -444,7 +432,7 @@ private slots:
       TypeFileName(dialog, Work.filePath(QStringLiteral("cut.MFT")));
     });
     WhenModal<QMessageBox>("dump-error-message.png", error, [&](QMessageBox* box) {
-      if (IconPixels(error, box, QMessageBox::Critical) < 50) error = {};  // an error's icon
+      if (BoxIconPixels(error, box, QMessageBox::Critical) < 50) error = {};  // an error's icon
       errorText = box->text();
       box->accept();
     });
@@ -460,7 +448,7 @@ private slots:
     Fixture.Admin = true;
     window.Scan().cbDrive->setCurrentIndex(window.Scan().cbDrive->findText(QStringLiteral("<MFT file>")));
     WhenModal<QMessageBox>("dump-not-ntfs-message.png", notNtfs, [&](QMessageBox* box) {
-      if (IconPixels(notNtfs, box, QMessageBox::Warning) < 50) notNtfs = {};  // a warning's icon
+      if (BoxIconPixels(notNtfs, box, QMessageBox::Warning) < 50) notNtfs = {};  // a warning's icon
       notNtfsText = box->text();
       box->accept();
     });
