@@ -4,7 +4,8 @@
 // shown and answered by key; each picture is the window with its popup or dialog drawn where
 // it is on the screen. Each picture is checked for what it shows: the selected rows in the
 // selection's colour and only those, the menu's current item highlighted, each dialog drawn with
-// a warning's icon where it asks, and after the deletion the deleted rows red and the bars of
+// its icon (a question's before moving to the trash, a warning's before deleting for good and
+// in the failure report), and after the deletion the deleted rows red and the bars of
 // what is left filled as far as its sizes say.
 #include "DisabledIconStyle.h"
 #include "IconTheme.h"
@@ -44,10 +45,10 @@ QImage SaveWith(QWidget& window, QWidget* top, const char* name) {
   return shot.save(ShotPath(name)) ? PictureOf(shot) : QImage();
 }
 
-// Whether the tree's row at path shows in the selection's colour: its Size cell, text aside.
-bool ShownSelected(const QImage& shot, const TTestWindow& window, const QStringList& path) {
+// Whether the tree's row at path shows in the selection's colour: its cell in column, text aside.
+bool ShownSelected(const QImage& shot, const TTestWindow& window, const QStringList& path, int column = colSize) {
   const QModelIndex row = TreeRow(window, path);
-  const QColor back = CommonColour(shot, CellInWindow(window.vst(), row.siblingAtColumn(colSize), window.get()));
+  const QColor back = CommonColour(shot, CellInWindow(window.vst(), row.siblingAtColumn(column), window.get()));
   const QPalette& palette = window.vst()->palette();
   return Near(back, palette.color(QPalette::Active, QPalette::Highlight), 4) ||
          Near(back, palette.color(QPalette::Inactive, QPalette::Highlight), 4);
@@ -99,11 +100,11 @@ class ItemActionsScreenshotTest : public QObject {
   }
 
   // Runs action while a timer takes the picture of the dialog it opens, then presses key in it.
-  // The picture, with where the dialog is in it and whether it bears a warning's icon.
+  // The picture, with where the dialog and its icon, if a message box, are in it.
   struct TDialogShot {
     QImage Shot;
-    QRect Dialog;
-    bool Warns = false;
+    QRect Dialog, Icon;
+    bool Shows(QMessageBox::Icon kind) const { return IconPixels(Shot, Icon, kind) > 50; }
   };
   TDialogShot WithDialog(TfrmTarveloMain& window, const std::function<void()>& action, const char* name,
                          Qt::Key key) {
@@ -113,8 +114,7 @@ class ItemActionsScreenshotTest : public QObject {
       if (!dialog) return;
       taken.Shot = SaveWith(window, dialog, name);
       taken.Dialog = AreaOf(window, dialog);
-      if (auto* box = qobject_cast<QMessageBox*>(dialog))
-        taken.Warns = IconPixels(taken.Shot, IconArea(box, &window), QMessageBox::Warning) > 50;
+      if (auto* box = qobject_cast<QMessageBox*>(dialog)) taken.Icon = IconArea(box, &window);
       QTest::keyClick(dialog, key);
     });
     action();
@@ -175,12 +175,12 @@ private slots:
     SelectRows(*window, {{"video", "holiday.mkv"}});
     TDialogShot trash = WithDialog(
         *window, [&] { window.Actions()->actDeleteRecycle->trigger(); }, "confirm-trash.png", Qt::Key_Escape);
-    QVERIFY(!trash.Shot.isNull() && trash.Warns);
+    QVERIFY(!trash.Shot.isNull() && trash.Shows(QMessageBox::Question));
     QVERIFY(OnlyShownSelected(trash.Shot, window, {{"video", "holiday.mkv"}}, SomeRows));
     SelectRows(*window, {{"video"}, {"code"}});
     TDialogShot forGood = WithDialog(
         *window, [&] { window.Actions()->actDeleteNoRecycle->trigger(); }, "confirm-for-good.png", Qt::Key_Escape);
-    QVERIFY(!forGood.Shot.isNull() && forGood.Warns);
+    QVERIFY(!forGood.Shot.isNull() && forGood.Shows(QMessageBox::Warning));
     QVERIFY(OnlyShownSelected(forGood.Shot, window, {{"video"}, {"code"}}, SomeRows));
     const QList<QStringList> two = {{"photos", "2023", "[", "img1.jpg"}, {"photos", "2023", "[", "img2.jpg"}};
     SelectRows(*window, two);
@@ -188,10 +188,9 @@ private slots:
         *window, [&] { window.Actions()->actProperties->trigger(); }, "properties-two-files.png", Qt::Key_Escape);
     QVERIFY(!properties.Shot.isNull());
     QVERIFY(ColoursIn(properties.Shot, properties.Dialog) > 8);  // the dialog, drawn with its text
-    for (const QStringList& file : two)  // the rows not under the dialog
-      QVERIFY(ShownSelected(properties.Shot, window, file) ||
-              properties.Dialog.contains(CellInWindow(window.vst(), TreeRow(window, file).siblingAtColumn(colSize),
-                                                      window.get())));
+    for (const QStringList& file : two)  // right of the dialog
+      QVERIFY(ShownSelected(properties.Shot, window, file, colModified));
+    QVERIFY(!ShownSelected(properties.Shot, window, {"photos", "2023", "[", "img3.jpg"}, colModified));
 
     // Deleting a folder for good: what another file system holds in it stays (needs root to
     // mount; without, the report is about nothing and not taken).

@@ -119,7 +119,7 @@ inline QRect IconArea(const QMessageBox* box, const QWidget* window) {
 }
 
 // The pixels of area in the colour of a message box icon's kind: red for an error, orange for a
-// warning.
+// warning, blue for a question.
 inline int IconPixels(const QImage& shot, QRect area, QMessageBox::Icon kind) {
   area &= shot.rect();
   int count = 0;
@@ -128,7 +128,8 @@ inline int IconPixels(const QImage& shot, QRect area, QMessageBox::Icon kind) {
       const QColor c = At(shot, x, y);
       const bool red = c.red() > 150 && c.green() < 90 && c.blue() < 90;
       const bool orange = c.red() > 200 && c.green() > 90 && c.green() < 190 && c.blue() < 90;
-      count += kind == QMessageBox::Critical ? red : orange;
+      const bool blue = c.blue() > 150 && c.red() < 120 && c.blue() - c.green() > 40;
+      count += kind == QMessageBox::Critical ? red : kind == QMessageBox::Question ? blue : orange;
     }
   return count;
 }
