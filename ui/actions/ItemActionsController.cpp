@@ -98,9 +98,18 @@ void TItemActionsController::UpdateItemActions() {
   W.Actions->actCopyPath->setEnabled(true);
 }
 
+const QAbstractItemView* TItemActionsController::SelectionView() const {
+  switch (W.Selection->View()) {
+    case TItemView::Tree: return W.vst;
+    case TItemView::Files: return W.vstFiles;
+    case TItemView::None: break;
+  }
+  return nullptr;
+}
+
 TSelectedItems TItemActionsController::GetSelectedItems(bool folderMode, bool skipNested) const {
   TSelectedItems items;
-  const QAbstractItemView* view = W.ShownView();
+  const QAbstractItemView* view = SelectionView();
   if (!Results.Engine() || !view) return items;
   const bool tree = view == W.vst;
   const TFolderModel& nodes = W.TreeModel->Nodes();
