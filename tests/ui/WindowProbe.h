@@ -57,6 +57,7 @@ public:
 
   TItemActionsController& ItemActions() const { return *W->ItemActions; }
   TSnapshotCommands& Snapshots() const { return *W->Snapshots; }
+  TCompareController& Compare() const { return *W->Compare; }
 
 protected:
   TWindowProbe() = default;

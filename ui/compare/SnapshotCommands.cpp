@@ -1,5 +1,6 @@
 #include "SnapshotCommands.h"
 
+#include "ColumnTable.h"
 #include "DriveCombo.h"
 #include "LocalPath.h"
 #include "NcduExport.h"
@@ -106,10 +107,13 @@ void TSnapshotCommands::ExportFileList() {
   const QString path = AskSavePath(QStringLiteral("files.tsv"), {tsv, csv});
   if (path.isEmpty()) return;
   const bool asCsv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
-  // The columns as the view shows them, then the exact size in bytes.
-  QStringList header;
+  // The columns as the view shows them (Change only while comparing), then the exact size in
+  // bytes.
+  QList<int> columns;
   for (int c = 0; c < model->columnCount(); ++c)
-    header.append(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    if (c != FileChangeColumn || model->Changes()) columns.append(c);
+  QStringList header;
+  for (int c : columns) header.append(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
   header.append(QStringLiteral("Bytes"));
   try {
     TSafeWriter out(PathBytes(path));
@@ -121,7 +125,7 @@ void TSnapshotCommands::ExportFileList() {
     write(header);
     for (const TFileEntry* e : model->Rows()) {
       QStringList fields;
-      for (int c = 0; c < model->columnCount(); ++c) fields.append(model->CellText(e, c));
+      for (int c : columns) fields.append(model->CellText(e, c));
       fields.append(QString::number(e->TotalSize));
       write(fields);
     }

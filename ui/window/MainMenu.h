@@ -13,6 +13,8 @@ struct TMainMenu {
   QAction* mnuOpenScan;
   QAction* mnuSaveScanAs;
   QAction* mnuExportFileList;
+  QAction* mnuCompare;
+  QAction* mnuStopComparing;
   QAction* mnuDumpMftFile;
   QAction* mnuExit;
 };

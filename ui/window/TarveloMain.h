@@ -1,6 +1,7 @@
 #pragma once
 // The main window and what start-up hands to it.
 #include "AboutPage.h"
+#include "CompareController.h"
 #include "CmdLine.h"
 #include "DriveList.h"
 #include "FileAssociationDetails.h"
@@ -142,6 +143,7 @@ private:
   std::unique_ptr<TLiveController> Live;
   std::unique_ptr<TItemActionsController> ItemActions;
   std::unique_ptr<TSnapshotCommands> Snapshots;
+  std::unique_ptr<TCompareController> Compare;
 };
 
 }  // namespace tarvelo

@@ -43,6 +43,9 @@ void TfrmTarveloMain::ConnectCommands() {
                                {Menu.mnuExportFileList, &TSnapshotCommands::ExportFileList}})
     connect(item, &QAction::triggered, this,
             [this, command] { RunCommand(this, [&] { (Snapshots.get()->*command)(); }); });
+  connect(Menu.mnuCompare, &QAction::triggered, this,
+          [this] { RunCommand(this, [this] { Compare->CompareWithSavedScan(); }); });
+  connect(Menu.mnuStopComparing, &QAction::triggered, this, [this] { RunCommand(this, [this] { Compare->StopComparing(); }); });
   connect(Actions->actScan, &QAction::triggered, this,
           [this] { RunCommand(this, [this] { Scanner->actScanExecute(Actions->actScan); }); });
   // The shortcuts keep their meaning in the search box, but for the keys that edit its text.
@@ -57,6 +60,7 @@ void TfrmTarveloMain::ConnectControllers() {
   connect(Live.get(), &TLiveController::Refreshed, Scanner.get(), [this] {
     Scanner->ShowVolumeUsedSpace();
     Scanner->UpdateSelectionSummary();
+    Compare->UpdateSummary();
   });
   connect(Live.get(), &TLiveController::StatusNote, this,
           [this](const QString& note) { Scan.lblStatus->setText(Scan.lblStatus->text() + note); });
@@ -119,6 +123,7 @@ void TfrmTarveloMain::actDisplayBytesExecute() {
   vst->viewport()->update();
   vstFiles->viewport()->update();
   Scanner->UpdateSelectionSummary();
+  Compare->UpdateSummary();
 }
 
 void TfrmTarveloMain::actRunAsAdminExecute() {

@@ -23,6 +23,7 @@ void TfrmTarveloMain::pcPagesChange() {
 
 void TfrmTarveloMain::ReleaseViews() {
   Live->StopChangeNotifications();
+  Compare->Release();
   FileView->Release();
   // Last: the file list's reset publishes the current row again, the tree's while it is shown.
   Selection->Forget();
@@ -31,6 +32,7 @@ void TfrmTarveloMain::ReleaseViews() {
 void TfrmTarveloMain::ShowResults() {
   if (pcPages->currentWidget() == tsFiles) FileView->BuildFileList();
   ItemActions->ResultsShown();
+  Compare->ResultsShown();
   Live->StartChangeNotifications();
 }
 
