@@ -65,6 +65,7 @@ private slots:
     MakeFile(Tree(), QStringLiteral("grow.bin"), 10'000);
     MakeFile(Tree(), QStringLiteral("gone.log"), 50'000);
     MakeFile(Tree(), QStringLiteral("docs/a.txt"), 100);
+    MakeFile(Tree(), QStringLiteral("docs/old.txt"), 7'000);
     TStartupContext context = Fixture.Context();
     context.Scan.PickFolder = [this](QWidget*, const QString&) { return Tree(); };
     auto window = Fixture.Make(std::move(context));
@@ -80,6 +81,7 @@ private slots:
     MakeFile(Tree(), QStringLiteral("grow.bin"), 2'000'000);
     MakeFile(Tree(), QStringLiteral("docs/new.txt"), 300'000);
     QVERIFY(QFile::remove(Tree() + QStringLiteral("/gone.log")));
+    QVERIFY(QFile::remove(Tree() + QStringLiteral("/docs/old.txt")));
     window.Actions()->actScan->trigger();  // the same folder again
     QVERIFY(WaitForScan(window));
     window.Actions()->actDisplayBytes->trigger();  // exact figures
@@ -111,8 +113,8 @@ private slots:
       const char* Glyph;
     };
     const TRowCase rows[] = {
-        {{}, "+2,240,000", "grown", "\u25B2"},     {{"grow.bin"}, "+1,990,000", "grown", "\u25B2"},
-        {{"docs"}, "+300,000", "grown", "\u25B2"}, {{"docs", "new.txt"}, "+300,000", "new", "\u271A"},
+        {{}, "+2,233,000", "grown", "\u25B2"},     {{"grow.bin"}, "+1,990,000", "grown", "\u25B2"},
+        {{"docs"}, "+293,000", "grown", "\u25B2"}, {{"docs", "new.txt"}, "+300,000", "new", "\u271A"},
         {{"docs", "a.txt"}, "", "same", ""},       {{"keep.txt"}, "", "same", ""},
     };
     for (const TRowCase& c : rows) {
@@ -136,9 +138,12 @@ private slots:
 
     // The selection summary follows the current row, a gone one too.
     QVERIFY(window.Scan().lblChange->isVisible());
-    QCOMPARE(window.Scan().lblChange->text(), QStringLiteral("docs: \u25B2 grown +300,000"));
+    QCOMPARE(window.Scan().lblChange->text(), QStringLiteral("docs: \u25B2 grown +293,000"));
     window.vst()->setCurrentIndex(gone);
     QCOMPARE(window.Scan().lblChange->text(), QStringLiteral("gone.log: \u2716 gone -50,000"));
+    window.vst()->setCurrentIndex(TreeRow(window, {"docs", "old.txt"}));  // from one gone row to another
+    QCOMPARE(window.Scan().lblChange->text(), QStringLiteral("old.txt: \u2716 gone -7,000"));
+    window.vst()->setCurrentIndex(gone);
     // A gone row is nothing to act on.
     QVERIFY(!window.Selection().Entry());
 
