@@ -104,12 +104,12 @@ private slots:
       }
       return list;
     };
-    QCOMPARE(entries(menus[0]->menu()),
-             QStringList({"Scan F5", "New Instance Ctrl+N", "-", "Open Scan... Ctrl+O", "Save Scan As... Ctrl+Shift+S",
-                          "Export File List...", "Compare With Saved Scan...", "Stop Comparing", "-",
-                          "Explore Folder Ctrl+E", "Terminal Here Ctrl+P",
-                          "Copy Path Ctrl+C", "-", "Delete (to Trash) Del", "Delete (No undelete possible) Shift+Del",
-                          "-", "Dump MFT File", "-", "Exit Alt+F4"}));
+    QCOMPARE(
+        entries(menus[0]->menu()),
+        QStringList({"Scan F5", "New Instance Ctrl+N", "-", "Open Scan... Ctrl+O", "Save Scan As... Ctrl+Shift+S",
+                     "Export File List...", "Compare With Saved Scan...", "Stop Comparing", "-",
+                     "Explore Folder Ctrl+E", "Terminal Here Ctrl+P", "Copy Path Ctrl+C", "-", "Delete (to Trash) Del",
+                     "Delete (No undelete possible) Shift+Del", "-", "Dump MFT File", "-", "Exit Alt+F4"}));
     QCOMPARE(entries(menus[1]->menu()),
              QStringList({"Display Dynamic values", "Display Byte values", "Display KB values", "Display MB values",
                           "Display GB values", "-", "File manager context menu", "Always Run as Administrator"}));

@@ -49,6 +49,14 @@ TWindowComparison::TWindowComparison(std::unique_ptr<TNTFS_FILES> baseline, cons
   for (uint32_t n = 0; n < folders.Count(); ++n)
     if (folders.IsFileGroup(n)) NodeItems[n] = NodeItems[folders.Parent(n)];
 
+  OldByNode.resize(folders.Count());
+  for (uint32_t n = 0; n < folders.Count(); ++n) {
+    const TCompareItem* item = NodeItems[n] == NoItem ? nullptr : &items[NodeItems[n]];
+    OldByNode[n] = !item                    ? folders.Entry(n)->TotalSize  // no change
+                   : folders.IsFileGroup(n) ? (item->Old ? item->Old->DirectFilesSize() : 0)
+                                            : item->OldSize();
+  }
+
   // A gone item is listed where its folder's node is; one whose folder went too lies in a gone
   // row already.
   std::vector<uint32_t> folderNodes(items.size(), TFolderModel::NoNode);
@@ -97,7 +105,8 @@ TRowChange TWindowComparison::EntryChange(const TFileEntry* entry) const {
 
 std::vector<uint64_t> TWindowComparison::NodeKeys(const TFolderModel& folders) const {
   std::vector<uint64_t> keys(folders.Count());
-  for (uint32_t n = 0; n < folders.Count(); ++n) keys[n] = KeyOf(NodeChange(folders, n).Bytes);
+  for (uint32_t n = 0; n < folders.Count(); ++n)
+    keys[n] = KeyOf(SignedChange(folders.Entry(n)->TotalSize, OldByNode[n]));
   return keys;
 }
 
@@ -139,7 +148,8 @@ uint32_t TWindowComparison::FirstGone(uint32_t node) const {
 
 size_t TWindowComparison::Bytes() const {
   return Compared.Items.capacity() * sizeof(TCompareItem) + ByEntry.capacity() * sizeof(TEntryItem) +
-         NodeItems.capacity() * sizeof(uint32_t) + Gone.capacity() * sizeof(TGoneRow);
+         NodeItems.capacity() * sizeof(uint32_t) + OldByNode.capacity() * sizeof(uint64_t) +
+         Gone.capacity() * sizeof(TGoneRow);
 }
 
 }  // namespace tarvelo

@@ -71,6 +71,7 @@ private:
   TTableComparison Compared;
   std::vector<TEntryItem> ByEntry;  // items of current entries, by address
   std::vector<uint32_t> NodeItems;  // by node; a group node's is its folder's
+  std::vector<uint64_t> OldByNode;  // what each node's row held then: the sort reads no item
   std::vector<TGoneRow> Gone;       // by parent node, then largest old size first
 };
 

@@ -44,7 +44,9 @@ QString TFilesModel::CellText(const TFileEntry* e, int column) const {
     case 2: return SizeText ? SizeText(e->TotalSize) : FormatCount(e->TotalSize);
     case 3: return FormatModified(e->Modified);
     case 4: return AttributeLetters(e->Attributes);
-    case FileChangeColumn: return ChangeText(ChangeOf(e).Bytes, SizeText ? SizeText : [](uint64_t b) { return FormatCount(b); });
+    case FileChangeColumn:
+      return ChangeText(
+          ChangeOf(e).Bytes, SizeText ? SizeText : [](uint64_t b) { return FormatCount(b); });
     default: return {};
   }
 }

@@ -75,7 +75,7 @@ void TTreeModel::ShowChanges(const TWindowComparison* changes) {
 
 uint32_t TTreeModel::NodeOf(const QModelIndex& index) const {
   return index.isValid() && index.internalId() < Nodes().Count() ? static_cast<uint32_t>(index.internalId())
-                                                                   : TFolderModel::NoNode;
+                                                                 : TFolderModel::NoNode;
 }
 
 uint32_t TTreeModel::GoneOf(const QModelIndex& index) const {
@@ -118,7 +118,8 @@ QModelIndex TTreeModel::index(int row, int column, const QModelIndex& parent) co
 
 QModelIndex TTreeModel::parent(const QModelIndex& child) const {
   if (!child.isValid()) return {};
-  if (const uint32_t gone = GoneOf(child); gone != TWindowComparison::NoGone) return IndexOf(Compared->GoneParent(gone));
+  if (const uint32_t gone = GoneOf(child); gone != TWindowComparison::NoGone)
+    return IndexOf(Compared->GoneParent(gone));
   const uint32_t node = NodeOf(child);
   const uint32_t p = node == TFolderModel::NoNode ? TFolderModel::NoNode : Nodes().Parent(node);
   return p == TFolderModel::NoNode ? QModelIndex() : IndexOf(p);

@@ -45,7 +45,8 @@ void TfrmTarveloMain::ConnectCommands() {
             [this, command] { RunCommand(this, [&] { (Snapshots.get()->*command)(); }); });
   connect(Menu.mnuCompare, &QAction::triggered, this,
           [this] { RunCommand(this, [this] { Compare->CompareWithSavedScan(); }); });
-  connect(Menu.mnuStopComparing, &QAction::triggered, this, [this] { RunCommand(this, [this] { Compare->StopComparing(); }); });
+  connect(Menu.mnuStopComparing, &QAction::triggered, this,
+          [this] { RunCommand(this, [this] { Compare->StopComparing(); }); });
   connect(Actions->actScan, &QAction::triggered, this,
           [this] { RunCommand(this, [this] { Scanner->actScanExecute(Actions->actScan); }); });
   // The shortcuts keep their meaning in the search box, but for the keys that edit its text.
