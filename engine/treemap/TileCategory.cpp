@@ -1,0 +1,98 @@
+#include "TileCategory.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tarvelo {
+
+namespace categories {
+
+struct TCategoryDef {
+  const char* Name;
+  uint32_t Colour;
+  const char* Extensions;  // space-separated, lower case
+};
+
+// One hue each, far enough apart to tell at a glance; bright, as the cushions darken them.
+constexpr std::array<TCategoryDef, TileCategoryCount> Defs{{
+    {"Images", 0x3CC83C, "jpg jpeg png gif bmp tif tiff webp heic heif raw cr2 nef arw dng svg ico psd xcf"},
+    {"Video", 0xA050F0, "mp4 mkv avi mov wmv flv webm m4v mpg mpeg m2ts mts ts vob 3gp"},
+    {"Audio", 0x28C8DC, "mp3 wav flac aac ogg oga opus m4a wma aiff aif mid midi"},
+    {"Archives", 0xF09628, "zip rar 7z tar gz tgz bz2 xz zst lz lzma cab arj deb rpm jar war apk msi msp"},
+    {"Documents", 0x4678F0, "pdf doc docx xls xlsx ppt pptx odt ods odp rtf txt md csv epub djvu tex chm xps"},
+    {"Source code", 0xE6D232,
+     "c cc cpp cxx h hh hpp hxx cs java kt py pyc rb go rs js mjs ts tsx jsx php pl pm sh bat ps1 lua swift m mm "
+     "scala html htm css scss xml json yaml yml toml sql cmake mk"},
+    {"Executables and libraries", 0xF04646, "exe dll so a lib o obj sys drv ocx cpl scr com elf dylib ko efi appx"},
+    {"Disk images and virtual disks", 0xF050B4, "iso img vhd vhdx vmdk vdi qcow qcow2 dmg wim esd bin nrg mdf"},
+    {"System and metadata", 0x8C9BAA,
+     "log ini cfg conf dat db sqlite tmp temp bak old cache lock pf evtx etl reg mui cat manifest pdb idx "
+     "pak blf regtrans-ms"},
+    {"Other", 0xC8BEAA, ""},
+}};
+
+// Extensions of the built-in list are ASCII: a longer or wider one is not among them.
+constexpr size_t MaxBuiltInLength = 12;
+
+bool Lower(std::u16string_view extension, char* out) {
+  if (extension.empty() || extension.size() > MaxBuiltInLength) return false;
+  for (size_t i = 0; i < extension.size(); ++i) {
+    char16_t c = extension[i];
+    if (c >= 0x80) return false;
+    if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+    out[i] = static_cast<char>(c);
+  }
+  return true;
+}
+
+bool Lists(const char* list, std::string_view word) {
+  for (std::string_view rest(list); !rest.empty();) {
+    const size_t space = rest.find(' ');
+    if (rest.substr(0, space) == word) return true;
+    if (space == std::string_view::npos) break;
+    rest.remove_prefix(space + 1);
+  }
+  return false;
+}
+
+}  // namespace categories
+
+using namespace categories;
+
+const char* TileCategoryName(TTileCategory category) { return Defs[size_t(category)].Name; }
+uint32_t TileCategoryColour(TTileCategory category) { return Defs[size_t(category)].Colour; }
+
+std::u16string_view ExtensionOf(std::u16string_view name) {
+  const size_t dot = name.rfind(u'.');
+  if (dot == std::u16string_view::npos || dot == 0) return {};
+  return name.substr(dot + 1);
+}
+
+std::optional<TTileCategory> BuiltInCategory(std::u16string_view extension) {
+  char lower[MaxBuiltInLength];
+  if (!Lower(extension, lower)) return std::nullopt;
+  const std::string_view word(lower, extension.size());
+  for (size_t i = 0; i < Defs.size(); ++i)
+    if (Lists(Defs[i].Extensions, word)) return TTileCategory(i);
+  return std::nullopt;
+}
+
+TTileCategory TTileCategories::OfName(std::u16string_view name) {
+  // NTFS's own files: $MFT, $Bitmap, $UsnJrnl, ...
+  if (!name.empty() && name[0] == u'$') return TTileCategory::System;
+  const std::u16string_view extension = ExtensionOf(name);
+  if (extension.empty()) return TTileCategory::Other;
+  Key.assign(extension);
+  std::transform(Key.begin(), Key.end(), Key.begin(),
+                 [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; });
+  if (const auto it = Learned.find(Key); it != Learned.end()) return it->second;
+  std::optional<TTileCategory> category = BuiltInCategory(Key);
+  if (!category && Classify) {
+    ++Calls;
+    category = Classify(Key);
+  }
+  Learned.emplace(Key, category.value_or(TTileCategory::Other));
+  return category.value_or(TTileCategory::Other);
+}
+
+}  // namespace tarvelo
