@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace tarvelo {
 
@@ -31,28 +32,39 @@ constexpr std::array<TCategoryDef, TileCategoryCount> Defs{{
     {"Other", 0xC8BEAA, ""},
 }};
 
-// Extensions of the built-in list are ASCII: a longer or wider one is not among them.
-constexpr size_t MaxBuiltInLength = 12;
+// Extensions of the built-in list are ASCII and short: packed into a number, a byte a letter.
+constexpr size_t MaxBuiltInLength = 8;
 
-bool Lower(std::u16string_view extension, char* out) {
-  if (extension.empty() || extension.size() > MaxBuiltInLength) return false;
-  for (size_t i = 0; i < extension.size(); ++i) {
-    char16_t c = extension[i];
-    if (c >= 0x80) return false;
+std::optional<uint64_t> Packed(std::u16string_view extension) {
+  if (extension.empty() || extension.size() > MaxBuiltInLength) return std::nullopt;
+  uint64_t key = 0;
+  for (char16_t c : extension) {
+    if (c >= 0x80 || c == 0) return std::nullopt;
     if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
-    out[i] = static_cast<char>(c);
+    key = key << 8 | uint64_t(c);
   }
-  return true;
+  return key;
 }
 
-bool Lists(const char* list, std::string_view word) {
-  for (std::string_view rest(list); !rest.empty();) {
-    const size_t space = rest.find(' ');
-    if (rest.substr(0, space) == word) return true;
-    if (space == std::string_view::npos) break;
-    rest.remove_prefix(space + 1);
+struct TBuiltIn {
+  std::vector<std::pair<uint64_t, TTileCategory>> Keys;  // sorted
+  TBuiltIn() {
+    for (size_t i = 0; i < Defs.size(); ++i)
+      for (std::string_view rest(Defs[i].Extensions); !rest.empty();) {
+        const size_t space = rest.find(' ');
+        const std::string_view word = rest.substr(0, space);
+        if (const auto key = Packed(std::u16string(word.begin(), word.end())))
+          Keys.emplace_back(*key, TTileCategory(i));
+        if (space == std::string_view::npos) break;
+        rest.remove_prefix(space + 1);
+      }
+    std::sort(Keys.begin(), Keys.end());
   }
-  return false;
+};
+
+const TBuiltIn& BuiltIns() {
+  static const TBuiltIn list;
+  return list;
 }
 
 }  // namespace categories
@@ -69,12 +81,12 @@ std::u16string_view ExtensionOf(std::u16string_view name) {
 }
 
 std::optional<TTileCategory> BuiltInCategory(std::u16string_view extension) {
-  char lower[MaxBuiltInLength];
-  if (!Lower(extension, lower)) return std::nullopt;
-  const std::string_view word(lower, extension.size());
-  for (size_t i = 0; i < Defs.size(); ++i)
-    if (Lists(Defs[i].Extensions, word)) return TTileCategory(i);
-  return std::nullopt;
+  const auto key = Packed(extension);
+  if (!key) return std::nullopt;
+  const auto& keys = BuiltIns().Keys;
+  const auto at = std::lower_bound(keys.begin(), keys.end(), std::make_pair(*key, TTileCategory(0)));
+  if (at == keys.end() || at->first != *key) return std::nullopt;
+  return at->second;
 }
 
 TTileCategory TTileCategories::OfName(std::u16string_view name) {
@@ -82,17 +94,17 @@ TTileCategory TTileCategories::OfName(std::u16string_view name) {
   if (!name.empty() && name[0] == u'$') return TTileCategory::System;
   const std::u16string_view extension = ExtensionOf(name);
   if (extension.empty()) return TTileCategory::Other;
-  Key.assign(extension);
-  std::transform(Key.begin(), Key.end(), Key.begin(),
+  if (const auto category = BuiltInCategory(extension)) return *category;
+  if (!Classify) return TTileCategory::Other;
+  std::u16string key(extension);
+  std::transform(key.begin(), key.end(), key.begin(),
                  [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; });
-  if (const auto it = Learned.find(Key); it != Learned.end()) return it->second;
-  std::optional<TTileCategory> category = BuiltInCategory(Key);
-  if (!category && Classify) {
-    ++Calls;
-    category = Classify(Key);
-  }
-  Learned.emplace(Key, category.value_or(TTileCategory::Other));
-  return category.value_or(TTileCategory::Other);
+  const std::lock_guard<std::mutex> lock(Mutex);
+  if (const auto it = Learned.find(key); it != Learned.end()) return it->second;
+  ++Calls;
+  const TTileCategory category = Classify(key);
+  Learned.emplace(std::move(key), category);
+  return category;
 }
 
 }  // namespace tarvelo

@@ -5,6 +5,7 @@
 // Kept apart from the treemap so that the file-type statistics can share the one mapping.
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,14 +44,14 @@ public:
   using TClassifier = std::function<TTileCategory(const std::u16string& extension)>;
   explicit TTileCategories(TClassifier classifier = {}) : Classify(std::move(classifier)) {}
 
-  // A file's category by its name. Not for several threads at once.
+  // A file's category by its name; from several threads at once too (the classifier is asked
+  // under a lock, once per extension).
   TTileCategory OfName(std::u16string_view name);
-  size_t ClassifierCalls() const { return Calls; }
 
 private:
   TClassifier Classify;
+  std::mutex Mutex;
   std::unordered_map<std::u16string, TTileCategory> Learned;
-  std::u16string Key;
   size_t Calls = 0;
 };
 

@@ -10,6 +10,7 @@ namespace tarvelo {
 namespace layout {
 
 constexpr uint32_t CancelCheckEvery = 1024;  // items between looks at the cancel flag
+constexpr uint32_t PrefetchAhead = 8;
 
 // Rectangles stay in doubles until a tile is made: neighbours share the very same edge value,
 // so their rounded edges meet without gaps or overlaps, and a child's never leave its parent's.
@@ -82,7 +83,8 @@ private:
       std::copy(std::begin(parent.Surface), std::end(parent.Surface), std::begin(t.Surface));
       t.Depth = static_cast<uint16_t>(parent.Depth + 1);
     }
-    const double h = O.CushionHeight * std::pow(O.CushionFalloff, t.Depth);
+    while (Heights.size() <= t.Depth) Heights.push_back(O.CushionHeight * std::pow(O.CushionFalloff, Heights.size()));
+    const double h = Heights[t.Depth];
     AddRidge(p.Box.X0, p.Box.X1, h, t.Surface[0], t.Surface[1]);
     AddRidge(p.Box.Y0, p.Box.Y1, h, t.Surface[2], t.Surface[3]);
     const auto index = static_cast<uint32_t>(L.TileList.size());
@@ -109,6 +111,8 @@ private:
     Items.clear();
     double total = 0;
     for (uint32_t row = 0, n = Nodes.ChildCount(node); row < n; ++row) {
+      // The entries lie all over memory: the next ones are asked for early.
+      if (row + PrefetchAhead < n) __builtin_prefetch(Nodes.Entry(Nodes.Child(node, row + PrefetchAhead)));
       const uint32_t child = Nodes.Child(node, row);
       const TFileEntry& e = *Nodes.Entry(child);
       const uint64_t size = TileSize(e);
@@ -204,6 +208,7 @@ private:
   std::vector<TPending> Pending;
   std::vector<TItem> Items;
   std::vector<TBox> Boxes;
+  std::vector<double> Heights;  // of the cushions' ridges, by depth
 };
 
 uint64_t TileSize(const TFileEntry& entry) { return entry.TotalSize; }

@@ -14,6 +14,15 @@ constexpr float Diffuse = 0.75f;
 constexpr float LightX = -0.30151f, LightY = -0.30151f, LightZ = 0.90453f;
 constexpr int HatchPeriod = 6;
 constexpr int MinRowsPerThread = 32;
+constexpr size_t MinTilesPerThread = 4096;
+
+// part(0) on the calling thread, the others on threads of their own.
+void RunShared(unsigned parts, const std::function<void(unsigned)>& part) {
+  std::vector<std::thread> workers;
+  for (unsigned k = 1; k < parts; ++k) workers.emplace_back(part, k);
+  part(0);
+  for (std::thread& w : workers) w.join();
+}
 
 uint32_t Shade(uint32_t rgb, float light) {
   const auto channel = [light](uint32_t c) { return std::min<uint32_t>(255, uint32_t(float(c) * light + 0.5f)); };
@@ -62,9 +71,15 @@ bool RenderTreemap(const TTreemapLayout& layout, const TPixelBuffer& buffer, con
   const std::vector<TTreemapTile>& tiles = layout.Tiles();
   const int height = std::min(buffer.Height, layout.Height());
   if (tiles.empty() || height <= 0 || buffer.Width < layout.Width()) return true;
+  // The colours read the items' names, which lie all over memory: shared among the threads too.
   std::vector<uint32_t> colours(tiles.size());
-  for (size_t i = 0; i < tiles.size(); ++i)
-    if (tiles[i].Kind != TTileKind::Frame) colours[i] = colourOf(tiles[i]);
+  const auto colourTiles = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i)
+      if (tiles[i].Kind != TTileKind::Frame) colours[i] = colourOf(tiles[i]);
+  };
+  const unsigned c = std::clamp(threads, 1u, unsigned(std::max<size_t>(1, tiles.size() / MinTilesPerThread)));
+  RunShared(c, [&](unsigned k) { colourTiles(tiles.size() * k / c, tiles.size() * (k + 1) / c); });
+  if (cancel && cancel->load(std::memory_order_relaxed)) return false;
   const auto paintRows = [&](int y0, int y1) {
     for (size_t i = 0; i < tiles.size(); ++i) {
       const TTreemapTile& t = tiles[i];
@@ -78,10 +93,7 @@ bool RenderTreemap(const TTreemapLayout& layout, const TPixelBuffer& buffer, con
     }
   };
   const unsigned n = std::clamp(threads, 1u, unsigned(std::max(1, height / MinRowsPerThread)));
-  std::vector<std::thread> workers;
-  for (unsigned k = 1; k < n; ++k) workers.emplace_back(paintRows, int(height * k / n), int(height * (k + 1) / n));
-  paintRows(0, int(height / n));
-  for (std::thread& w : workers) w.join();
+  RunShared(n, [&](unsigned k) { paintRows(int(height * k / n), int(height * (k + 1) / n)); });
   return !(cancel && cancel->load(std::memory_order_relaxed));
 }
 

@@ -25,7 +25,7 @@ struct TPixelBuffer {
   size_t Stride = 0;  // pixels from one row to the next
 };
 
-// The colour of each tile that is not a frame, asked in tile order on the calling thread.
+// The colour of each tile that is not a frame, asked from several threads at once.
 using TTileColour = std::function<uint32_t(const TTreemapTile& tile)>;
 
 // Paints layout into buffer (of the layout's size at least); false when cancel was seen first.
