@@ -356,13 +356,16 @@ bool TItemActionsController::MarkVanished(uint32_t node) {
 }
 
 void TItemActionsController::ShowItemContextMenu(QAbstractItemView* view, const QPoint& point) {
+  ShowSelectionMenu(view->viewport()->mapToGlobal(point));
+}
+
+void TItemActionsController::ShowSelectionMenu(const QPoint& screen) {
   const TSelectedItems items = GetSelectedItems(false, false);
   if (items.empty()) return;
   const TMainActions& a = *W.Actions;
   ExtraMenuItems = {{a.actExplorerHere->text(), ExtraExplorer, a.actExplorerHere->isEnabled()},
                     {a.actCommandPromptHere->text(), ExtraCommandPrompt, a.actCommandPromptHere->isEnabled()},
                     {a.actCopyPath->text(), ExtraCopyPath, a.actCopyPath->isEnabled()}};
-  const QPoint screen = view->viewport()->mapToGlobal(point);
   if (ShowContextMenu(items, ItemDialogs(), {a.actOpen, a.actDeleteRecycle, a.actDeleteNoRecycle, a.actProperties},
                       screen))
     return;

@@ -16,9 +16,11 @@
 #include "ScanPanel.h"
 #include "SearchPanel.h"
 #include "SettingsController.h"
+#include "TreemapController.h"
 #include "WarningPanel.h"
 
 #include <QMainWindow>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -119,6 +121,7 @@ private:
   TScanPanel Scan;
   TProductPanel Product;
   QTabWidget* pcPages;
+  QSplitter* splTreemap;  // the pages above, the treemap below
   QWidget* tsTree;
   QWidget* tsFiles;
   QWidget* tsAbout;
@@ -140,6 +143,7 @@ private:
   std::unique_ptr<TFileViewController> FileView;
   std::unique_ptr<TLiveController> Live;
   std::unique_ptr<TItemActionsController> ItemActions;
+  std::unique_ptr<TTreemapController> Treemap;
 };
 
 }  // namespace tarvelo
