@@ -16,6 +16,7 @@ const char* const UsageText =
     "       tarvelo-cli export SOURCE [--format lines|ncdu] [-o FILE]\n"
     "       tarvelo-cli dump-mft VOLUME -o FILE.MFT\n"
     "       tarvelo-cli drives\n"
+    "       tarvelo-cli treemap SOURCE -o FILE.png [--width W] [--height H] [--root PATH]\n"
     "SOURCE is a folder, an NTFS volume or image, an MFT dump file or an ncdu JSON export;"
     " --source-kind folder|volume|dump|ncdu overrides the detection.\n";
 
@@ -37,6 +38,8 @@ bool ParseChoice(const std::string& text, const std::map<std::string, T>& choice
   return true;
 }
 
+constexpr long long MaxPictureSide = 16384;
+
 bool ApplyOption(TOptions& o, const std::string& name, const char* value, std::string& error) {
   long long n = 0;
   bool ok = true;
@@ -46,6 +49,9 @@ bool ApplyOption(TOptions& o, const std::string& name, const char* value, std::s
   else if (name == "--max") ok = ParseInteger(value, 0, Unlimited, n) && ((o.Max = uint64_t(n)), true);
   else if (name == "--search") o.Search = value;
   else if (name == "-o" || name == "--output") o.Output = value;
+  else if (name == "--width") ok = ParseInteger(value, 1, MaxPictureSide, n) && ((o.Width = int(n)), true);
+  else if (name == "--height") ok = ParseInteger(value, 1, MaxPictureSide, n) && ((o.Height = int(n)), true);
+  else if (name == "--root") o.Root = value;
   else if (name == "--units")
     ok = ParseChoice<TDisplayUnit>(value,
                                    {{"dynamic", TDisplayUnit::Dynamic},
@@ -88,7 +94,8 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
                               {"files", TCommand::Files},
                               {"export", TCommand::Export},
                               {"dump-mft", TCommand::DumpMft},
-                              {"drives", TCommand::Drives}},
+                              {"drives", TCommand::Drives},
+                              {"treemap", TCommand::Treemap}},
                              o.Command)) {
     error = "unknown command " + command;
     return std::nullopt;
@@ -127,6 +134,10 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
   }
   if (o.Command == TCommand::DumpMft && o.Output.empty()) {
     error = "dump-mft needs -o FILE";
+    return std::nullopt;
+  }
+  if (o.Command == TCommand::Treemap && o.Output.empty()) {
+    error = "treemap needs -o FILE.png";
     return std::nullopt;
   }
   const bool exporting = o.Command == TCommand::Export;

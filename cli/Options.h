@@ -9,7 +9,7 @@
 
 namespace tarvelo::cli {
 
-enum class TCommand { Scan, Files, Export, DumpMft, Drives };
+enum class TCommand { Scan, Files, Export, DumpMft, Drives, Treemap };
 // text and tsv for scan and files; lines (the file list) and ncdu JSON for export.
 enum class TFormat { Default, Text, Tsv, Lines, Ncdu };
 
@@ -25,6 +25,9 @@ struct TOptions {
   bool MatchName = false;
   uint64_t Max = 1000;  // files listed, 0: all
   std::string Output;   // -o FILE
+  int Width = 1600;     // treemap: the picture's size in pixels
+  int Height = 1000;
+  std::string Root;  // treemap: the folder shown, a path as the scan prints it; empty: the root
 };
 
 // Parses argv; on bad usage returns nothing and fills error.

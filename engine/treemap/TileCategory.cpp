@@ -10,26 +10,30 @@ namespace categories {
 
 struct TCategoryDef {
   const char* Name;
+  const char* Short;
   uint32_t Colour;
   const char* Extensions;  // space-separated, lower case
 };
 
 // One hue each, far enough apart to tell at a glance; bright, as the cushions darken them.
 constexpr std::array<TCategoryDef, TileCategoryCount> Defs{{
-    {"Images", 0x3CC83C, "jpg jpeg png gif bmp tif tiff webp heic heif raw cr2 nef arw dng svg ico psd xcf"},
-    {"Video", 0xA050F0, "mp4 mkv avi mov wmv flv webm m4v mpg mpeg m2ts mts ts vob 3gp"},
-    {"Audio", 0x28C8DC, "mp3 wav flac aac ogg oga opus m4a wma aiff aif mid midi"},
-    {"Archives", 0xF09628, "zip rar 7z tar gz tgz bz2 xz zst lz lzma cab arj deb rpm jar war apk msi msp"},
-    {"Documents", 0x4678F0, "pdf doc docx xls xlsx ppt pptx odt ods odp rtf txt md csv epub djvu tex chm xps"},
-    {"Source code", 0xE6D232,
+    {"Images", "Images", 0x3CC83C, "jpg jpeg png gif bmp tif tiff webp heic heif raw cr2 nef arw dng svg ico psd xcf"},
+    {"Video", "Video", 0xA050F0, "mp4 mkv avi mov wmv flv webm m4v mpg mpeg m2ts mts ts vob 3gp"},
+    {"Audio", "Audio", 0x28C8DC, "mp3 wav flac aac ogg oga opus m4a wma aiff aif mid midi"},
+    {"Archives", "Archives", 0xF09628, "zip rar 7z tar gz tgz bz2 xz zst lz lzma cab arj deb rpm jar war apk msi msp"},
+    {"Documents", "Documents", 0x4678F0,
+     "pdf doc docx xls xlsx ppt pptx odt ods odp rtf txt md csv epub djvu tex chm xps"},
+    {"Source code", "Code", 0xE6D232,
      "c cc cpp cxx h hh hpp hxx cs java kt py pyc rb go rs js mjs ts tsx jsx php pl pm sh bat ps1 lua swift m mm "
      "scala html htm css scss xml json yaml yml toml sql cmake mk"},
-    {"Executables and libraries", 0xF04646, "exe dll so a lib o obj sys drv ocx cpl scr com elf dylib ko efi appx"},
-    {"Disk images and virtual disks", 0xF050B4, "iso img vhd vhdx vmdk vdi qcow qcow2 dmg wim esd bin nrg mdf"},
-    {"System and metadata", 0x8C9BAA,
+    {"Executables and libraries", "Programs", 0xF04646,
+     "exe dll so a lib o obj sys drv ocx cpl scr com elf dylib ko efi appx"},
+    {"Disk images and virtual disks", "Disk images", 0xF050B4,
+     "iso img vhd vhdx vmdk vdi qcow qcow2 dmg wim esd bin nrg mdf"},
+    {"System and metadata", "System", 0x8C9BAA,
      "log ini cfg conf dat db sqlite tmp temp bak old cache lock pf evtx etl reg mui cat manifest pdb idx "
      "pak blf regtrans-ms"},
-    {"Other", 0xC8BEAA, ""},
+    {"Other", "Other", 0xC8BEAA, ""},
 }};
 
 // Extensions of the built-in list are ASCII and short: packed into a number, a byte a letter.
@@ -72,6 +76,7 @@ const TBuiltIn& BuiltIns() {
 using namespace categories;
 
 const char* TileCategoryName(TTileCategory category) { return Defs[size_t(category)].Name; }
+const char* TileCategoryShortName(TTileCategory category) { return Defs[size_t(category)].Short; }
 uint32_t TileCategoryColour(TTileCategory category) { return Defs[size_t(category)].Colour; }
 
 std::u16string_view ExtensionOf(std::u16string_view name) {

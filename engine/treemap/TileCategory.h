@@ -29,6 +29,8 @@ inline constexpr int TileCategoryCount = 10;
 
 // The category's name for the legend ("Images", "Source code", ...).
 const char* TileCategoryName(TTileCategory category);
+// A word or two for a narrow legend ("Executables", "Disk images").
+const char* TileCategoryShortName(TTileCategory category);
 // Its own hue, as 0xRRGGBB at full brightness: the cushions shade it.
 uint32_t TileCategoryColour(TTileCategory category);
 

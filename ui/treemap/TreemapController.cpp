@@ -4,6 +4,7 @@
 #include "FormatSize.h"
 
 #include <QHBoxLayout>
+#include <QSplitter>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -11,7 +12,8 @@ namespace tarvelo {
 
 namespace {
 
-constexpr int ResizeDelayMilliseconds = 40;  // a drag of the splitter makes one picture at its end
+constexpr int ResizeDelayMilliseconds = 40;
+constexpr int MinShownHeight = 120;  // a drag of the splitter makes one picture at its end
 
 QWidget* BuildLegend(QWidget* parent) {
   auto* legend = new QWidget(parent);
@@ -25,7 +27,8 @@ QWidget* BuildLegend(QWidget* parent) {
     swatch->setFixedSize(10, 10);
     swatch->setStyleSheet(QStringLiteral("background: #%1; border: 1px solid #404040;")
                               .arg(TileCategoryColour(category), 6, 16, QLatin1Char('0')));
-    auto* name = new QLabel(QString::fromLatin1(TileCategoryName(category)), legend);
+    auto* name = new QLabel(QString::fromLatin1(TileCategoryShortName(category)), legend);
+    name->setToolTip(QString::fromLatin1(TileCategoryName(category)));
     row->addWidget(swatch);
     row->addWidget(name);
   }
@@ -64,6 +67,7 @@ TTreemapController::TTreemapController(TTreemapWindow window, TScanController& s
 
   connect(W.actShowTreemap, &QAction::toggled, this, [this](bool on) {
     PanelWidget->setVisible(on);
+    if (on) GiveRoom();
     if (on) Schedule();
   });
   connect(W.actShowFreeSpace, &QAction::toggled, this, [this] { Schedule(); });
@@ -95,6 +99,16 @@ TTreemapController::~TTreemapController() { Render->Hold(); }
 const TFolderModel* TTreemapController::Nodes() const {
   const TFolderModel* nodes = Scanner.Folders();
   return Scanner.Ready() && !Scanner.ScanRunning() && nodes && !nodes->Empty() ? nodes : nullptr;
+}
+
+void TTreemapController::GiveRoom() {
+  // Shown for the first time (no height kept): two fifths of the room, not a sliver.
+  auto* splitter = qobject_cast<QSplitter*>(PanelWidget->parentWidget());
+  if (!splitter || splitter->count() < 2) return;
+  const QList<int> sizes = splitter->sizes();
+  const int total = sizes.value(0) + sizes.value(1);
+  if (sizes.value(1) < MinShownHeight && total > 2 * MinShownHeight)
+    splitter->setSizes({total - total * 2 / 5, total * 2 / 5});
 }
 
 void TTreemapController::Release() {

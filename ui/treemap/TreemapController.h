@@ -60,6 +60,7 @@ signals:
   void FrameShown();  // a new picture is on screen (tests, benchmarks)
 
 private:
+  void GiveRoom();
   void Release();
   void ResultsShown();
   void Schedule(int milliseconds = 0);
