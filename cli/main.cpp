@@ -64,8 +64,10 @@ int Execute(const TOptions& options) {
   }
   // The export's target is checked before the scan, which may take long; its temporary file
   // is made after it, so that a scan of the folder that takes the export does not list it.
-  if (options.Command == TCommand::Treemap && !TreemapAvailable()) return Fail("treemap is not available in this build");
-  const bool toFile = (options.Command == TCommand::Export || options.Command == TCommand::Treemap) && !options.Output.empty();
+  if (options.Command == TCommand::Treemap && !TreemapAvailable())
+    return Fail("treemap is not available in this build");
+  const bool toFile =
+      (options.Command == TCommand::Export || options.Command == TCommand::Treemap) && !options.Output.empty();
   if (toFile) TSafeWriter::Check(options.Output, StatPath(options.Source));
   auto engine = RunScan(options);
   switch (options.Command) {

@@ -97,6 +97,12 @@ std::optional<TTileCategory> BuiltInCategory(std::u16string_view extension) {
 TTileCategory TTileCategories::OfName(std::u16string_view name) {
   // NTFS's own files: $MFT, $Bitmap, $UsnJrnl, ...
   if (!name.empty() && name[0] == u'$') return TTileCategory::System;
+  // Windows' paging and hibernation files: .sys, but no drivers.
+  for (const std::u16string_view own : {u"pagefile.sys", u"hiberfil.sys", u"swapfile.sys"})
+    if (name.size() == own.size() && std::equal(name.begin(), name.end(), own.begin(), [](char16_t a, char16_t b) {
+          return (a >= u'A' && a <= u'Z' ? char16_t(a - u'A' + u'a') : a) == b;
+        }))
+      return TTileCategory::System;
   const std::u16string_view extension = ExtensionOf(name);
   if (extension.empty()) return TTileCategory::Other;
   if (const auto category = BuiltInCategory(extension)) return *category;

@@ -275,6 +275,7 @@ TEST(TreemapPixels, ColoursFollowTheCategoriesAndCushionsAreLitFromTheUpperLeft)
   tree.Table.File(root, u"movie.mkv", 3000);
   tree.Table.File(root, u"notes.weird", 2000);
   tree.Table.File(root, u"$MFT", 1000);
+  tree.Table.File(root, u"PageFile.sys", 900);
   tree.Finish();
   TTreemapOptions options;
   options.Width = 200;
@@ -297,7 +298,8 @@ TEST(TreemapPixels, ColoursFollowTheCategoriesAndCushionsAreLitFromTheUpperLeft)
   const std::pair<const char16_t*, TTileCategory> expected[] = {{u"Photo.JPG", TTileCategory::Images},
                                                                 {u"movie.mkv", TTileCategory::Video},
                                                                 {u"notes.weird", TTileCategory::Audio},
-                                                                {u"$MFT", TTileCategory::System}};
+                                                                {u"$MFT", TTileCategory::System},
+                                                                {u"PageFile.sys", TTileCategory::System}};
   for (const auto& [name, category] : expected) {
     SCOPED_TRACE(std::string(TileCategoryName(category)));
     const auto tile = std::find_if(layout.Tiles().begin(), layout.Tiles().end(), [&](const TTreemapTile& t) {

@@ -66,16 +66,15 @@ void TfrmTarveloMain::FormCreate() {
   BuildDriveBox(Scan.cbDrive, Context.Drives);
   CreateControllers();
   const TMainActions& a = *Actions;
-  Settings->Attach(
-      {this,
-       {a.actDisplayBytes, a.actDisplayDynamic, a.actDisplayGB, a.actDisplayKB, a.actDisplayMB, a.actWindowsContextMenu,
-        a.actRunAsAdmin, a.actShowTreemap, a.actShowFreeSpace, Warning.cbDontShowWarning, Search.rbMatchFilename,
-        Search.rbMatchPath},
-       vst,
-       vstFiles,
-       Search.cbMaxFiles,
-       pcPages,
-       splTreemap});
+  Settings->Attach({this,
+                    {a.actDisplayBytes, a.actDisplayDynamic, a.actDisplayGB, a.actDisplayKB, a.actDisplayMB,
+                     a.actWindowsContextMenu, a.actRunAsAdmin, a.actShowTreemap, a.actShowFreeSpace,
+                     Warning.cbDontShowWarning, Search.rbMatchFilename, Search.rbMatchPath},
+                    vst,
+                    vstFiles,
+                    Search.cbMaxFiles,
+                    pcPages,
+                    splTreemap});
   if (!Context.StartupNote.isEmpty()) Scan.lblStatus->setText(Context.StartupNote);
   ConnectHandlers();
 }
