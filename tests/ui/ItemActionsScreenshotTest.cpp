@@ -188,8 +188,7 @@ private slots:
     QVERIFY(!properties.Shot.isNull());
     QVERIFY(ColoursIn(properties.Shot, properties.Dialog) > 8);  // the dialog, drawn with its text
     // Right of the dialog, the two files' rows selected and the next one not.
-    for (const QStringList& file : two)
-      QVERIFY(ShownSelected(properties.Shot, window, file, colModified));
+    for (const QStringList& file : two) QVERIFY(ShownSelected(properties.Shot, window, file, colModified));
     QVERIFY(!ShownSelected(properties.Shot, window, {"photos", "2023", "[", "img3.jpg"}, colModified));
 
     // Deleting a folder for good: what another file system holds in it stays (needs root to
