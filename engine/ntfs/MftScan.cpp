@@ -46,7 +46,6 @@ struct TMftScan::TScanState {
   TFileTable& Table;
   TMftMerge& Merge;
   const TProgressEvent& OnProgress;
-  TMFT_RECORD Record;  // the merge's working copy of each decoded record
 };
 
 TMftScan::~TMftScan() { CloseSource(); }
@@ -80,7 +79,7 @@ void TMftScan::Fill(TFileTable& table, const std::atomic<bool>& cancelled, const
     if (!Reader) throw TEngineError("The scan source is not open");
     const uint32_t recordSize = VolumeData.BytesPerFileRecordSegment;
     const uint64_t most = MaxChunkRecords(recordSize);
-    TScanState scan{RecordCount(), 0, table, merge, onProgress, {}};
+    TScanState scan{RecordCount(), 0, table, merge, onProgress};
     TNTFS_ProcessThread workers(*Reader, {recordSize, VolumeData.BytesPerSector, false},
                                 TNTFS_ProcessThread::ThreadsFor(AvailableCpus()), most, table.AllocationUnit == 0);
     if (onProgress) onProgress(0, 0, 0);
@@ -129,21 +128,12 @@ void TMftScan::PlanChunk(TMftChunk& chunk, uint64_t records, TScanState& scan) {
 
 void TMftScan::MergeChunk(const TMftChunk& chunk, TScanState& scan) {
   if (chunk.AllocationUnit) scan.Table.AllocationUnit = chunk.AllocationUnit;
-  TMFT_RECORD& r = scan.Record;
   size_t next = 0;
   for (uint64_t k = 0; k < chunk.Count; ++k) {
     const uint64_t number = chunk.First + k;
     if (WorkerRecordHook) WorkerRecordHook(number);
-    for (; next < chunk.Records.size() && chunk.Records[next].Index == k; ++next) {
-      const TDecodedRecord& d = chunk.Records[next];
-      static_cast<TFileEntry&>(r) = d.Fields;
-      r.Name = d.NameLength ? chunk.Names.data() + d.NameAt : nullptr;
-      r.NameLength = d.NameLength;
-      r.BaseRef = d.BaseRef;
-      r.NameIsDirectory = d.NameIsDirectory;
-      r.HasAttributeList = d.HasAttributeList;
-      scan.Merge.RecordToEntry(r);
-    }
+    for (; next < chunk.Records.size() && chunk.Records[next].Index == k; ++next)
+      scan.Merge.RecordToEntry(chunk.Records[next].Record);
     if ((number + 1) % ProgressEveryRecords == 0) ReportProgress(number + 1, scan);
   }
   RecordsDecoded += chunk.Decoded;
