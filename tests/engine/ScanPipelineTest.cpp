@@ -347,11 +347,11 @@ TEST(ScanPipeline, ChunksMergeAsOneRecordAfterAnother) {
   folders.push_back(64);
   folders.push_back(960);
   for (size_t i = 0; i < folders.size(); ++i)
-    r[folders[i]] = FolderRecord(i == 0 ? 5 : folders[i * 13 % i], u"d" + std::u16string(1, u'a' + i % 26));
+    r[folders[i]] = FolderRecord(i == 0 ? 5 : folders[i * 13 % i], {u'd', char16_t(u'a' + i % 26)});
   for (uint64_t n = 25; n < 6000; n += 3) {
     if (r[n][0] != 0) continue;  // taken
     const uint64_t parent = n == 63 ? 64 : n == 959 ? 960 : folders[(n * 31) % folders.size()];
-    const std::u16string name = u"f" + std::u16string(1, u'a' + n % 26) + std::u16string(1, u'a' + n / 26 % 26);
+    const std::u16string name{u'f', char16_t(u'a' + n % 26), char16_t(u'a' + n / 26 % 26)};
     if (n % 10 == 7) {
       // Hard links in two more folders, one of them later in the dump.
       r[n] = TRecordBuilder(1)
