@@ -3,6 +3,7 @@
 // -prune on the same tree, for folder scans and for the ncdu import of the same tree).
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -42,8 +43,13 @@ struct TLeftOutTree {
 // Mounts for the length of a test, taken off (lazily, so nothing keeps them) before the tree goes.
 class TTestMounts {
 public:
+  // The mounts live in a mount namespace of this process's own (as unshare -m), so that no other
+  // process sees them and they end with it, whatever ends it.
+  TTestMounts()
+      : Private(::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {}
   bool Mount(const char* source, const fs::path& point, const char* type, unsigned long flags) {
     fs::create_directories(point);
+    if (!Private) return false;
     if (::mount(source, point.c_str(), type, flags, type && std::string(type) == "tmpfs" ? "size=1m" : nullptr) != 0)
       return false;
     Points.push_back(point);
@@ -54,6 +60,7 @@ public:
   }
 
 private:
+  bool Private;
   std::vector<fs::path> Points;
 };
 
@@ -77,7 +84,8 @@ TEST(LeftOut, KernelFileSystemsAreNeverEnteredOtherMountsOnlyWithoutOneFileSyste
   tree.File("plain/a.bin", 10);
   tree.File("same/b.bin", 20);
   TTestMounts mounts;
-  if (!mounts.Mount("tarvelo-test", tree.Root / "tmp", "tmpfs", 0)) GTEST_SKIP() << "tmpfs could not be mounted";
+  if (!mounts.Mount("tarvelo-test", tree.Root / "tmp", "tmpfs", 0))
+    GTEST_SKIP() << "no private mount namespace or no tmpfs here";
   std::ofstream(tree.Root / "tmp" / "inside.bin") << "xyz";
   ASSERT_TRUE(mounts.Mount("proc", tree.Root / "proc", "proc", 0));
   ASSERT_TRUE(mounts.Mount("/proc", tree.Root / "bound-proc", nullptr, MS_BIND));  // the device is proc's

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -61,8 +62,11 @@ private slots:
     MakeFile(tree, QStringLiteral("cache/blob"), 10000);
     const QString mount = tree + QStringLiteral("/mnt");
     QDir().mkpath(mount);
-    const bool mounted =
-        ::geteuid() == 0 && ::mount("tarvelo-test", PathBytes(mount).c_str(), "tmpfs", 0, "size=1m") == 0;
+    // As root, a tmpfs in the tree, in a mount namespace of this process's own (as unshare -m):
+    // no other process sees it, and it ends with this one.
+    const bool mounted = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
+                         ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                         ::mount("tarvelo-test", PathBytes(mount).c_str(), "tmpfs", 0, "size=1m") == 0;
     if (mounted) MakeFile(mount, QStringLiteral("inside"), 7);
     struct TUnmount {
       bool Mounted;
