@@ -44,7 +44,7 @@ uint32_t ChildNamed(const TTestWindow& window, const QString& name) {
     const uint32_t node = model->NodeOf(model->index(row, 0, root));
     if (model->NameText(node) == name) return node;
   }
-  return TTreeNodes::NoNode;
+  return TFolderModel::NoNode;
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ private slots:
     QVERIFY(WaitForScan(*window));
     TTreeModel* model = window.TreeModel();
     const uint32_t cache = ChildNamed(window, QStringLiteral("cache"));
-    QVERIFY(cache != TTreeNodes::NoNode);
+    QVERIFY(cache != TFolderModel::NoNode);
     QCOMPARE(model->MarkOf(cache), TFolderMark::Excluded);
     QCOMPARE(model->MarkText(cache), QStringLiteral("excluded"));
     QCOMPARE(model->Nodes().Entry(0)->TotalSize, 100ull);
