@@ -12,6 +12,7 @@
 #include "MainMenu.h"
 #include "MessageBoxes.h"
 #include "ProductPanel.h"
+#include "ScanChoices.h"
 #include "ScanController.h"
 #include "ScanPanel.h"
 #include "SearchPanel.h"
@@ -137,6 +138,7 @@ private:
   TStartupContext Context;
   std::unique_ptr<TSettingsController> Settings;
   std::unique_ptr<TScanController> Scanner;
+  TScanChoices* Choices = nullptr;
   std::unique_ptr<TFileViewController> FileView;
   std::unique_ptr<TLiveController> Live;
   std::unique_ptr<TItemActionsController> ItemActions;
