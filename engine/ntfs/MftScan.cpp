@@ -95,6 +95,8 @@ void TMftScan::Fill(TFileTable& table, const std::atomic<bool>& cancelled, const
       const TMftChunk& chunk = workers.WaitDecoded(merged++);
       if (!chunk.Error.empty()) throw TEngineError(chunk.Error);
       MergeChunk(chunk, scan);
+      // A cancel ends the scan with the chunk in hand; those read ahead are dropped.
+      if (cancelled) break;
     }
   } catch (const std::exception& e) {
     error = CutMessage(e.what());

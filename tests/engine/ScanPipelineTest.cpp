@@ -154,6 +154,26 @@ TEST(ScanPipeline, CancelInTheFirstProgressCallReadsOneBatch) {
   EXPECT_FALSE(paths.count("C:\\early\\late"));
 }
 
+TEST(ScanPipeline, CancelLaterStopsSoon) {
+  // Everything is read ahead of the merge here; a cancel at 10 % still ends the scan within
+  // the chunk in hand, and what was merged stays.
+  TRecords r = SystemRecords();
+  while (r.size() < 6400) r.push_back(FileRecord(5, u"f", 1));
+  auto engine = TNTFS_FILES::CreateForFile(WriteDump("cancel-later.MFT", r).string());
+  engine->OnProgress = [&](int percent, uint64_t, uint64_t) {
+    if (percent >= 10) engine->Cancel();
+  };
+  uint64_t hooked = 0;
+  engine->SourceAs<TMftScan>()->WorkerRecordHook = [&](uint64_t) { ++hooked; };
+  engine->Scan();
+  EXPECT_TRUE(engine->Cancelled);
+  EXPECT_FALSE(engine->Failed);
+  EXPECT_GE(hooked, 640u);
+  EXPECT_LE(hooked, 2048u);
+  EXPECT_GE(engine->Entries.size(), 640u);
+  EXPECT_LT(engine->Entries.size(), 2048u);
+}
+
 TEST(ScanPipeline, WorkerErrorInTheLastBatch) {
   TRecords r = Pad(SystemRecords(), 130);
   auto engine = TNTFS_FILES::CreateForFile(WriteDump("fail.MFT", r).string());
