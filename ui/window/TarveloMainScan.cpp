@@ -19,15 +19,18 @@ void TfrmTarveloMain::vstHeaderClick(int column, Qt::SortOrder order) {
 
 void TfrmTarveloMain::pcPagesChange() {
   if (pcPages->currentWidget() == tsFiles) FileView->PageShown();
+  if (pcPages->currentWidget() == tsTypes) TypesView->PageShown();
 }
 
 void TfrmTarveloMain::ReleaseViews() {
   Live->StopChangeNotifications();
   FileView->Release();
+  TypesView->Release();
 }
 
 void TfrmTarveloMain::ShowResults() {
   if (pcPages->currentWidget() == tsFiles) FileView->BuildFileList();
+  if (pcPages->currentWidget() == tsTypes) TypesView->Build();
   ItemActions->ResultsShown();
   Live->StartChangeNotifications();
 }
