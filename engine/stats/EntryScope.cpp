@@ -18,8 +18,8 @@ bool TEntryScope::Walk(const TFileEntry* folder) {
   const TFileEntry* slow = folder;
   uint64_t steps = 0;
   for (const TFileEntry* a = folder; a; a = a->Parent) {
-    if (a == Scope) return true;
     if (a->Deleted) return false;
+    if (a == Scope) return true;
     if (a != folder) {
       const TSlot& slot = Cache[SlotOf(a)];
       if (slot.Folder == a) return slot.Counts;
