@@ -23,6 +23,7 @@ TTypesController::TTypesController(const TScanResults& results, TTypesPage& page
   connect(Page.btnShowFiles, &QPushButton::clicked, this, &TTypesController::btnShowFilesClick);
   connect(Page.btnWholeScan, &QPushButton::clicked, this, [this] { ShowFolder(nullptr); });
   connect(Page.cbGroupByKind, &QCheckBox::toggled, this, [this](bool grouped) {
+    Page.vstTypes->setColumnHidden(tcKind, grouped);
     if (!Shown) return;
     Page.TypesModel->SetRows(*Shown, grouped);
     SortByHeader(Page.vstTypes);

@@ -66,13 +66,12 @@ QStringList Headers(std::initializer_list<const char*> captions) {
 
 TTypesModel::TTypesModel(QObject* parent) : QStandardItemModel(parent) {
   setSortRole(SortRole);
-  Clear();
-}
-
-void TTypesModel::Clear() {
-  clear();
   setHorizontalHeaderLabels(Headers({"Type", "Kind", "Files", "Size", "Share", "Largest File"}));
 }
+
+// Rows only: a reset of the whole model would give the header back its first widths and
+// show the columns the user (or the grouping) hid.
+void TTypesModel::Clear() { removeRows(0, rowCount()); }
 
 void TTypesModel::SetRows(const TStatisticsResult& result, bool grouped) {
   Clear();
@@ -121,13 +120,10 @@ void TTypesModel::SetRows(const TStatisticsResult& result, bool grouped) {
 
 TAgesModel::TAgesModel(QObject* parent) : QStandardItemModel(parent) {
   setSortRole(SortRole);
-  Clear();
-}
-
-void TAgesModel::Clear() {
-  clear();
   setHorizontalHeaderLabels(Headers({"Modified", "Files", "Size", "Share"}));
 }
+
+void TAgesModel::Clear() { removeRows(0, rowCount()); }
 
 void TAgesModel::SetRows(const TFileStatistics& s) {
   Clear();

@@ -59,13 +59,16 @@ TTypesPage BuildTypesPage(QWidget* page, std::function<QString(uint64_t bytes)> 
   auto* delegate = new TStatsDelegate(std::move(sizeText), page);
   p.TypesModel = new TTypesModel(page);
   p.AgesModel = new TAgesModel(page);
-  p.vstTypes = StatsView(split, "vstTypes", p.TypesModel, delegate, {190, 150, 70, 90, 150});
-  p.vstAges = StatsView(split, "vstAges", p.AgesModel, delegate, {120, 70, 90});
+  p.vstTypes = StatsView(split, "vstTypes", p.TypesModel, delegate, {190, 170, 60, 80, 130});
+  // The kind of each extension is its group's row; the flat list shows it in a column.
+  p.vstTypes->setColumnHidden(tcKind, true);
+  p.vstAges = StatsView(split, "vstAges", p.AgesModel, delegate, {135, 55, 75});
   p.vstAges->header()->setSortIndicator(acPeriod, Qt::AscendingOrder);
   split->addWidget(p.vstTypes);
   split->addWidget(p.vstAges);
   split->setStretchFactor(0, 3);
-  split->setStretchFactor(1, 1);
+  split->setStretchFactor(1, 2);
+  split->setSizes({600, 400});
   column->addWidget(split, 1);
   return p;
 }
