@@ -1,5 +1,6 @@
 #include "AgeTable.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "DateTime.h"
@@ -11,6 +12,8 @@ namespace tarvelo {
 namespace {
 
 constexpr int64_t SecondsPerDay = 86400;
+constexpr int64_t Days1899To1970 = 25569;
+constexpr double DateTime10000 = 2958466.0;  // 10000-01-01
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
@@ -51,22 +54,25 @@ std::string PeriodText(const TAgeRow& row) {
 TAgeTally::TAgeTally(int64_t nowUnixSeconds)
     : ByYear(LastYear - FirstYear + 1), FirstMonth(LocalMonthIndex(nowUnixSeconds) - 11), Days(DaySlots) {}
 
-int64_t TAgeTally::MonthOf(int64_t seconds) {
-  const int64_t day = FloorDiv(seconds, SecondsPerDay);
+int64_t TAgeTally::MonthOf(double modified) {
+  // The day in UTC: the whole part of the value, also before 1899-12-30, where the fraction
+  // counts forward into the day.
+  const int64_t day = int64_t(std::trunc(modified)) - Days1899To1970;
   TDay& slot = Days[size_t(uint64_t(day) % DaySlots)];
   if (slot.Day != day) {
     const int64_t first = LocalMonthIndex(day * SecondsPerDay);
     const int64_t last = LocalMonthIndex(day * SecondsPerDay + SecondsPerDay - 1);
     slot = {day, first == last ? first : -2};
   }
-  return slot.Month != -2 ? slot.Month : LocalMonthIndex(seconds);
+  return slot.Month != -2 ? slot.Month : LocalMonthIndex(DateTimeToUnixSeconds(modified));
 }
 
 void TAgeTally::Add(const TFileEntry* file) {
   const double modified = file->Modified;
   // Sources without times give 1601-01-01, or leave a new entry's 0.
-  if (!(modified > DateTime1601) || modified == 0) return Count(Unknown.Files, Unknown.Size, file);
-  const int64_t month = MonthOf(DateTimeToUnixSeconds(modified));
+  if (!(modified > DateTime1601 && modified < DateTime10000) || modified == 0)
+    return Count(Unknown.Files, Unknown.Size, file);
+  const int64_t month = MonthOf(modified);
   const int64_t year = FloorDiv(month, 12);
   if (year < FirstYear || year > LastYear) return Count(Unknown.Files, Unknown.Size, file);
   TTally& y = ByYear[size_t(year - FirstYear)];
@@ -75,6 +81,16 @@ void TAgeTally::Add(const TFileEntry* file) {
     TTally& m = LastMonths[size_t(month - FirstMonth)];
     Count(m.Files, m.Size, file);
   }
+}
+
+void TAgeTally::Merge(const TAgeTally& other) {
+  const auto add = [](TTally& to, const TTally& from) {
+    to.Files += from.Files;
+    to.Size = AddSizes(to.Size, from.Size);
+  };
+  for (size_t i = 0; i < ByYear.size(); ++i) add(ByYear[i], other.ByYear[i]);
+  add(Unknown, other.Unknown);
+  for (size_t i = 0; i < LastMonths.size(); ++i) add(LastMonths[i], other.LastMonths[i]);
 }
 
 std::vector<TAgeRow> TAgeTally::Years() const {

@@ -26,14 +26,16 @@ public:
   explicit TAgeTally(int64_t nowUnixSeconds);
 
   void Add(const TFileEntry* file);
+  // Takes in another tally's files (made with the same now).
+  void Merge(const TAgeTally& other);
   // Years that hold files, oldest first, the unknown time last; the twelve months, oldest first
   // (also those without files).
   std::vector<TAgeRow> Years() const;
   std::vector<TAgeRow> Months() const;
 
 private:
-  // The local month of Unix seconds as year * 12 + month - 1; -1 when unknown.
-  int64_t MonthOf(int64_t seconds);
+  // The local month of a known time of the table as year * 12 + month - 1.
+  int64_t MonthOf(double modified);
 
   static constexpr int FirstYear = 1601, LastYear = 10000;
   struct TTally {

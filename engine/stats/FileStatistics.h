@@ -19,6 +19,8 @@ struct TStatisticsRequest {
   bool Ages = true;
   int64_t NowUnixSeconds = 0;        // the last of the twelve months is the local month of this
   const TMimeGlobs* Globs = nullptr;  // the kinds of extensions the built-in list does not name; null: the system's
+  // Threads that share the walk; 0: as many as the table's size and the processors call for.
+  unsigned Threads = 0;
 };
 
 struct TFileStatistics {
@@ -30,7 +32,8 @@ struct TFileStatistics {
   bool Stopped = false;  // the stop check ended the walk: the tables are empty
 };
 
-// Asked after every 65,536 examined entries; true ends the walk.
+// Asked after every 65,536 examined entries, from each of the threads that share a large
+// table; true ends the walk.
 using TStatisticsStop = std::function<bool()>;
 
 // The files of the request's scope that are not marked deleted (nor below a folder that is).

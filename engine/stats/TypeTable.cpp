@@ -50,17 +50,44 @@ bool TTypeTally::TKey::operator==(const TKey& other) const {
   return Length == other.Length && std::memcmp(Units, other.Units, Length * sizeof(char16_t)) == 0;
 }
 
-size_t TTypeTally::TKeyHash::operator()(const TKey& key) const {
+namespace {
+
+uint64_t HashOf(const char16_t* units, size_t length) {
   uint64_t h = 1469598103934665603ull;
-  for (size_t i = 0; i < key.Length; ++i) h = (h ^ key.Units[i]) * 1099511628211ull;
-  return size_t(h ^ (h >> 29));
+  for (size_t i = 0; i < length; ++i) h = (h ^ units[i]) * 1099511628211ull;
+  return h ^ (h >> 29);
+}
+
+}  // namespace
+
+TTypeTally::TTally& TTypeTally::Find(const TKey& key, uint64_t hash) {
+  const size_t mask = Slots.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    if (Slots[at] == 0) {
+      Tallies.emplace_back();
+      Tallies.back().Key = key;
+      Hashes.push_back(hash);
+      Slots[at] = uint32_t(Tallies.size());
+      if (Tallies.size() * 2 > Slots.size()) {
+        Slots.assign(Slots.size() * 2, 0);
+        for (size_t i = 0; i < Tallies.size(); ++i) {
+          size_t slot = Hashes[i] & (Slots.size() - 1);
+          while (Slots[slot]) slot = (slot + 1) & (Slots.size() - 1);
+          Slots[slot] = uint32_t(i + 1);
+        }
+      }
+      return Tallies.back();
+    }
+    TTally& tally = Tallies[Slots[at] - 1];
+    if (tally.Key == key) return tally;
+  }
 }
 
 void TTypeTally::Add(const TFileEntry* file) {
   const std::u16string_view extension = ExtensionOf(file->NameView());
   TKey key;
   key.Length = uint8_t(FoldExtension(extension, key.Units));
-  TTally& tally = Tallies[key];
+  TTally& tally = Find(key, HashOf(key.Units, key.Length));
   ++tally.Files;
   tally.Size = AddSizes(tally.Size, file->Size());
   if (Larger(file, tally.Largest)) tally.Largest = file;
@@ -75,10 +102,22 @@ void TTypeTally::Add(const TFileEntry* file) {
   if (tally.Files == 1 || spelling > std::u16string_view(tally.Shown)) tally.Shown.assign(spelling);
 }
 
+void TTypeTally::Merge(const TTypeTally& other) {
+  for (size_t i = 0; i < other.Tallies.size(); ++i) {
+    const TTally& from = other.Tallies[i];
+    TTally& tally = Find(from.Key, other.Hashes[i]);
+    const bool first = tally.Files == 0;
+    tally.Files += from.Files;
+    tally.Size = AddSizes(tally.Size, from.Size);
+    if (from.Largest && Larger(from.Largest, tally.Largest)) tally.Largest = from.Largest;
+    if (first || from.Shown > tally.Shown) tally.Shown = from.Shown;
+  }
+}
+
 std::vector<TTypeRow> TTypeTally::Rows(const TMimeGlobs* globs) const {
   std::vector<TTypeRow> rows;
   rows.reserve(Tallies.size());
-  for (const auto& [key, tally] : Tallies)
+  for (const TTally& tally : Tallies)
     rows.push_back({tally.Shown, CategoryOf(tally.Shown, globs), tally.Files, tally.Size, tally.Largest});
   std::sort(rows.begin(), rows.end(), [](const TTypeRow& a, const TTypeRow& b) {
     if (a.Size != b.Size) return a.Size > b.Size;

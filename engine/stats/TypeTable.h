@@ -2,7 +2,6 @@
 // Files and size by extension: one tally per distinct extension, however many files there are.
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "FileCategory.h"
@@ -22,6 +21,8 @@ struct TTypeRow {
 class TTypeTally {
 public:
   void Add(const TFileEntry* file);
+  // Takes in another tally's files (of another part of the same table).
+  void Merge(const TTypeTally& other);
   // The rows, largest size first (then more files, then by extension); each extension's kind
   // looked up once.
   std::vector<TTypeRow> Rows(const TMimeGlobs* globs = nullptr) const;
@@ -33,16 +34,19 @@ private:
     uint8_t Length;
     bool operator==(const TKey& other) const;
   };
-  struct TKeyHash {
-    size_t operator()(const TKey& key) const;
-  };
   struct TTally {
+    TKey Key;
     uint64_t Files = 0;
     uint64_t Size = 0;
     const TFileEntry* Largest = nullptr;
     std::u16string Shown;
   };
-  std::unordered_map<TKey, TTally, TKeyHash> Tallies;
+  TTally& Find(const TKey& key, uint64_t hash);
+
+  // Open addressing over the tallies: slot = index + 1, 0 empty; at most half of them used.
+  std::vector<TTally> Tallies;
+  std::vector<uint32_t> Slots = std::vector<uint32_t>(64);
+  std::vector<uint64_t> Hashes;  // of each tally's key, for growing
 };
 
 }  // namespace tarvelo

@@ -123,3 +123,39 @@ TEST(Stats, ScopeAndDeletionMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A large table walked by several threads gives what one thread gives: the same rows, the same
+// largest files among equal sizes, the same spellings.
+TEST(Stats, ThreadsAgreeWithOneThread) {
+  TTable t;
+  TFileEntry* root = t.Root();
+  const std::u16string spellings[] = {u"a.txt", u"b.TXT", u"c.Txt", u"d.jpg", u"e", u"f.tar.gz", u"g.x1", u"h.x2"};
+  std::vector<TFileEntry*> folders{root};
+  for (int f = 0; f < 50; ++f) folders.push_back(t.Folder(folders[size_t(f / 3)], u"dir" + std::u16string(1, u'a' + f % 26)));
+  for (uint32_t i = 0; i < 60000; ++i)
+    t.File(folders[i % folders.size()], spellings[i % 8], (i * 2654435761u) % 1000, 30000.0 + (i * 7919u) % 15000);
+  t.Engine().ComputeTotals(false);
+  TStatisticsRequest one;
+  one.NowUnixSeconds = 1710000000;
+  one.Threads = 1;
+  TStatisticsRequest four = one;
+  four.Threads = 4;
+  const TFileStatistics a = BuildFileStatistics(t.Engine(), one), b = BuildFileStatistics(t.Engine(), four);
+  ASSERT_EQ(a.Types.size(), 6u);
+  ASSERT_EQ(a.Types.size(), b.Types.size());
+  for (size_t i = 0; i < a.Types.size(); ++i) {
+    EXPECT_EQ(a.Types[i].Extension, b.Types[i].Extension);
+    EXPECT_EQ(a.Types[i].Files, b.Types[i].Files);
+    EXPECT_EQ(a.Types[i].Size, b.Types[i].Size);
+    EXPECT_EQ(a.Types[i].Largest, b.Types[i].Largest);
+  }
+  ASSERT_EQ(a.Years.size(), b.Years.size());
+  for (size_t i = 0; i < a.Years.size(); ++i) EXPECT_EQ(a.Years[i].Size, b.Years[i].Size);
+  EXPECT_EQ(a.Files, 60000u);
+  EXPECT_EQ(a.Files, b.Files);
+  EXPECT_EQ(a.Size, b.Size);
+}
+
+}  // namespace
