@@ -105,8 +105,8 @@ std::vector<TAgeRow> TAgeTally::Months() const {
   std::vector<TAgeRow> rows;
   for (size_t i = 0; i < LastMonths.size(); ++i) {
     const int64_t month = FirstMonth + int64_t(i);
-    rows.push_back({int(FloorDiv(month, 12)), int(month - FloorDiv(month, 12) * 12) + 1, LastMonths[i].Files,
-                    LastMonths[i].Size});
+    rows.push_back(
+        {int(FloorDiv(month, 12)), int(month - FloorDiv(month, 12) * 12) + 1, LastMonths[i].Files, LastMonths[i].Size});
   }
   return rows;
 }

@@ -62,8 +62,8 @@ TFileStatistics BuildFileStatistics(const TFileTable& table, const TStatisticsRe
   const size_t count = entries.size();
   const size_t parts =
       request.Threads ? request.Threads
-                      : std::clamp<size_t>(std::min<size_t>(count / EntriesPerPart, std::min(AvailableCpus(), MaxParts)), 1,
-                                           MaxParts);
+                      : std::clamp<size_t>(
+                            std::min<size_t>(count / EntriesPerPart, std::min(AvailableCpus(), MaxParts)), 1, MaxParts);
   std::vector<std::unique_ptr<TPart>> tallies;
   for (size_t p = 0; p < parts; ++p) tallies.push_back(std::make_unique<TPart>(request));
   std::atomic<bool> stopped{false};

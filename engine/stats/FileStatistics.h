@@ -17,7 +17,7 @@ struct TStatisticsRequest {
   const TFileEntry* Scope = nullptr;  // the folder whose files count; null: every file of the table
   bool Types = true;
   bool Ages = true;
-  int64_t NowUnixSeconds = 0;        // the last of the twelve months is the local month of this
+  int64_t NowUnixSeconds = 0;         // the last of the twelve months is the local month of this
   const TMimeGlobs* Globs = nullptr;  // the kinds of extensions the built-in list does not name; null: the system's
   // Threads that share the walk; 0: as many as the table's size and the processors call for.
   unsigned Threads = 0;

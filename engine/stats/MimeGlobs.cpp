@@ -65,7 +65,10 @@ void TMimeGlobs::AddGlobsText(std::string_view text) {
     if (c2 == std::string_view::npos || c1 == 0 || c1 > 3) continue;
     int weight = 0;
     bool digits = true;
-    for (char c : line.substr(0, c1)) digits = digits && c >= '0' && c <= '9', weight = weight * 10 + (c - '0');
+    for (const char c : line.substr(0, c1)) {
+      digits = digits && c >= '0' && c <= '9';
+      weight = weight * 10 + (c - '0');
+    }
     const std::string_view type = line.substr(c1 + 1, c2 - c1 - 1);
     std::string_view glob = line.substr(c2 + 1);
     glob = glob.substr(0, glob.find(':'));

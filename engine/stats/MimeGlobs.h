@@ -32,7 +32,7 @@ private:
     int Weight;
     std::string Type;
   };
-  std::unordered_map<std::u16string, TType> Types;  // by folded extension
+  std::unordered_map<std::u16string, TType> Types;    // by folded extension
   std::unordered_map<std::u16string, TType> Pending;  // of the folder being read
 };
 

@@ -29,9 +29,25 @@ const std::string Zone = "TZ=XYZ-5 LC_ALL=C ";
 fs::path MakeTree() {
   const fs::path root = fs::temp_directory_path() / ("tarvelo-stats-" + std::to_string(::getpid()));
   fs::remove_all(root);
-  const char* names[] = {"a.TAR.GZ", "b.tar.gz", ".bashrc", "name.", "a..b", "plain", "x.Jpg", "y.JPG", "z.jpg",
-                         "report 2.1 final", "odd.\xff\xfe", "long.abcdefghijklmnop", "longer.abcdefghijklmnopq",
-                         "v.iso", "w.ISO", "m.mp4", ".hidden.txt", "t.txt", "u.TXT"};
+  const char* names[] = {"a.TAR.GZ",
+                         "b.tar.gz",
+                         ".bashrc",
+                         "name.",
+                         "a..b",
+                         "plain",
+                         "x.Jpg",
+                         "y.JPG",
+                         "z.jpg",
+                         "report 2.1 final",
+                         "odd.\xff\xfe",
+                         "long.abcdefghijklmnop",
+                         "longer.abcdefghijklmnopq",
+                         "v.iso",
+                         "w.ISO",
+                         "m.mp4",
+                         ".hidden.txt",
+                         "t.txt",
+                         "u.TXT"};
   const time_t now = std::time(nullptr);
   unsigned n = 0;
   for (int folder = 0; folder < 7; ++folder) {
@@ -104,7 +120,8 @@ TEST(StatsOracle, TypesAndYearsMatchFindAndAwk) {
   std::map<std::string, std::string> listed;
   std::istringstream lines(ages.Out);
   for (std::string line; std::getline(lines, line);)
-    if (line.size() > 7 && line[4] == '-' && found.count(line.substr(0, 7))) listed[line.substr(0, 7)] = found[line.substr(0, 7)];
+    if (line.size() > 7 && line[4] == '-' && found.count(line.substr(0, 7)))
+      listed[line.substr(0, 7)] = found[line.substr(0, 7)];
   EXPECT_EQ(months, listed);
   EXPECT_GE(months.size(), 6u);  // the tree has files in most of the last months
   fs::remove_all(root);

@@ -73,17 +73,13 @@ TEST(Stats, CategoryMapping) {
     std::u16string Extension;
     TFileCategory Category;
   } cases[] = {
-      {u"jpg", TFileCategory::Images},     {u"mkv", TFileCategory::Video},
-      {u"flac", TFileCategory::Audio},     {u"zst", TFileCategory::Archives},
-      {u"docx", TFileCategory::Documents}, {u"rs", TFileCategory::SourceCode},
-      {u"dll", TFileCategory::Executables}, {u"vhdx", TFileCategory::DiskImages},
-      {u"log", TFileCategory::System},     {u"", TFileCategory::Other},
-      {u"foo", TFileCategory::Images},     {u"FOO", TFileCategory::Images},
-      {u"toast", TFileCategory::DiskImages}, {u"dual", TFileCategory::Documents},
-      {u"png", TFileCategory::Images},     {u"p*g", TFileCategory::Other},
-      {u"bad", TFileCategory::Other},      {u"big", TFileCategory::Other},
-      {u"py3", TFileCategory::SourceCode}, {u"late", TFileCategory::Audio},
-      {u"qqzx", TFileCategory::Other},
+      {u"jpg", TFileCategory::Images},       {u"mkv", TFileCategory::Video},       {u"flac", TFileCategory::Audio},
+      {u"zst", TFileCategory::Archives},     {u"docx", TFileCategory::Documents},  {u"rs", TFileCategory::SourceCode},
+      {u"dll", TFileCategory::Executables},  {u"vhdx", TFileCategory::DiskImages}, {u"log", TFileCategory::System},
+      {u"", TFileCategory::Other},           {u"foo", TFileCategory::Images},      {u"FOO", TFileCategory::Images},
+      {u"toast", TFileCategory::DiskImages}, {u"dual", TFileCategory::Documents},  {u"png", TFileCategory::Images},
+      {u"p*g", TFileCategory::Other},        {u"bad", TFileCategory::Other},       {u"big", TFileCategory::Other},
+      {u"py3", TFileCategory::SourceCode},   {u"late", TFileCategory::Audio},      {u"qqzx", TFileCategory::Other},
   };
   for (const auto& c : cases)
     EXPECT_EQ(CategoryOf(c.Extension, &globs), c.Category) << std::string(c.Extension.begin(), c.Extension.end());
@@ -133,7 +129,8 @@ TEST(Stats, ThreadsAgreeWithOneThread) {
   TFileEntry* root = t.Root();
   const std::u16string spellings[] = {u"a.txt", u"b.TXT", u"c.Txt", u"d.jpg", u"e", u"f.tar.gz", u"g.x1", u"h.x2"};
   std::vector<TFileEntry*> folders{root};
-  for (int f = 0; f < 50; ++f) folders.push_back(t.Folder(folders[size_t(f / 3)], u"dir" + std::u16string(1, u'a' + f % 26)));
+  for (int f = 0; f < 50; ++f)
+    folders.push_back(t.Folder(folders[size_t(f / 3)], u"dir" + std::u16string(1, u'a' + f % 26)));
   for (uint32_t i = 0; i < 60000; ++i)
     t.File(folders[i % folders.size()], spellings[i % 8], (i * 2654435761u) % 1000, 30000.0 + (i * 7919u) % 15000);
   t.Engine().ComputeTotals(false);

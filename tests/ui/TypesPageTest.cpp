@@ -120,7 +120,8 @@ private slots:
                       QPoint(header->sectionViewportPosition(tcFiles) + 5, header->height() / 2));
     const auto files = [&] {
       std::vector<qulonglong> column;
-      for (int row = 0; row < m->rowCount(); ++row) column.push_back(m->index(row, tcFiles).data(SortRole).toULongLong());
+      for (int row = 0; row < m->rowCount(); ++row)
+        column.push_back(m->index(row, tcFiles).data(SortRole).toULongLong());
       return column;
     };
     const std::vector<qulonglong> first = files();
@@ -138,8 +139,9 @@ private slots:
     for (int group = 0; group < a->rowCount(); ++group)
       for (int row = 0; row < a->rowCount(a->index(group, 0)); ++row) {
         const QModelIndex period = a->index(row, acPeriod, a->index(group, 0));
-        ages << period.data().toString() + '\t' + QString::number(period.siblingAtColumn(acFiles).data(SortRole).toULongLong()) +
-                    '\t' + QString::number(period.siblingAtColumn(acSize).data(SizeRole).toULongLong());
+        ages << period.data().toString() + '\t' +
+                    QString::number(period.siblingAtColumn(acFiles).data(SortRole).toULongLong()) + '\t' +
+                    QString::number(period.siblingAtColumn(acSize).data(SizeRole).toULongLong());
       }
     QCOMPARE(ages, CliLines(QStringLiteral("ages"), root));
   }
@@ -161,7 +163,8 @@ private slots:
     QCOMPARE(window.Pages()->currentWidget(), window.tsFiles());
     QTRY_VERIFY(window.FileView().Built() && !window.FileView().Busy());
     QStringList listed;
-    for (const TFileEntry* e : window.FilesModel()->Rows()) listed << QString::fromStdU16String(window.Scanner().Engine()->FullPath(e));
+    for (const TFileEntry* e : window.FilesModel()->Rows())
+      listed << QString::fromStdU16String(window.Scanner().Engine()->FullPath(e));
     QCOMPARE(listed, (QStringList{root + "/photos/b.JPG", root + "/photos/a.jpg"}));
 
     // Names without an extension have no wildcard.

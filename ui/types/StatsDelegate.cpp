@@ -20,7 +20,8 @@ TStatsDelegate::TStatsDelegate(std::function<QString(uint64_t bytes)> sizeText, 
 
 void TStatsDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
   QStyledItemDelegate::initStyleOption(option, index);
-  if (const QVariant size = index.data(SizeRole); size.isValid() && SizeText) option->text = SizeText(size.toULongLong());
+  if (const QVariant size = index.data(SizeRole); size.isValid() && SizeText)
+    option->text = SizeText(size.toULongLong());
   if (index.data(GroupRole).toBool()) option->font.setBold(true);
 }
 
@@ -44,11 +45,12 @@ void TStatsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(area.adjusted(0, 0, -1, -1));
     const int filled = int(std::lround(value * (area.width() - 2)));
-    if (filled > 0) painter->fillRect(QRect(area.left() + 1, area.top() + 1, filled, area.height() - 2),
-                                      KindColour(index.data(CategoryRole)));
+    if (filled > 0)
+      painter->fillRect(QRect(area.left() + 1, area.top() + 1, filled, area.height() - 2),
+                        KindColour(index.data(CategoryRole)));
   }
-  painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                             : QPalette::Text));
+  painter->setPen(
+      option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
   painter->drawText(option.rect.adjusted(0, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, text);
   painter->restore();
 }

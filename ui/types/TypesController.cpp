@@ -120,10 +120,11 @@ void TTypesController::ShowScope() {
   Page.btnWholeScan->setVisible(engine && Scope);
   if (!engine) return Page.lblScope->setText(QStringLiteral("No scan results yet"));
   const TFileEntry* of = Scope ? Scope : Results.Root();
-  QString text = QStringLiteral("Statistics of %1").arg(of ? QString::fromStdU16String(engine->FullPath(of)) : QString());
+  QString text =
+      QStringLiteral("Statistics of %1").arg(of ? QString::fromStdU16String(engine->FullPath(of)) : QString());
   if (Shown)
-    text += QStringLiteral(": %1 files, %2").arg(FormatCount(Shown->Statistics.Files),
-                                                 FormatSize(Shown->Statistics.Size, TDisplayUnit::Dynamic));
+    text += QStringLiteral(": %1 files, %2")
+                .arg(FormatCount(Shown->Statistics.Files), FormatSize(Shown->Statistics.Size, TDisplayUnit::Dynamic));
   Page.lblScope->setText(text);
 }
 

@@ -45,12 +45,8 @@ QString ExtensionCaption(const std::u16string& extension) {
 // The cells of one type row (a kind's or an extension's).
 QList<QStandardItem*> TypeCells(QStandardItem* name, const QString& kind, TFileCategory category, uint64_t files,
                                 uint64_t size, uint64_t total, const QString& largest) {
-  QList<QStandardItem*> cells{name,
-                              TextItem(kind, kind),
-                              NumberItem(files),
-                              SizeItem(size),
-                              ShareItem(size, total),
-                              TextItem(largest, largest)};
+  QList<QStandardItem*> cells{name,           TextItem(kind, kind),   NumberItem(files),
+                              SizeItem(size), ShareItem(size, total), TextItem(largest, largest)};
   for (QStandardItem* cell : cells) cell->setData(int(category), CategoryRole);
   name->setData(KindColour(int(category)), Qt::DecorationRole);
   return cells;
@@ -88,8 +84,8 @@ void TTypesModel::SetRows(const TStatisticsResult& result, bool grouped) {
     const TTypeRow& t = s.Types[i];
     auto* name = TextItem(ExtensionCaption(t.Extension), ExtensionCaption(t.Extension));
     name->setData(QString::fromStdU16String(t.Extension), ExtensionRole);
-    QList<QStandardItem*> cells = TypeCells(name, QString::fromLatin1(CategoryCaption(t.Category)), t.Category,
-                                            t.Files, t.Size, s.Size, result.LargestPaths[i]);
+    QList<QStandardItem*> cells = TypeCells(name, QString::fromLatin1(CategoryCaption(t.Category)), t.Category, t.Files,
+                                            t.Size, s.Size, result.LargestPaths[i]);
     if (!grouped) {
       root->appendRow(cells);
       continue;
