@@ -3,6 +3,7 @@
 #include "FileCategory.h"
 #include "ScanFixture.h"
 #include "StatsRoles.h"
+#include "TableBuilder.h"
 #include "TestHome.h"
 #include "TreeRows.h"
 
@@ -217,6 +218,22 @@ private slots:
     QTRY_VERIFY(!window.TypesView().Busy());
     QVERIFY(!window.Types().btnWholeScan->isVisible());
     QCOMPARE(TypeLines(window).size(), 8);
+  }
+
+  // Names that end in a different "extension" each (hashes, dates): the list takes the largest.
+  void ManyExtensionsShowTheLargest() {
+    test::TTable t;
+    TFileEntry* root = t.Root();
+    for (int i = 0; i < 2500; ++i) t.File(root, QStringLiteral("f.x%1").arg(i).toStdU16String(), uint64_t(i) + 1);
+    auto window = Fixture.Make();
+    LoadResults(window, t.Release());
+    window.Pages()->setCurrentWidget(window.tsTypes());
+    QTRY_VERIFY(window.TypesView().Built());
+    QTest::mouseClick(window.Types().cbGroupByKind, Qt::LeftButton);
+    const QStringList lines = TypeLines(window);
+    QCOMPARE(lines.size(), 2000);
+    QCOMPARE(lines.first(), QStringLiteral("x2499\tother\t1\t2500\tC:\\f.x2499"));
+    QVERIFY(window.Types().lblScope->text().endsWith("(the largest 2,000 of 2,500 extensions)"));
   }
 
   // The page after a scan of a real MFT dump (a screenshot to look at).

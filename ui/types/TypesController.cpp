@@ -11,6 +11,8 @@ namespace tarvelo {
 
 namespace {
 
+constexpr size_t MaxTypeRows = 2000;
+
 void SortByHeader(QTreeView* view) {
   view->sortByColumn(view->header()->sortIndicatorSection(), view->header()->sortIndicatorOrder());
 }
@@ -88,6 +90,10 @@ void TTypesController::Build() {
   Job->Start(
       [this, engine, request, result](TBackgroundJob& job) {
         result->Statistics = BuildFileStatistics(*engine, request, [&] { return Cancel.load() || job.Cancelled(); });
+        // Names may end in anything after a dot (hashes, dates): the lists take the largest
+        // extensions, so that no table of odd names becomes a list too long to show at once.
+        result->DistinctTypes = result->Statistics.Types.size();
+        if (result->Statistics.Types.size() > MaxTypeRows) result->Statistics.Types.resize(MaxTypeRows);
         for (const TTypeRow& row : result->Statistics.Types)
           result->LargestPaths.push_back(row.Largest ? QString::fromStdU16String(engine->FullPath(row.Largest))
                                                      : QString());
@@ -125,6 +131,9 @@ void TTypesController::ShowScope() {
   if (Shown)
     text += QStringLiteral(": %1 files, %2")
                 .arg(FormatCount(Shown->Statistics.Files), FormatSize(Shown->Statistics.Size, TDisplayUnit::Dynamic));
+  if (Shown && Shown->DistinctTypes > Shown->Statistics.Types.size())
+    text += QStringLiteral(" (the largest %1 of %2 extensions)")
+                .arg(FormatCount(Shown->Statistics.Types.size()), FormatCount(Shown->DistinctTypes));
   Page.lblScope->setText(text);
 }
 

@@ -13,6 +13,7 @@ namespace tarvelo {
 struct TStatisticsResult {
   TFileStatistics Statistics;
   std::vector<QString> LargestPaths;  // by index of Statistics.Types
+  size_t DistinctTypes = 0;           // Statistics.Types may hold only the largest of them
 };
 
 class TTypesModel : public QStandardItemModel {
