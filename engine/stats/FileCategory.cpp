@@ -36,7 +36,7 @@ constexpr const char* BuiltInLists[FileCategoryCount] = {
     "mp3 flac wav ogg oga opus m4a aac wma aiff mid",
     "zip 7z rar tar gz tgz bz2 xz zst lz4 lzma cab deb rpm jar apk",
     "pdf doc docx xls xlsx ppt pptx odt ods odp rtf txt md csv epub tex",
-    "c h cpp cc cxx hpp hh cs java py js rs go rb php pl sh swift kt scala lua sql html css json xml yaml yml",
+    "c h cpp cc cxx hpp hh cs java py js rs go rb php pl sh swift kt scala lua sql html htm css json xml yaml yml",
     "exe dll so com msi msp o a lib obj pyc class dylib ocx efi",
     "iso img vhd vhdx vmdk vdi qcow2 dmg wim esd",
     "sys log tmp bak ini cfg dat db sqlite lnk cache lock pf etl evtx mui cat manifest blf regtrans-ms",
