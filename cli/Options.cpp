@@ -19,7 +19,9 @@ const char* const UsageText =
     "       tarvelo-cli dump-mft VOLUME -o FILE.MFT\n"
     "       tarvelo-cli drives\n"
     "SOURCE is a folder, an NTFS volume or image, an MFT dump file or an ncdu JSON export;"
-    " --source-kind folder|volume|dump|ncdu overrides the detection.\n";
+    " --source-kind folder|volume|dump|ncdu overrides the detection.\n"
+    "scan, files and export also take --one-file-system (no other mount below a folder is entered)"
+    " and --exclude PATTERN (repeatable; wildcards on names, or on paths with a /).\n";
 
 namespace {
 
@@ -47,6 +49,7 @@ bool ApplyOption(TOptions& o, const std::string& name, const char* value, std::s
   else if (name == "--top") ok = ParseInteger(value, 0, Unlimited, n) && ((o.Top = uint64_t(n)), true);
   else if (name == "--max") ok = ParseInteger(value, 0, Unlimited, n) && ((o.Max = uint64_t(n)), true);
   else if (name == "--search") o.Search = value;
+  else if (name == "--exclude") o.Scan.Exclude.push_back(value);
   else if (name == "-o" || name == "--output") o.Output = value;
   else if (name == "--units")
     ok = ParseChoice<TDisplayUnit>(value,
@@ -105,7 +108,9 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
   bool haveSource = false;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg.size() > 1 && arg[0] == '-') {
+    if (arg == "--one-file-system") {
+      o.Scan.StayOnFileSystem = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
       const char* value = nullptr;
       if (auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
         value = argv[i] + eq + 1;
@@ -127,6 +132,10 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
   }
   if (!haveSource) {
     error = "missing SOURCE";
+    return std::nullopt;
+  }
+  if (o.Command == TCommand::DumpMft && (o.Scan.StayOnFileSystem || !o.Scan.Exclude.empty())) {
+    error = "dump-mft copies the whole MFT: --one-file-system and --exclude are for scan, files and export";
     return std::nullopt;
   }
   if (o.Command == TCommand::DumpMft && o.Output.empty()) {

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "SizeFormat.h"
+#include "ScanOptions.h"
 #include "SourceKind.h"
 
 namespace tarvelo::cli {
@@ -25,6 +27,7 @@ struct TOptions {
   bool MatchName = false;
   uint64_t Max = 1000;  // files listed, 0: all
   std::string Output;   // -o FILE
+  TScanOptions Scan;    // --one-file-system, --exclude PATTERN (repeatable)
 };
 
 // Parses argv; on bad usage returns nothing and fills error.

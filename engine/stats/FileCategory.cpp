@@ -63,7 +63,6 @@ const std::unordered_map<std::u16string, TFileCategory>& BuiltInMap() {
   return map;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 }  // namespace
@@ -96,11 +95,11 @@ TFileCategory CategoryOfMimeType(std::string_view t) {
       if (Contains(t, p)) return true;
     return false;
   };
-  if (StartsWith(t, "image/")) return C::Images;
-  if (StartsWith(t, "video/")) return C::Video;
-  if (StartsWith(t, "audio/")) return C::Audio;
+  if (t.starts_with("image/")) return C::Images;
+  if (t.starts_with("video/")) return C::Video;
+  if (t.starts_with("audio/")) return C::Audio;
   // Office formats are zip files of XML: they are named before the archives and the markup.
-  if (StartsWith(t, "application/pdf") ||
+  if (t.starts_with("application/pdf") ||
       any({"msword", "ms-excel", "ms-powerpoint", "openxmlformats", "opendocument", "rtf", "epub", "postscript",
            "mobipocket", "sun.xml", "abiword", "x-tex"}))
     return C::Documents;
@@ -111,10 +110,10 @@ TFileCategory CategoryOfMimeType(std::string_view t) {
   if (any({"compressed", "zip", "x-tar", "x-rar", "x-bzip", "x-xz", "zstd", "x-lz", "x-rpm", "binary-package",
            "debian-package", "x-cpio", "x-compress", "x-lha", "x-arj", "java-archive", "x-cab", "ms-cab"}))
     return C::Archives;
-  if (StartsWith(t, "text/x-") || StartsWith(t, "text/css") || StartsWith(t, "text/html") ||
+  if (t.starts_with("text/x-") || t.starts_with("text/css") || t.starts_with("text/html") ||
       any({"script", "x-perl", "x-php", "x-ruby", "x-python", "json", "xml"}))
     return C::SourceCode;
-  if (StartsWith(t, "text/")) return C::Documents;
+  if (t.starts_with("text/")) return C::Documents;
   if (any({"x-trash", "x-desktop", "x-core", "x-sqlite", "x-ms-shortcut"})) return C::System;
   return C::Other;
 }

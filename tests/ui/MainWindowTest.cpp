@@ -110,7 +110,8 @@ private slots:
                           "-", "Dump MFT File", "-", "Exit Alt+F4"}));
     QCOMPARE(entries(menus[1]->menu()),
              QStringList({"Display Dynamic values", "Display Byte values", "Display KB values", "Display MB values",
-                          "Display GB values", "-", "File manager context menu", "Always Run as Administrator"}));
+                          "Display GB values", "-", "File manager context menu", "Always Run as Administrator", "-",
+                          "Stay on one file system", "Exclusions..."}));
   }
 
   void ViewColumns() {

@@ -84,7 +84,8 @@ private slots:
              << "actRunAsAdmin_Checked"
              << "cbDontShowWarning_Checked"
              << "rbMatchFilename_Checked"
-             << "rbMatchPath_Checked";
+             << "rbMatchPath_Checked"
+             << "actStayOnFileSystem_Checked";
     QVERIFY(ini.startsWith("[frmTarveloMain]\n"));
     QCOMPARE(KeysOf(ini), expected);
     QCOMPARE(ValueOf(ini, "FormVersion"), QStringLiteral("0"));

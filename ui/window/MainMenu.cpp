@@ -35,6 +35,7 @@ TMainMenu BuildMainMenu(QMenuBar* menuBar, TMainActions& a) {
   options->addActions({a.actDisplayDynamic, a.actDisplayBytes, a.actDisplayKB, a.actDisplayMB, a.actDisplayGB});
   options->addSeparator();
   options->addActions({a.actWindowsContextMenu, a.actRunAsAdmin});
+  m.mnuOptions = options;
   return m;
 }
 

@@ -25,12 +25,17 @@ QString FoldersText(uint64_t count, const char* what) {
 }
 
 // The folders whose contents are missing from the results, and why: ", 3 folders could not be
-// read". Their rows carry the mark.
+// read", and what the scan left out on purpose. Their rows carry the mark.
 QString GapsText(const TNTFS_FILES& engine) {
   QString text;
   if (engine.NotScannedFolders) text += QStringLiteral(", ") + FoldersText(engine.NotScannedFolders, "not scanned");
   if (engine.UnreadableFolders)
     text += QStringLiteral(", ") + FoldersText(engine.UnreadableFolders, "could not be read");
+  if (const size_t n = engine.OtherFileSystems.size())
+    text += QStringLiteral(", ") + FoldersText(n, "on another file system not read");
+  if (const uint64_t n = engine.ExcludedItems)
+    text += QStringLiteral(", ") + FormatCount(n) + (n == 1 ? QStringLiteral(" item") : QStringLiteral(" items")) +
+            QStringLiteral(" excluded");
   return text;
 }
 
@@ -94,12 +99,15 @@ void TScanController::actScanExecute(QObject* sender) {
 
   TScanRequest request;
   request.Path = path;
+  const TScanOptions chosen = W.ScanOptions ? W.ScanOptions() : TScanOptions{};
+  request.StayOnFileSystem = chosen.StayOnFileSystem;
+  request.Exclude = chosen.Exclude;
   bool mftMode = false;
   if (drive) {
     mftMode = drive->DriveItemValue == DriveValueMft && Services.CanReadVolume(*drive);
     request.Kind = mftMode ? TSourceKind::Volume : TSourceKind::Folder;
     request.SyncFirst = mftMode;
-    request.StayOnFileSystem = !mftMode;
+    request.StayOnFileSystem = request.StayOnFileSystem || !mftMode;
     ScanRoot = drive->MountPoint;
   } else if (folderItem) {
     request.Kind = TSourceKind::Folder;
@@ -150,13 +158,14 @@ void TScanController::StartScan(TScanRequest request, const QString& caption, bo
 }
 
 void TScanController::ReleaseResults() {
-  // The views point into the table: they go before the engine does.
+  // The views point into the folder model and the table, the model into the table: the views
+  // let go first, then the model goes, then the engine.
   emit Releasing();
   W.TreeModel->Clear();
   ResultsReady = false;
   RootEntry = nullptr;
+  FolderModel.reset();
   ScanEngine.reset();
-  W.TreeModel->FreeFileGroups();
 }
 
 void TScanController::ScanFailed(const QString& message) {
@@ -198,7 +207,8 @@ void TScanController::ScanFinished(TScanResult& result, std::exception_ptr error
 void TScanController::HandOver(TScanResult& result, bool driveScan) {
   const auto handOver = std::chrono::steady_clock::now();
   ScanEngine = std::move(result.Engine);
-  LoadTree(result);
+  FolderModel = std::move(result.Folders);
+  LoadTree();
   RootEntry = result.Root;
   DriveResults = driveScan;
   ShowVolumeUsedSpace();
@@ -229,9 +239,9 @@ void TScanController::SetScanControls(bool scanning) {
   W.panSearch->setEnabled(!scanning);
 }
 
-void TScanController::LoadTree(TScanResult& result) {
+void TScanController::LoadTree() {
   TTreeModel* model = W.TreeModel;
-  model->Install(std::move(result.Nodes), ScanEngine.get());
+  model->Install(FolderModel.get(), ScanEngine.get());
   // No root: a scan cancelled before it found one (without a cancel the scan fails instead).
   if (model->Nodes().Empty()) return;
   // The header may have been clicked while the scan ran.

@@ -56,6 +56,7 @@ void TfrmTarveloMain::FormCreate() {
   Settings = std::make_unique<TSettingsController>(Context.IniFileName);
   FileAssociations = std::make_unique<TFileAssociationDetails>();
   BuildLayout();
+  Choices = new TScanChoices(this, Settings->Store(), Menu.mnuOptions);
   PrepareMaxFilesEntries(Search.cbMaxFiles);
   Product.imLogo->setPixmap(Picture(QStringLiteral("logo"), 64));
   About.imAboutLogo->setPixmap(Picture(QStringLiteral("logo"), 80));
@@ -69,7 +70,8 @@ void TfrmTarveloMain::FormCreate() {
   Settings->Attach(
       {this,
        {a.actDisplayBytes, a.actDisplayDynamic, a.actDisplayGB, a.actDisplayKB, a.actDisplayMB, a.actWindowsContextMenu,
-        a.actRunAsAdmin, Warning.cbDontShowWarning, Search.rbMatchFilename, Search.rbMatchPath},
+        a.actRunAsAdmin, Warning.cbDontShowWarning, Search.rbMatchFilename, Search.rbMatchPath,
+        Choices->actStayOnFileSystem},
        vst,
        vstFiles,
        Search.cbMaxFiles,
@@ -171,6 +173,7 @@ QWidget* TfrmTarveloMain::BuildPages() {
 }
 
 void TfrmTarveloMain::CreateControllers() {
+  Selection = new TItemSelection(this);
   TScanWindow parts;
   parts.Window = this;
   parts.Panel = &Scan;
@@ -185,6 +188,7 @@ void TfrmTarveloMain::CreateControllers() {
   parts.Ask = [this](const TMessage& message) { return Ask(message); };
   parts.IsRunningAsAdmin = Context.IsRunningAsAdmin;
   parts.CommandLineFolder = Context.CmdLine.GetCmdParam(1);
+  parts.ScanOptions = [this] { return Choices->Options(); };
   Scanner = std::make_unique<TScanController>(std::move(parts), Context.Scan);
   FileView = std::make_unique<TFileViewController>(*Scanner, Search, vstFiles, FilesModel, Actions->actScan);
   Live = std::make_unique<TLiveController>(*Scanner, TreeModel, std::vector<QAbstractItemView*>{vst, vstFiles},
@@ -196,10 +200,7 @@ void TfrmTarveloMain::CreateControllers() {
   items.vstFiles = vstFiles;
   items.TreeModel = TreeModel;
   items.FilesModel = FilesModel;
-  items.ShownView = [this]() -> QAbstractItemView* {
-    QWidget* page = pcPages->currentWidget();
-    return page == tsTree ? vst : page == tsFiles ? vstFiles : nullptr;
-  };
+  items.Selection = Selection;
   items.SizeText = [this](uint64_t bytes) { return FormatSize(bytes); };
   items.TerminalSetting = [this] { return Settings->Terminal(); };
   items.MessageHook = Context.MessageHook;

@@ -6,11 +6,13 @@
 #include "FileAssociationDetails.h"
 #include "FileViewController.h"
 #include "ItemActionsController.h"
+#include "ItemSelection.h"
 #include "LiveController.h"
 #include "MainActions.h"
 #include "MainMenu.h"
 #include "MessageBoxes.h"
 #include "ProductPanel.h"
+#include "ScanChoices.h"
 #include "ScanController.h"
 #include "ScanPanel.h"
 #include "SearchPanel.h"
@@ -81,6 +83,9 @@ private:
   void ConnectControls();
   void ConnectCommand(QAction* action, void (TfrmTarveloMain::*handler)());
   void FollowMountTable();
+  // The shared selection follows the current row of the shown page's view.
+  void FollowCurrentItems();
+  void PublishCurrentItem();
   // What the views do when results go, and when a scan's results have come.
   void ReleaseViews();
   void ShowResults();
@@ -127,6 +132,7 @@ private:
   QTreeView* vstFiles;
   TTreeModel* TreeModel;
   TFilesModel* FilesModel;
+  TItemSelection* Selection;  // the current item of the shown view
   QList<QIcon> pImages;
   std::unique_ptr<TFileAssociationDetails> FileAssociations;
   QTimer* SizeMoveTimer;
@@ -135,6 +141,7 @@ private:
   TStartupContext Context;
   std::unique_ptr<TSettingsController> Settings;
   std::unique_ptr<TScanController> Scanner;
+  TScanChoices* Choices = nullptr;
   std::unique_ptr<TFileViewController> FileView;
   std::unique_ptr<TLiveController> Live;
   std::unique_ptr<TItemActionsController> ItemActions;

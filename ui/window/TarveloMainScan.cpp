@@ -26,6 +26,8 @@ void TfrmTarveloMain::ReleaseViews() {
   Live->StopChangeNotifications();
   FileView->Release();
   TypesView->Release();
+  // Last: the file list's reset publishes the current row again, the tree's while it is shown.
+  Selection->Forget();
 }
 
 void TfrmTarveloMain::ShowResults() {
