@@ -13,6 +13,8 @@ const char* const UsageText =
     " [--format text|tsv]\n"
     "       tarvelo-cli files SOURCE [--search TEXT] [--match name|path] [--max N]"
     " [--format text|tsv]\n"
+    "       tarvelo-cli types SOURCE [--top N] [--format text|tsv]\n"
+    "       tarvelo-cli ages SOURCE [--format text|tsv]\n"
     "       tarvelo-cli export SOURCE [--format lines|ncdu] [-o FILE]\n"
     "       tarvelo-cli dump-mft VOLUME -o FILE.MFT\n"
     "       tarvelo-cli drives\n"
@@ -91,7 +93,9 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
                               {"files", TCommand::Files},
                               {"export", TCommand::Export},
                               {"dump-mft", TCommand::DumpMft},
-                              {"drives", TCommand::Drives}},
+                              {"drives", TCommand::Drives},
+                              {"types", TCommand::Types},
+                              {"ages", TCommand::Ages}},
                              o.Command)) {
     error = "unknown command " + command;
     return std::nullopt;

@@ -11,8 +11,8 @@
 
 namespace tarvelo::cli {
 
-enum class TCommand { Scan, Files, Export, DumpMft, Drives };
-// text and tsv for scan and files; lines (the file list) and ncdu JSON for export.
+enum class TCommand { Scan, Files, Export, DumpMft, Drives, Types, Ages };
+// text and tsv for scan, files, types and ages; lines (the file list) and ncdu JSON for export.
 enum class TFormat { Default, Text, Tsv, Lines, Ncdu };
 
 struct TOptions {

@@ -12,6 +12,7 @@
 #include "Output.h"
 #include "SafeWriter.h"
 #include "SourceKind.h"
+#include "StatsOutput.h"
 #include "TextConv.h"
 #include "TreeOrder.h"
 #include "Upcase.h"
@@ -93,6 +94,17 @@ int Execute(const TOptions& options) {
       if (options.Format == TFormat::Ncdu) WriteNcduExport(*engine, out, {TARVELO_VERSION, std::time(nullptr)});
       else WriteFileList(*engine, out);
       if (exportFile) exportFile->Commit();
+      break;
+    }
+    case TCommand::Types:
+    case TCommand::Ages: {
+      TStatisticsRequest request;
+      request.Types = options.Command == TCommand::Types;
+      request.Ages = !request.Types;
+      request.NowUnixSeconds = std::time(nullptr);
+      const TFileStatistics statistics = BuildFileStatistics(*engine, request);
+      if (request.Types) WriteTypes(stdout, *engine, statistics, options);
+      else WriteAges(stdout, statistics, options);
       break;
     }
     case TCommand::DumpMft:

@@ -57,6 +57,10 @@ public:
 
   TItemActionsController& ItemActions() const { return *W->ItemActions; }
 
+  QWidget* tsTypes() const { return W->tsTypes; }
+  const TTypesPage& Types() const { return W->Types; }
+  TTypesController& TypesView() const { return *W->TypesView; }
+
 protected:
   TWindowProbe() = default;
 

@@ -130,9 +130,11 @@ QWidget* TfrmTarveloMain::BuildPages() {
   pcPages->setObjectName(QStringLiteral("pcPages"));
   tsTree = new QWidget;
   tsFiles = new QWidget;
+  tsTypes = new QWidget;
   tsAbout = new QWidget;
   pcPages->addTab(tsTree, QStringLiteral("Tree View"));
   pcPages->addTab(tsFiles, QStringLiteral("File View"));
+  pcPages->addTab(tsTypes, QStringLiteral("File Types"));
   pcPages->addTab(tsAbout, QStringLiteral("About"));
 
   vst = new TTreeView(tsTree);
@@ -165,6 +167,7 @@ QWidget* TfrmTarveloMain::BuildPages() {
   filesPage->addWidget(Search.panSearch);
   filesPage->addWidget(vstFiles, 1);
 
+  Types = BuildTypesPage(tsTypes, [this](uint64_t bytes) { return FormatSize(bytes); });
   About = BuildAboutPage(tsAbout, Settings->MakerWebSite());
   return pcPages;
 }
@@ -201,7 +204,15 @@ void TfrmTarveloMain::CreateControllers() {
   items.SizeText = [this](uint64_t bytes) { return FormatSize(bytes); };
   items.TerminalSetting = [this] { return Settings->Terminal(); };
   items.MessageHook = Context.MessageHook;
+  items.FolderStatistics = [this](const TFileEntry* folder) {
+    pcPages->setCurrentWidget(tsTypes);
+    TypesView->ShowFolder(folder);
+  };
   ItemActions = std::make_unique<TItemActionsController>(std::move(items), *Scanner, *Live, Context.Deletion);
+  TypesView = std::make_unique<TTypesController>(*Scanner, Types, [this](const QString& pattern) {
+    Search.edFileSearch->setText(pattern);
+    pcPages->setCurrentWidget(tsFiles);
+  });
 }
 
 void TfrmTarveloMain::showEvent(QShowEvent* event) {

@@ -17,6 +17,7 @@
 #include "ScanPanel.h"
 #include "SearchPanel.h"
 #include "SettingsController.h"
+#include "TypesController.h"
 #include "WarningPanel.h"
 
 #include <QMainWindow>
@@ -122,8 +123,10 @@ private:
   QTabWidget* pcPages;
   QWidget* tsTree;
   QWidget* tsFiles;
+  QWidget* tsTypes;
   QWidget* tsAbout;
   TSearchPanel Search;
+  TTypesPage Types;
   TAboutPage About;
   QTreeView* vst;
   QTreeView* vstFiles;
@@ -142,6 +145,7 @@ private:
   std::unique_ptr<TFileViewController> FileView;
   std::unique_ptr<TLiveController> Live;
   std::unique_ptr<TItemActionsController> ItemActions;
+  std::unique_ptr<TTypesController> TypesView;
 };
 
 }  // namespace tarvelo
