@@ -38,6 +38,14 @@ uint64_t MaxChunkRecords(uint64_t recordSize) {
 uint64_t ChunkRecords(uint64_t index, uint64_t most) {
   return index < 16 ? std::min(FirstChunkRecords << index, most) : most;
 }
+
+// No more workers than the first chunks of the MFT keep busy: a small volume needs one.
+unsigned WorkersFor(uint64_t records, uint64_t most) {
+  const unsigned available = TNTFS_ProcessThread::ThreadsFor(AvailableCpus());
+  unsigned chunks = 0;
+  for (uint64_t planned = 0; planned < records && chunks < available; ++chunks) planned += ChunkRecords(chunks, most);
+  return std::max(chunks, 1u);
+}
 }  // namespace
 
 struct TMftScan::TScanState {
@@ -81,7 +89,7 @@ void TMftScan::Fill(TFileTable& table, const std::atomic<bool>& cancelled, const
     const uint64_t most = MaxChunkRecords(recordSize);
     TScanState scan{RecordCount(), 0, table, merge, onProgress};
     TNTFS_ProcessThread workers(*Reader, {recordSize, VolumeData.BytesPerSector, false},
-                                TNTFS_ProcessThread::ThreadsFor(AvailableCpus()), most, table.AllocationUnit == 0);
+                                WorkersFor(scan.Records, most), most, table.AllocationUnit == 0);
     if (onProgress) onProgress(0, 0, 0);
     // Room for what the source can hold, not for what a damaged MFT may claim.
     table.Entries.reserve(std::min(scan.Records, Reader->RecordsAtMost()));
