@@ -88,8 +88,8 @@ void TMftScan::Fill(TFileTable& table, const std::atomic<bool>& cancelled, const
     const uint32_t recordSize = VolumeData.BytesPerFileRecordSegment;
     const uint64_t most = MaxChunkRecords(recordSize);
     TScanState scan{RecordCount(), 0, table, merge, onProgress};
-    TNTFS_ProcessThread workers(*Reader, {recordSize, VolumeData.BytesPerSector, false},
-                                WorkersFor(scan.Records, most), most, table.AllocationUnit == 0);
+    TNTFS_ProcessThread workers(*Reader, {recordSize, VolumeData.BytesPerSector, false}, WorkersFor(scan.Records, most),
+                                most, table.AllocationUnit == 0);
     if (onProgress) onProgress(0, 0, 0);
     // Room for what the source can hold, not for what a damaged MFT may claim.
     table.Entries.reserve(std::min(scan.Records, Reader->RecordsAtMost()));
