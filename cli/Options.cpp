@@ -13,12 +13,16 @@ const char* const UsageText =
     " [--format text|tsv]\n"
     "       tarvelo-cli files SOURCE [--search TEXT] [--match name|path] [--max N]"
     " [--format text|tsv]\n"
+    "       tarvelo-cli types SOURCE [--top N] [--format text|tsv]\n"
+    "       tarvelo-cli ages SOURCE [--format text|tsv]\n"
     "       tarvelo-cli export SOURCE [--format lines|ncdu] [-o FILE]\n"
     "       tarvelo-cli dump-mft VOLUME -o FILE.MFT\n"
     "       tarvelo-cli drives\n"
     "       tarvelo-cli treemap SOURCE -o FILE.png [--width W] [--height H] [--root PATH]\n"
     "SOURCE is a folder, an NTFS volume or image, an MFT dump file or an ncdu JSON export;"
-    " --source-kind folder|volume|dump|ncdu overrides the detection.\n";
+    " --source-kind folder|volume|dump|ncdu overrides the detection.\n"
+    "scan, files and export also take --one-file-system (no other mount below a folder is entered)"
+    " and --exclude PATTERN (repeatable; wildcards on names, or on paths with a /).\n";
 
 namespace {
 
@@ -48,6 +52,7 @@ bool ApplyOption(TOptions& o, const std::string& name, const char* value, std::s
   else if (name == "--top") ok = ParseInteger(value, 0, Unlimited, n) && ((o.Top = uint64_t(n)), true);
   else if (name == "--max") ok = ParseInteger(value, 0, Unlimited, n) && ((o.Max = uint64_t(n)), true);
   else if (name == "--search") o.Search = value;
+  else if (name == "--exclude") o.Scan.Exclude.push_back(value);
   else if (name == "-o" || name == "--output") o.Output = value;
   else if (name == "--width") ok = ParseInteger(value, 1, MaxPictureSide, n) && ((o.Width = int(n)), true);
   else if (name == "--height") ok = ParseInteger(value, 1, MaxPictureSide, n) && ((o.Height = int(n)), true);
@@ -95,7 +100,9 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
                               {"export", TCommand::Export},
                               {"dump-mft", TCommand::DumpMft},
                               {"drives", TCommand::Drives},
-                              {"treemap", TCommand::Treemap}},
+                              {"treemap", TCommand::Treemap},
+                              {"types", TCommand::Types},
+                              {"ages", TCommand::Ages}},
                              o.Command)) {
     error = "unknown command " + command;
     return std::nullopt;
@@ -108,7 +115,9 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
   bool haveSource = false;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg.size() > 1 && arg[0] == '-') {
+    if (arg == "--one-file-system") {
+      o.Scan.StayOnFileSystem = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
       const char* value = nullptr;
       if (auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
         value = argv[i] + eq + 1;
@@ -130,6 +139,10 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
   }
   if (!haveSource) {
     error = "missing SOURCE";
+    return std::nullopt;
+  }
+  if (o.Command == TCommand::DumpMft && (o.Scan.StayOnFileSystem || !o.Scan.Exclude.empty())) {
+    error = "dump-mft copies the whole MFT: --one-file-system and --exclude are for scan, files and export";
     return std::nullopt;
   }
   if (o.Command == TCommand::DumpMft && o.Output.empty()) {

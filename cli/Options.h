@@ -3,14 +3,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "SizeFormat.h"
+#include "ScanOptions.h"
 #include "SourceKind.h"
 
 namespace tarvelo::cli {
 
-enum class TCommand { Scan, Files, Export, DumpMft, Drives, Treemap };
-// text and tsv for scan and files; lines (the file list) and ncdu JSON for export.
+enum class TCommand { Scan, Files, Export, DumpMft, Drives, Types, Ages, Treemap };
+// text and tsv for scan, files, types and ages; lines (the file list) and ncdu JSON for export.
 enum class TFormat { Default, Text, Tsv, Lines, Ncdu };
 
 struct TOptions {
@@ -27,7 +29,8 @@ struct TOptions {
   std::string Output;   // -o FILE
   int Width = 1600;     // treemap: the picture's size in pixels
   int Height = 1000;
-  std::string Root;  // treemap: the folder shown, a path as the scan prints it; empty: the root
+  std::string Root;   // treemap: the folder shown, a path as the scan prints it; empty: the root
+  TScanOptions Scan;  // --one-file-system, --exclude PATTERN (repeatable)
 };
 
 // Parses argv; on bad usage returns nothing and fills error.

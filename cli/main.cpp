@@ -12,6 +12,7 @@
 #include "Output.h"
 #include "SafeWriter.h"
 #include "SourceKind.h"
+#include "StatsOutput.h"
 #include "TextConv.h"
 #include "Treemap.h"
 #include "TreeOrder.h"
@@ -31,9 +32,18 @@ int Fail(std::string message) {
   return 1;
 }
 
+// What the scan left out on purpose, as counts; the entries carry the mark.
+void WriteLeftOut(std::FILE* out, const TFileTable& table) {
+  if (const size_t n = table.OtherFileSystems.size())
+    WriteText(out, "tarvelo-cli: " + std::to_string(n) + (n == 1 ? " folder" : " folders") +
+                       " on another file system not read\n");
+  if (const uint64_t n = table.ExcludedItems)
+    WriteText(out, "tarvelo-cli: " + std::to_string(n) + (n == 1 ? " item" : " items") + " excluded\n");
+}
+
 // Runs the scan; progress goes to standard error only when it is a terminal.
 std::unique_ptr<TNTFS_FILES> RunScan(const TOptions& options) {
-  auto engine = CreateEngine(options.Source, options.Kind);
+  auto engine = CreateEngine(options.Source, options.Kind, options.Scan);
   if (IsTerminal(stderr)) {
     engine->OnProgress = [](int percent, uint64_t entries, uint64_t folders) {
       std::fprintf(stderr, "\rScanning... %3d%%  %llu entries, %llu folders", percent,
@@ -47,6 +57,7 @@ std::unique_ptr<TNTFS_FILES> RunScan(const TOptions& options) {
   if (const std::string none = engine->EmptyResultError(options.Source); !none.empty()) throw TEngineError(none);
   if (const uint64_t n = engine->UnreadableFolders)
     WriteText(stderr, "tarvelo-cli: " + std::to_string(n) + (n == 1 ? " folder" : " folders") + " could not be read\n");
+  WriteLeftOut(stderr, *engine);
   engine->ComputeTotals(false);
   if (engine->TotalsSaturated)
     WriteText(stderr, "tarvelo-cli: some folder totals exceed the largest countable size and show that size instead\n");
@@ -93,6 +104,17 @@ int Execute(const TOptions& options) {
       TSafeWriter picture(options.Output, StatPath(options.Source));
       WriteTreemapPng(*engine, options.Root, options.Width, options.Height, picture.Stream());
       picture.Commit();
+      break;
+    }
+    case TCommand::Types:
+    case TCommand::Ages: {
+      TStatisticsRequest request;
+      request.Types = options.Command == TCommand::Types;
+      request.Ages = !request.Types;
+      request.NowUnixSeconds = std::time(nullptr);
+      const TFileStatistics statistics = BuildFileStatistics(*engine, request);
+      if (request.Types) WriteTypes(stdout, *engine, statistics, options);
+      else WriteAges(stdout, statistics, options);
       break;
     }
     case TCommand::DumpMft:

@@ -1,60 +1,43 @@
 #pragma once
-// The kinds of file the treemap tells apart by colour, chosen from a file's extension: a short
-// built-in list first; for an extension it does not name, a classifier of the caller's (the
-// window asks the system's MIME database), asked once per distinct extension and remembered.
-// Kept apart from the treemap so that the file-type statistics can share the one mapping.
+// The treemap's colours: the file kinds of the statistics (FileCategory.h, one mapping for both),
+// looked up per file name with the kind of each distinct extension remembered, so that the
+// system's MIME globs are asked once per extension, never per file.
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "FileCategory.h"
+
 namespace tarvelo {
 
-enum class TTileCategory : uint8_t {
-  Images,
-  Video,
-  Audio,
-  Archives,
-  Documents,
-  SourceCode,
-  Executables,  // executables and libraries
-  DiskImages,   // disk images and virtual disks
-  System,       // system files and metadata
-  Other,
-};
-inline constexpr int TileCategoryCount = 10;
+using TTileCategory = TFileCategory;
+inline constexpr int TileCategoryCount = FileCategoryCount;
 
-// The category's name for the legend ("Images", "Source code", ...).
+// The category's name for the legend's tooltip ("Source code", ...).
 const char* TileCategoryName(TTileCategory category);
-// A word or two for a narrow legend ("Executables", "Disk images").
+// A word or two for a narrow legend ("Programs", "Disk images").
 const char* TileCategoryShortName(TTileCategory category);
-// Its own hue, as 0xRRGGBB at full brightness: the cushions shade it.
+// Its hue as 0xRRGGBB at full brightness: the cushions shade it.
 uint32_t TileCategoryColour(TTileCategory category);
-
-// The extension of a name: what follows its last dot, empty for none (a leading dot, as in
-// ".profile", starts no extension).
-std::u16string_view ExtensionOf(std::u16string_view name);
-// The built-in list's category of an extension, in any case; none when the list lacks it.
-std::optional<TTileCategory> BuiltInCategory(std::u16string_view extension);
 
 class TTileCategories {
 public:
-  // extension (lower case) -> category, for what the list does not name; may be empty.
+  // extension (as the statistics show it) -> category, for what the built-in list does not
+  // name; empty: the system's MIME globs, as the statistics ask them.
   using TClassifier = std::function<TTileCategory(const std::u16string& extension)>;
   explicit TTileCategories(TClassifier classifier = {}) : Classify(std::move(classifier)) {}
 
-  // A file's category by its name; from several threads at once too (the classifier is asked
-  // under a lock, once per extension).
+  // A file's category by its name; from several threads at once too (an extension that the
+  // built-in list lacks is classified under a lock, once).
   TTileCategory OfName(std::u16string_view name);
 
 private:
   TClassifier Classify;
   std::mutex Mutex;
   std::unordered_map<std::u16string, TTileCategory> Learned;
-  size_t Calls = 0;
 };
 
 }  // namespace tarvelo

@@ -298,7 +298,7 @@ TEST(TreemapPixels, ColoursFollowTheCategoriesAndCushionsAreLitFromTheUpperLeft)
   const std::pair<const char16_t*, TTileCategory> expected[] = {{u"Photo.JPG", TTileCategory::Images},
                                                                 {u"movie.mkv", TTileCategory::Video},
                                                                 {u"notes.weird", TTileCategory::Audio},
-                                                                {u"$MFT", TTileCategory::System},
+                                                                {u"$MFT", TTileCategory::Other},
                                                                 {u"PageFile.sys", TTileCategory::System}};
   for (const auto& [name, category] : expected) {
     SCOPED_TRACE(std::string(TileCategoryName(category)));

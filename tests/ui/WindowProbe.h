@@ -59,6 +59,10 @@ public:
   TTreemapController& Treemap() const { return *W->Treemap; }
   QSplitter* splTreemap() const { return W->splTreemap; }
 
+  QWidget* tsTypes() const { return W->tsTypes; }
+  const TTypesPage& Types() const { return W->Types; }
+  TTypesController& TypesView() const { return *W->TypesView; }
+
 protected:
   TWindowProbe() = default;
 

@@ -37,6 +37,8 @@ struct TItemActionsWindow {
   std::function<QString(uint64_t bytes)> SizeText;
   std::function<QString()> TerminalSetting;  // a terminal the settings file names, or empty
   TMessageHook MessageHook;
+  // "Statistics of this folder" of the item menu; none: the menu does not offer it.
+  std::function<void(const TFileEntry* folder)> FolderStatistics;
 };
 
 class TItemActionsController : public QObject {

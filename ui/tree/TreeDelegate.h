@@ -44,7 +44,7 @@ private:
                       QRect r) const;
 
   const QList<QIcon>& Images;
-  const QList<QIcon> Marks;  // the badges of folders not scanned or unreadable
+  const QList<QIcon> Marks;  // the badges of TFolderMark, None left out
   TFileAssociationDetails& Icons;
 };
 

@@ -1,13 +1,10 @@
 #include "TreemapRenderer.h"
 
-#include "MimeCategory.h"
-
 #include <chrono>
 
 namespace tarvelo {
 
-TTreemapRenderer::TTreemapRenderer(QObject* parent)
-    : QObject(parent), Categories(MimeCategory), Worker([this] { Work(); }) {}
+TTreemapRenderer::TTreemapRenderer(QObject* parent) : QObject(parent), Worker([this] { Work(); }) {}
 
 TTreemapRenderer::~TTreemapRenderer() {
   {

@@ -48,14 +48,17 @@ void SaveColumns(TIniStore& store, const QString& prefix, const QTreeView* view)
 
 void RestoreFileCapAndPage(const TIniStore& store, QComboBox* cbMaxFiles, QTabWidget* pages) {
   SelectMaxFiles(cbMaxFiles, store.ReadInteger(SettingsSection, QStringLiteral("maxfiles"), 1000));
+  // The stored index knows three pages: the two views and About, which is the last tab; the
+  // pages added between them are not restored.
   const int page = store.ReadInteger(SettingsSection, QStringLiteral("pageindex"), 0);
-  if (page >= 0 && page < pages->count()) pages->setCurrentIndex(page);
+  if (page >= 0 && page <= 2 && page < pages->count()) pages->setCurrentIndex(page == 2 ? pages->count() - 1 : page);
 }
 
 void SaveFileCapAndPage(TIniStore& store, const QComboBox* cbMaxFiles, const QTabWidget* pages) {
   store.WriteInteger(SettingsSection, QStringLiteral("maxfiles"), MaxFilesValue(cbMaxFiles));
-  if (pages->currentIndex() >= 0 && pages->currentIndex() <= 2)
-    store.WriteInteger(SettingsSection, QStringLiteral("pageindex"), pages->currentIndex());
+  const int current = pages->currentIndex();
+  const int page = current == pages->count() - 1 ? 2 : current <= 1 ? current : -1;
+  if (page >= 0) store.WriteInteger(SettingsSection, QStringLiteral("pageindex"), page);
 }
 
 void RestoreSplitter(const TIniStore& store, const QString& key, QSplitter* splitter) {

@@ -37,6 +37,7 @@ TMainMenu BuildMainMenu(QMenuBar* menuBar, TMainActions& a) {
   options->addActions({a.actWindowsContextMenu, a.actRunAsAdmin});
   options->addSeparator();
   options->addActions({a.actShowTreemap, a.actShowFreeSpace});
+  m.mnuOptions = options;
   return m;
 }
 

@@ -46,6 +46,8 @@ public:
   // files.txt of Save File List: beside the settings file, which users can write (the program's
   // folder may be a system one).
   QString FileListPath() const;
+  // The file's contents, for the parts that keep settings of their own.
+  TIniStore& Store() { return appStoreINI; }
 
 private:
   void fstoreRestorePlacement();

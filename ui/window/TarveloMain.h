@@ -12,11 +12,13 @@
 #include "MainMenu.h"
 #include "MessageBoxes.h"
 #include "ProductPanel.h"
+#include "ScanChoices.h"
 #include "ScanController.h"
 #include "ScanPanel.h"
 #include "SearchPanel.h"
 #include "SettingsController.h"
 #include "TreemapController.h"
+#include "TypesController.h"
 #include "WarningPanel.h"
 
 #include <QMainWindow>
@@ -124,8 +126,10 @@ private:
   QSplitter* splTreemap;  // the pages above, the treemap below
   QWidget* tsTree;
   QWidget* tsFiles;
+  QWidget* tsTypes;
   QWidget* tsAbout;
   TSearchPanel Search;
+  TTypesPage Types;
   TAboutPage About;
   QTreeView* vst;
   QTreeView* vstFiles;
@@ -140,10 +144,12 @@ private:
   TStartupContext Context;
   std::unique_ptr<TSettingsController> Settings;
   std::unique_ptr<TScanController> Scanner;
+  TScanChoices* Choices = nullptr;
   std::unique_ptr<TFileViewController> FileView;
   std::unique_ptr<TLiveController> Live;
   std::unique_ptr<TItemActionsController> ItemActions;
   std::unique_ptr<TTreemapController> Treemap;
+  std::unique_ptr<TTypesController> TypesView;
 };
 
 }  // namespace tarvelo

@@ -52,6 +52,7 @@ void TfrmTarveloMain::ConnectControllers() {
   connect(Live.get(), &TLiveController::Refreshed, Scanner.get(), [this] {
     Scanner->ShowVolumeUsedSpace();
     Scanner->UpdateSelectionSummary();
+    TypesView->Refreshed();
   });
   connect(Live.get(), &TLiveController::StatusNote, this,
           [this](const QString& note) { Scan.lblStatus->setText(Scan.lblStatus->text() + note); });
@@ -113,6 +114,8 @@ void TfrmTarveloMain::actDisplayBytesExecute() {
   // Only the text changes: every visible size is formatted again when painted.
   vst->viewport()->update();
   vstFiles->viewport()->update();
+  Types.vstTypes->viewport()->update();
+  Types.vstAges->viewport()->update();
   Scanner->UpdateSelectionSummary();
 }
 

@@ -19,17 +19,20 @@ void TfrmTarveloMain::vstHeaderClick(int column, Qt::SortOrder order) {
 
 void TfrmTarveloMain::pcPagesChange() {
   if (pcPages->currentWidget() == tsFiles) FileView->PageShown();
+  if (pcPages->currentWidget() == tsTypes) TypesView->PageShown();
 }
 
 void TfrmTarveloMain::ReleaseViews() {
   Live->StopChangeNotifications();
   FileView->Release();
+  TypesView->Release();
   // Last: the file list's reset publishes the current row again, the tree's while it is shown.
   Selection->Forget();
 }
 
 void TfrmTarveloMain::ShowResults() {
   if (pcPages->currentWidget() == tsFiles) FileView->BuildFileList();
+  if (pcPages->currentWidget() == tsTypes) TypesView->Build();
   ItemActions->ResultsShown();
   Live->StartChangeNotifications();
 }
