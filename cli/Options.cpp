@@ -18,6 +18,7 @@ const char* const UsageText =
     "       tarvelo-cli export SOURCE [--format lines|ncdu] [-o FILE]\n"
     "       tarvelo-cli dump-mft VOLUME -o FILE.MFT\n"
     "       tarvelo-cli drives\n"
+    "       tarvelo-cli treemap SOURCE -o FILE.png [--width W] [--height H] [--root PATH]\n"
     "SOURCE is a folder, an NTFS volume or image, an MFT dump file or an ncdu JSON export;"
     " --source-kind folder|volume|dump|ncdu overrides the detection.\n"
     "scan, files and export also take --one-file-system (no other mount below a folder is entered)"
@@ -41,6 +42,8 @@ bool ParseChoice(const std::string& text, const std::map<std::string, T>& choice
   return true;
 }
 
+constexpr long long MaxPictureSide = 16384;
+
 bool ApplyOption(TOptions& o, const std::string& name, const char* value, std::string& error) {
   long long n = 0;
   bool ok = true;
@@ -51,6 +54,9 @@ bool ApplyOption(TOptions& o, const std::string& name, const char* value, std::s
   else if (name == "--search") o.Search = value;
   else if (name == "--exclude") o.Scan.Exclude.push_back(value);
   else if (name == "-o" || name == "--output") o.Output = value;
+  else if (name == "--width") ok = ParseInteger(value, 1, MaxPictureSide, n) && ((o.Width = int(n)), true);
+  else if (name == "--height") ok = ParseInteger(value, 1, MaxPictureSide, n) && ((o.Height = int(n)), true);
+  else if (name == "--root") o.Root = value;
   else if (name == "--units")
     ok = ParseChoice<TDisplayUnit>(value,
                                    {{"dynamic", TDisplayUnit::Dynamic},
@@ -94,6 +100,7 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
                               {"export", TCommand::Export},
                               {"dump-mft", TCommand::DumpMft},
                               {"drives", TCommand::Drives},
+                              {"treemap", TCommand::Treemap},
                               {"types", TCommand::Types},
                               {"ages", TCommand::Ages}},
                              o.Command)) {
@@ -140,6 +147,10 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
   }
   if (o.Command == TCommand::DumpMft && o.Output.empty()) {
     error = "dump-mft needs -o FILE";
+    return std::nullopt;
+  }
+  if (o.Command == TCommand::Treemap && o.Output.empty()) {
+    error = "treemap needs -o FILE.png";
     return std::nullopt;
   }
   const bool exporting = o.Command == TCommand::Export;

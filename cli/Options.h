@@ -11,7 +11,7 @@
 
 namespace tarvelo::cli {
 
-enum class TCommand { Scan, Files, Export, DumpMft, Drives, Types, Ages };
+enum class TCommand { Scan, Files, Export, DumpMft, Drives, Types, Ages, Treemap };
 // text and tsv for scan, files, types and ages; lines (the file list) and ncdu JSON for export.
 enum class TFormat { Default, Text, Tsv, Lines, Ncdu };
 
@@ -27,7 +27,10 @@ struct TOptions {
   bool MatchName = false;
   uint64_t Max = 1000;  // files listed, 0: all
   std::string Output;   // -o FILE
-  TScanOptions Scan;    // --one-file-system, --exclude PATTERN (repeatable)
+  int Width = 1600;     // treemap: the picture's size in pixels
+  int Height = 1000;
+  std::string Root;   // treemap: the folder shown, a path as the scan prints it; empty: the root
+  TScanOptions Scan;  // --one-file-system, --exclude PATTERN (repeatable)
 };
 
 // Parses argv; on bad usage returns nothing and fills error.

@@ -14,6 +14,7 @@
 #include "SourceKind.h"
 #include "StatsOutput.h"
 #include "TextConv.h"
+#include "Treemap.h"
 #include "TreeOrder.h"
 #include "Upcase.h"
 #include "platform/Drives.h"
@@ -74,7 +75,10 @@ int Execute(const TOptions& options) {
   }
   // The export's target is checked before the scan, which may take long; its temporary file
   // is made after it, so that a scan of the folder that takes the export does not list it.
-  const bool toFile = options.Command == TCommand::Export && !options.Output.empty();
+  if (options.Command == TCommand::Treemap && !TreemapAvailable())
+    return Fail("treemap is not available in this build");
+  const bool toFile =
+      (options.Command == TCommand::Export || options.Command == TCommand::Treemap) && !options.Output.empty();
   if (toFile) TSafeWriter::Check(options.Output, StatPath(options.Source));
   auto engine = RunScan(options);
   switch (options.Command) {
@@ -94,6 +98,12 @@ int Execute(const TOptions& options) {
       if (options.Format == TFormat::Ncdu) WriteNcduExport(*engine, out, {TARVELO_VERSION, std::time(nullptr)});
       else WriteFileList(*engine, out);
       if (exportFile) exportFile->Commit();
+      break;
+    }
+    case TCommand::Treemap: {
+      TSafeWriter picture(options.Output, StatPath(options.Source));
+      WriteTreemapPng(*engine, options.Root, options.Width, options.Height, picture.Stream());
+      picture.Commit();
       break;
     }
     case TCommand::Types:

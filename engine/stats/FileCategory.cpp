@@ -16,17 +16,18 @@ struct TCategoryInfo {
   TCategoryColour Colour;
 };
 
+// One hue each, far enough apart to tell at a glance, bright: the treemap's cushions darken them.
 constexpr TCategoryInfo Categories[FileCategoryCount] = {
-    {"images", "Images", {130, 170, 200}},
-    {"video", "Video", {285, 150, 200}},
-    {"audio", "Audio", {325, 150, 210}},
-    {"archives", "Archives", {30, 190, 230}},
-    {"documents", "Documents", {205, 170, 220}},
-    {"source-code", "Source code", {170, 170, 180}},
-    {"executables", "Executables and libraries", {0, 170, 210}},
-    {"disk-images", "Disk images and virtual disks", {55, 190, 220}},
-    {"system", "System and metadata", {250, 110, 190}},
-    {"other", "Other", {0, 0, 170}},
+    {"images", "Images", {120, 179, 200}},
+    {"video", "Video", {270, 170, 240}},
+    {"audio", "Audio", {187, 209, 220}},
+    {"archives", "Archives", {33, 212, 240}},
+    {"documents", "Documents", {222, 181, 240}},
+    {"source-code", "Source code", {53, 200, 230}},
+    {"executables", "Executables and libraries", {0, 181, 240}},
+    {"disk-images", "Disk images and virtual disks", {322, 170, 240}},
+    {"system", "System and metadata", {210, 45, 170}},
+    {"other", "Other", {40, 38, 200}},
 };
 
 // The common extensions of each kind; the MIME globs name the rest.

@@ -111,7 +111,8 @@ private slots:
     QCOMPARE(entries(menus[1]->menu()),
              QStringList({"Display Dynamic values", "Display Byte values", "Display KB values", "Display MB values",
                           "Display GB values", "-", "File manager context menu", "Always Run as Administrator", "-",
-                          "Stay on one file system", "Exclusions..."}));
+                          "Show Treemap F9", "Show Free Space in Treemap", "-", "Stay on one file system",
+                          "Exclusions..."}));
   }
 
   void ViewColumns() {

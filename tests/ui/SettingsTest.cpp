@@ -82,6 +82,8 @@ private slots:
              << "actDisplayMB_Checked"
              << "actWindowsContextMenu_Checked"
              << "actRunAsAdmin_Checked"
+             << "actShowTreemap_Checked"
+             << "actShowFreeSpace_Checked"
              << "cbDontShowWarning_Checked"
              << "rbMatchFilename_Checked"
              << "rbMatchPath_Checked"

@@ -56,6 +56,8 @@ public:
   const TExistenceChecker& LiveChecker() const { return *W->Live->Checker; }
 
   TItemActionsController& ItemActions() const { return *W->ItemActions; }
+  TTreemapController& Treemap() const { return *W->Treemap; }
+  QSplitter* splTreemap() const { return W->splTreemap; }
 
   QWidget* tsTypes() const { return W->tsTypes; }
   const TTypesPage& Types() const { return W->Types; }

@@ -357,6 +357,10 @@ bool TItemActionsController::MarkVanished(uint32_t node) {
 }
 
 void TItemActionsController::ShowItemContextMenu(QAbstractItemView* view, const QPoint& point) {
+  ShowSelectionMenu(view->viewport()->mapToGlobal(point));
+}
+
+void TItemActionsController::ShowSelectionMenu(const QPoint& screen) {
   const TSelectedItems items = GetSelectedItems(false, false);
   if (items.empty()) return;
   const TMainActions& a = *W.Actions;
@@ -367,7 +371,6 @@ void TItemActionsController::ShowItemContextMenu(QAbstractItemView* view, const 
   if (folder && !(folder->IsFolder() || folder->TotalFiles + folder->TotalFolders > 0)) folder = nullptr;
   if (folder && W.FolderStatistics)
     ExtraMenuItems.push_back({QStringLiteral("Statistics of this folder"), ExtraStatistics, !folder->Deleted});
-  const QPoint screen = view->viewport()->mapToGlobal(point);
   if (ShowContextMenu(items, ItemDialogs(), {a.actOpen, a.actDeleteRecycle, a.actDeleteNoRecycle, a.actProperties},
                       screen))
     return;

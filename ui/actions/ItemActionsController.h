@@ -64,6 +64,9 @@ public:
   void actPropertiesExecute();
   void vstGetPopupMenu(QAbstractItemView* view, QPoint point, bool keyboard);
   void vstFilesGetPopupMenu(QAbstractItemView* view, QPoint point, bool keyboard);
+  // The item menu at a point of the screen for the items of the shared selection's view (a
+  // view that shows them otherwise, as the treemap, selects them there first).
+  void ShowSelectionMenu(const QPoint& screen);
 
 private:
   // Open, Explore, Terminal, Delete and Properties only for results whose paths are on this

@@ -61,4 +61,18 @@ void SaveFileCapAndPage(TIniStore& store, const QComboBox* cbMaxFiles, const QTa
   if (page >= 0) store.WriteInteger(SettingsSection, QStringLiteral("pageindex"), page);
 }
 
+void RestoreSplitter(const TIniStore& store, const QString& key, QSplitter* splitter) {
+  if (!splitter || splitter->count() < 2) return;
+  const int lower = store.ReadInteger(SettingsSection, key, 0);
+  if (lower <= 0) return;
+  // The window is not laid out yet: the parts' shares are what the sizes give.
+  const int total = std::max(splitter->height(), lower + 100);
+  splitter->setSizes({total - lower, lower});
+}
+
+void SaveSplitter(TIniStore& store, const QString& key, const QSplitter* splitter) {
+  if (!splitter || splitter->count() < 2 || !splitter->widget(1)->isVisibleTo(splitter->window())) return;
+  store.WriteInteger(SettingsSection, key, splitter->sizes().value(1));
+}
+
 }  // namespace tarvelo

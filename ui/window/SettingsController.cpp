@@ -72,6 +72,7 @@ void TSettingsController::fstoreRestorePlacement() {
   RestoreColumns(appStoreINI, QStringLiteral("col"), W.vst);
   RestoreColumns(appStoreINI, QStringLiteral("filescol"), W.vstFiles);
   RestoreFileCapAndPage(appStoreINI, W.cbMaxFiles, W.Pages);
+  RestoreSplitter(appStoreINI, QStringLiteral("treemapheight"), W.Treemap);
 }
 
 void TSettingsController::fstoreBeforeSavePlacement() {
@@ -82,6 +83,7 @@ void TSettingsController::fstoreSavePlacement() {
   SaveColumns(appStoreINI, QStringLiteral("col"), W.vst);
   SaveColumns(appStoreINI, QStringLiteral("filescol"), W.vstFiles);
   SaveFileCapAndPage(appStoreINI, W.cbMaxFiles, W.Pages);
+  SaveSplitter(appStoreINI, QStringLiteral("treemapheight"), W.Treemap);
 }
 
 void TSettingsController::SaveSettings() {

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QList>
 #include <QMainWindow>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTreeView>
 
@@ -20,6 +21,7 @@ struct TStoredWindow {
   QTreeView* vstFiles = nullptr;
   QComboBox* cbMaxFiles = nullptr;
   QTabWidget* Pages = nullptr;
+  QSplitter* Treemap = nullptr;  // its lower part's height is kept
 };
 
 class TSettingsController {

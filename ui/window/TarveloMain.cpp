@@ -70,12 +70,13 @@ void TfrmTarveloMain::FormCreate() {
   Settings->Attach(
       {this,
        {a.actDisplayBytes, a.actDisplayDynamic, a.actDisplayGB, a.actDisplayKB, a.actDisplayMB, a.actWindowsContextMenu,
-        a.actRunAsAdmin, Warning.cbDontShowWarning, Search.rbMatchFilename, Search.rbMatchPath,
-        Choices->actStayOnFileSystem},
+        a.actRunAsAdmin, a.actShowTreemap, a.actShowFreeSpace, Warning.cbDontShowWarning, Search.rbMatchFilename,
+        Search.rbMatchPath, Choices->actStayOnFileSystem},
        vst,
        vstFiles,
        Search.cbMaxFiles,
-       pcPages});
+       pcPages,
+       splTreemap});
   if (!Context.StartupNote.isEmpty()) Scan.lblStatus->setText(Context.StartupNote);
   ConnectHandlers();
 }
@@ -103,7 +104,11 @@ void TfrmTarveloMain::BuildLayout() {
   Warning = BuildWarningPanel(central, Actions->actRestartAsAdmin);
   column->addWidget(Warning.panWarning);
   column->addWidget(BuildTopPanel());
-  column->addWidget(BuildPages(), 1);
+  splTreemap = new QSplitter(Qt::Vertical, central);
+  splTreemap->setObjectName(QStringLiteral("splTreemap"));
+  splTreemap->setChildrenCollapsible(false);
+  splTreemap->addWidget(BuildPages());
+  column->addWidget(splTreemap, 1);
   setCentralWidget(central);
 
   SizeMoveTimer = new QTimer(this);
@@ -209,6 +214,27 @@ void TfrmTarveloMain::CreateControllers() {
     TypesView->ShowFolder(folder);
   };
   ItemActions = std::make_unique<TItemActionsController>(std::move(items), *Scanner, *Live, Context.Deletion);
+  const TTreemapWindow map{this,
+                           pcPages,
+                           tsTree,
+                           tsFiles,
+                           vst,
+                           TreeModel,
+                           vstFiles,
+                           FilesModel,
+                           Selection,
+                           Actions->actShowTreemap,
+                           Actions->actShowFreeSpace,
+                           [this](uint64_t bytes) { return FormatSize(bytes); },
+                           [this] { return Actions->DisplayUnit(); },
+                           [this]() -> uint64_t {
+                             if (!Scanner->OfDrive() || Scanner->RootPath().isEmpty()) return 0;
+                             return Context.Scan.DiskSpace(Scanner->RootPath()).Free;
+                           }};
+  Treemap = std::make_unique<TTreemapController>(map, *Scanner, *Live, *ItemActions);
+  splTreemap->addWidget(Treemap->Panel());
+  splTreemap->setStretchFactor(0, 3);
+  splTreemap->setStretchFactor(1, 2);
   TypesView = std::make_unique<TTypesController>(*Scanner, Types, [this](const QString& pattern) {
     Search.edFileSearch->setText(pattern);
     pcPages->setCurrentWidget(tsFiles);

@@ -17,10 +17,12 @@
 #include "ScanPanel.h"
 #include "SearchPanel.h"
 #include "SettingsController.h"
+#include "TreemapController.h"
 #include "TypesController.h"
 #include "WarningPanel.h"
 
 #include <QMainWindow>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -121,6 +123,7 @@ private:
   TScanPanel Scan;
   TProductPanel Product;
   QTabWidget* pcPages;
+  QSplitter* splTreemap;  // the pages above, the treemap below
   QWidget* tsTree;
   QWidget* tsFiles;
   QWidget* tsTypes;
@@ -145,6 +148,7 @@ private:
   std::unique_ptr<TFileViewController> FileView;
   std::unique_ptr<TLiveController> Live;
   std::unique_ptr<TItemActionsController> ItemActions;
+  std::unique_ptr<TTreemapController> Treemap;
   std::unique_ptr<TTypesController> TypesView;
 };
 
