@@ -14,13 +14,18 @@ const char* const UsageText =
     " [--format text|tsv]\n"
     "       tarvelo-cli files SOURCE [--search TEXT] [--match name|path] [--max N]"
     " [--format text|tsv]\n"
+    "       tarvelo-cli types SOURCE [--top N] [--format text|tsv]\n"
+    "       tarvelo-cli ages SOURCE [--format text|tsv]\n"
     "       tarvelo-cli export SOURCE [--format lines|ncdu] [-o FILE]\n"
     "       tarvelo-cli dump-mft VOLUME -o FILE.MFT\n"
     "       tarvelo-cli drives\n"
+    "       tarvelo-cli treemap SOURCE -o FILE.png [--width W] [--height H] [--root PATH]\n"
     "       tarvelo-cli diff OLD NEW [--depth N] [--top N] [--min-change SIZE] [--units ...]"
     " [--format text|tsv]\n"
     "SOURCE, OLD and NEW are a folder, an NTFS volume or image, an MFT dump file or an ncdu JSON export;"
-    " --source-kind folder|volume|dump|ncdu overrides the detection.\n";
+    " --source-kind folder|volume|dump|ncdu overrides the detection.\n"
+    "scan, files and export also take --one-file-system (no other mount below a folder is entered)"
+    " and --exclude PATTERN (repeatable; wildcards on names, or on paths with a /).\n";
 
 namespace {
 
@@ -58,6 +63,8 @@ bool ParseChoice(const std::string& text, const std::map<std::string, T>& choice
   return true;
 }
 
+constexpr long long MaxPictureSide = 16384;
+
 bool ApplyOption(TOptions& o, const std::string& name, const char* value, std::string& error) {
   long long n = 0;
   bool ok = true;
@@ -67,7 +74,11 @@ bool ApplyOption(TOptions& o, const std::string& name, const char* value, std::s
   else if (name == "--max") ok = ParseInteger(value, 0, Unlimited, n) && ((o.Max = uint64_t(n)), true);
   else if (name == "--min-change") ok = ParseSize(value, o.MinChange);
   else if (name == "--search") o.Search = value;
+  else if (name == "--exclude") o.Scan.Exclude.push_back(value);
   else if (name == "-o" || name == "--output") o.Output = value;
+  else if (name == "--width") ok = ParseInteger(value, 1, MaxPictureSide, n) && ((o.Width = int(n)), true);
+  else if (name == "--height") ok = ParseInteger(value, 1, MaxPictureSide, n) && ((o.Height = int(n)), true);
+  else if (name == "--root") o.Root = value;
   else if (name == "--units")
     ok = ParseChoice<TDisplayUnit>(value,
                                    {{"dynamic", TDisplayUnit::Dynamic},
@@ -111,6 +122,9 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
                               {"export", TCommand::Export},
                               {"dump-mft", TCommand::DumpMft},
                               {"drives", TCommand::Drives},
+                              {"treemap", TCommand::Treemap},
+                              {"types", TCommand::Types},
+                              {"ages", TCommand::Ages},
                               {"diff", TCommand::Diff}},
                              o.Command)) {
     error = "unknown command " + command;
@@ -125,7 +139,9 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
   bool haveNewSource = false;  // diff's NEW
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg.size() > 1 && arg[0] == '-') {
+    if (arg == "--one-file-system") {
+      o.Scan.StayOnFileSystem = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
       const char* value = nullptr;
       if (auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
         value = argv[i] + eq + 1;
@@ -156,8 +172,16 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
     error = "diff needs OLD and NEW";
     return std::nullopt;
   }
+  if (o.Command == TCommand::DumpMft && (o.Scan.StayOnFileSystem || !o.Scan.Exclude.empty())) {
+    error = "dump-mft copies the whole MFT: --one-file-system and --exclude are for scan, files and export";
+    return std::nullopt;
+  }
   if (o.Command == TCommand::DumpMft && o.Output.empty()) {
     error = "dump-mft needs -o FILE";
+    return std::nullopt;
+  }
+  if (o.Command == TCommand::Treemap && o.Output.empty()) {
+    error = "treemap needs -o FILE.png";
     return std::nullopt;
   }
   const bool exporting = o.Command == TCommand::Export;

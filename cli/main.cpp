@@ -15,7 +15,9 @@
 #include "Output.h"
 #include "SafeWriter.h"
 #include "SourceKind.h"
+#include "StatsOutput.h"
 #include "TextConv.h"
+#include "Treemap.h"
 #include "TreeOrder.h"
 #include "Upcase.h"
 #include "platform/Drives.h"
@@ -33,9 +35,18 @@ int Fail(std::string message) {
   return 1;
 }
 
+// What the scan left out on purpose, as counts; the entries carry the mark.
+void WriteLeftOut(std::FILE* out, const TFileTable& table) {
+  if (const size_t n = table.OtherFileSystems.size())
+    WriteText(out, "tarvelo-cli: " + std::to_string(n) + (n == 1 ? " folder" : " folders") +
+                       " on another file system not read\n");
+  if (const uint64_t n = table.ExcludedItems)
+    WriteText(out, "tarvelo-cli: " + std::to_string(n) + (n == 1 ? " item" : " items") + " excluded\n");
+}
+
 // Runs the scan of source; progress goes to standard error only when it is a terminal.
-std::unique_ptr<TNTFS_FILES> RunScan(const std::string& source, TSourceKind kind) {
-  auto engine = CreateEngine(source, kind);
+std::unique_ptr<TNTFS_FILES> RunScan(const std::string& source, const TOptions& options) {
+  auto engine = CreateEngine(source, options.Kind, options.Scan);
   if (IsTerminal(stderr)) {
     engine->OnProgress = [](int percent, uint64_t entries, uint64_t folders) {
       std::fprintf(stderr, "\rScanning... %3d%%  %llu entries, %llu folders", percent,
@@ -49,6 +60,7 @@ std::unique_ptr<TNTFS_FILES> RunScan(const std::string& source, TSourceKind kind
   if (const std::string none = engine->EmptyResultError(source); !none.empty()) throw TEngineError(none);
   if (const uint64_t n = engine->UnreadableFolders)
     WriteText(stderr, "tarvelo-cli: " + std::to_string(n) + (n == 1 ? " folder" : " folders") + " could not be read\n");
+  WriteLeftOut(stderr, *engine);
   engine->ComputeTotals(false);
   if (engine->TotalsSaturated)
     WriteText(stderr, "tarvelo-cli: some folder totals exceed the largest countable size and show that size instead\n");
@@ -70,8 +82,8 @@ int WriteOutput() {
 }
 
 int Diff(const TOptions& options) {
-  auto oldScan = RunScan(options.Source, options.Kind);
-  auto newScan = RunScan(options.NewSource, options.Kind);
+  auto oldScan = RunScan(options.Source, options);
+  auto newScan = RunScan(options.NewSource, options);
   const bool byRecord = MatchesRecords(*oldScan, *newScan, VolumeSerial(*oldScan), VolumeSerial(*newScan));
   const TTableComparison comparison = CompareTables(*oldScan, *newScan, {byRecord});
   const auto lines = ListChanges(comparison, {options.MinChange, options.Depth, options.Top});
@@ -90,10 +102,13 @@ int Execute(const TOptions& options) {
   }
   // The export's target is checked before the scan, which may take long; its temporary file
   // is made after it, so that a scan of the folder that takes the export does not list it.
-  const bool toFile = options.Command == TCommand::Export && !options.Output.empty();
+  if (options.Command == TCommand::Treemap && !TreemapAvailable())
+    return Fail("treemap is not available in this build");
+  const bool toFile =
+      (options.Command == TCommand::Export || options.Command == TCommand::Treemap) && !options.Output.empty();
   if (toFile) TSafeWriter::Check(options.Output, StatPath(options.Source));
   if (options.Command == TCommand::Diff) return Diff(options);
-  auto engine = RunScan(options.Source, options.Kind);
+  auto engine = RunScan(options.Source, options);
   switch (options.Command) {
     case TCommand::Scan:
       SortTreeOrder(engine->Entries);
@@ -111,6 +126,23 @@ int Execute(const TOptions& options) {
       if (options.Format == TFormat::Ncdu) WriteNcduExport(*engine, out, {TARVELO_VERSION, std::time(nullptr)});
       else WriteFileList(*engine, out);
       if (exportFile) exportFile->Commit();
+      break;
+    }
+    case TCommand::Treemap: {
+      TSafeWriter picture(options.Output, StatPath(options.Source));
+      WriteTreemapPng(*engine, options.Root, options.Width, options.Height, picture.Stream());
+      picture.Commit();
+      break;
+    }
+    case TCommand::Types:
+    case TCommand::Ages: {
+      TStatisticsRequest request;
+      request.Types = options.Command == TCommand::Types;
+      request.Ages = !request.Types;
+      request.NowUnixSeconds = std::time(nullptr);
+      const TFileStatistics statistics = BuildFileStatistics(*engine, request);
+      if (request.Types) WriteTypes(stdout, *engine, statistics, options);
+      else WriteAges(stdout, statistics, options);
       break;
     }
     case TCommand::DumpMft:

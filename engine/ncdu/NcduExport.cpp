@@ -13,6 +13,7 @@
 #include "EngineError.h"
 #include "FileAttributes.h"
 #include "JsonText.h"
+#include "ListingRules.h"
 #include "TextConv.h"
 #include "TreeOrder.h"
 #include "platform/Cpu.h"
@@ -129,8 +130,16 @@ private:
       Field(",\"nlink\":", names);
     }
     if (e->Flags & FlagUnreadable) Put(",\"read_error\":true");
+    if (e->Flags & FlagExcluded) Put(ExcludedField(e));
     if (e->Attributes & AttrReparsePoint) Put(",\"notreg\":true");
     *At++ = '}';
+  }
+  // ncdu's words: an exclusion ("pattern"), a mount not entered ("otherfs"), or one of the
+  // kernel's own file systems ("kernfs").
+  std::string_view ExcludedField(const TFileEntry* e) const {
+    const auto other = Table.OtherFileSystems.find(e);
+    if (other == Table.OtherFileSystems.end()) return ",\"excluded\":\"pattern\"";
+    return IsKernelFileSystem(other->second) ? ",\"excluded\":\"kernfs\"" : ",\"excluded\":\"otherfs\"";
   }
   void Put(std::string_view text) {
     std::memcpy(At, text.data(), text.size());

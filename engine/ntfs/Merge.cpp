@@ -12,12 +12,12 @@ namespace {
 bool IsDotName(const TFileEntry* e) { return e->NameLength == 1 && e->Name && e->Name[0] == u'.'; }
 }  // namespace
 
-void TMftMerge::GiveName(TFileEntry* entry, const TMFT_RECORD& record) {
+void TMftMerge::GiveName(TFileEntry* entry, const TMergeRecord& record) {
   Files.SetName(entry, record.Name, record.NameLength);
   entry->ParentRef = record.ParentRef;
 }
 
-void TMftMerge::ResolveFolderParent(TFileEntry* e, const TMFT_RECORD& record) {
+void TMftMerge::ResolveFolderParent(TFileEntry* e, const TMergeRecord& record) {
   const uint64_t parent = e->ParentRef & RecordNumberMask;
   if (e->RecordNumber == ntfs::records::Root) {
     // The root names itself as its parent; it is named after the source. It never takes
@@ -33,7 +33,7 @@ void TMftMerge::ResolveFolderParent(TFileEntry* e, const TMFT_RECORD& record) {
   if (record.ParentRef != 0) e->Parent = Files.NewPlaceholder(parent);
 }
 
-bool TMftMerge::FolderToEntry(const TMFT_RECORD& r) {
+bool TMftMerge::FolderToEntry(const TMergeRecord& r) {
   const bool extension = r.BaseRef != 0;
   const uint64_t key = extension ? (r.BaseRef & RecordNumberMask) : r.RecordNumber;
   TFileEntry* e = Files.Directories.Find(key);
@@ -70,7 +70,7 @@ bool TMftMerge::FolderToEntry(const TMFT_RECORD& r) {
   return taken;
 }
 
-bool TMftMerge::FileToEntry(const TMFT_RECORD& r) {
+bool TMftMerge::FileToEntry(const TMergeRecord& r) {
   const bool extension = r.BaseRef != 0;
   const uint64_t key = extension ? (r.BaseRef & RecordNumberMask) : r.RecordNumber;
   TFileEntry* e = PendingFiles.Find(key);
@@ -99,8 +99,19 @@ bool TMftMerge::FileToEntry(const TMFT_RECORD& r) {
 
 void TMftMerge::RemoveOrphans() {
   const TFileEntry* root = Files.Directories.Find(ntfs::records::Root);
-  Files.KeepEntries([root](TFileEntry* e) {
-    if (e != root && !IsAncestor(root, e)) return false;
+  // Whether an entry lies below the root depends on its parent alone, and siblings mostly
+  // follow each other in the list: one walk up serves them all.
+  const TFileEntry* lastParent = nullptr;
+  bool walked = false, lastBelowRoot = false;
+  Files.KeepEntries([&](TFileEntry* e) {
+    if (e != root) {
+      if (!walked || e->Parent != lastParent) {
+        lastParent = e->Parent;
+        lastBelowRoot = IsAncestor(root, e);
+        walked = true;
+      }
+      if (!lastBelowRoot) return false;
+    }
     // A time that no record gave (a placeholder's, or that of an entry whose base record was
     // never read) is unknown, not 1899-12-30.
     if (e->Modified == 0) e->Modified = DateTime1601;

@@ -17,6 +17,10 @@ constexpr uint8_t FlagResidentData = 0x40;
 constexpr uint8_t FlagUnreadable = 0x80;
 // A folder that a cancelled scan never reached: its contents are missing, not empty.
 constexpr uint8_t FlagNotScanned = 0x20;
+// Left out on purpose: a file without its size, a folder without its contents, counted in no
+// total but their own item. An exclusion names it, or (folders) another file system lies
+// there that the scan did not enter (those are in TFileTable::OtherFileSystems).
+constexpr uint8_t FlagExcluded = 0x10;
 
 // Kept compact (80 bytes): tables of tens of millions of entries are normal. The name lives in
 // the table's name arena; run lists and attribute lists only exist on TMFT_RECORD.

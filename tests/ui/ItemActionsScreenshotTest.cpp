@@ -106,8 +106,7 @@ class ItemActionsScreenshotTest : public QObject {
     QRect Dialog, Icon;
     bool Shows(QMessageBox::Icon kind) const { return IconPixels(Shot, Icon, kind) > 50; }
   };
-  TDialogShot WithDialog(TfrmTarveloMain& window, const std::function<void()>& action, const char* name,
-                         Qt::Key key) {
+  TDialogShot WithDialog(TfrmTarveloMain& window, const std::function<void()>& action, const char* name, Qt::Key key) {
     TDialogShot taken;
     QTimer::singleShot(300, [&] {
       QWidget* dialog = QApplication::activeModalWidget();
@@ -188,8 +187,8 @@ private slots:
         *window, [&] { window.Actions()->actProperties->trigger(); }, "properties-two-files.png", Qt::Key_Escape);
     QVERIFY(!properties.Shot.isNull());
     QVERIFY(ColoursIn(properties.Shot, properties.Dialog) > 8);  // the dialog, drawn with its text
-    for (const QStringList& file : two)  // right of the dialog
-      QVERIFY(ShownSelected(properties.Shot, window, file, colModified));
+    // Right of the dialog, the two files' rows selected and the next one not.
+    for (const QStringList& file : two) QVERIFY(ShownSelected(properties.Shot, window, file, colModified));
     QVERIFY(!ShownSelected(properties.Shot, window, {"photos", "2023", "[", "img3.jpg"}, colModified));
 
     // Deleting a folder for good: what another file system holds in it stays (needs root to

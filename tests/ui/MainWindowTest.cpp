@@ -112,7 +112,9 @@ private slots:
                      "Delete (No undelete possible) Shift+Del", "-", "Dump MFT File", "-", "Exit Alt+F4"}));
     QCOMPARE(entries(menus[1]->menu()),
              QStringList({"Display Dynamic values", "Display Byte values", "Display KB values", "Display MB values",
-                          "Display GB values", "-", "File manager context menu", "Always Run as Administrator"}));
+                          "Display GB values", "-", "File manager context menu", "Always Run as Administrator", "-",
+                          "Show Treemap F9", "Show Free Space in Treemap", "-", "Stay on one file system",
+                          "Exclusions..."}));
   }
 
   void ViewColumns() {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QSet>
 #include <QWidget>
@@ -110,6 +111,22 @@ inline bool ShowsShare(const TShownBar& bar, double share) {
 // column at x twice, at its top and at its bottom edge.
 inline int BarsDown(const QImage& image, int x, int top, int bottom) {
   return CountNear(image, QRect(x, top, 1, bottom - top + 1), QColor::fromRgb(ShareBarOutline), 4) / 2;
+}
+
+// Whether the picture of window shows widget where it lies: the widget drawn over that part of
+// the picture, without a background of its own, changes next to no pixel (the same renderer
+// draws both, so fonts do not matter; the edges of a translucent picture blend a little more).
+inline bool ShowsWidget(const QImage& shot, QWidget* widget, const QWidget* window) {
+  const QImage there = shot.copy(InWindow(widget, window));
+  QImage redrawn = there;
+  {
+    QPainter painter(&redrawn);
+    widget->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+  }
+  int changed = 0;
+  for (int y = 0; y < there.height(); ++y)
+    for (int x = 0; x < there.width(); ++x) changed += !Near(At(there, x, y), At(redrawn, x, y), 16);
+  return changed * 10 <= there.width() * there.height();
 }
 
 // Where a message box's icon lies in a picture of window (the box itself, or what it is over).

@@ -91,9 +91,9 @@ QRect FileCell(const TTestWindow& window, const QString& name, int column) {
 // Where the file view writes the name in a cell: right of the icon's place.
 QRect FileNameText(const QRect& cell) { return cell.adjusted(CellTextMargin + PictureIndent, 0, 0, 0); }
 
-// Whether the label shows something: more than its background in its place.
+// Whether the label shows text: pixels of its text colour in its place.
 bool LabelShown(const QImage& shot, const TTestWindow& window, const QWidget* label) {
-  return ColoursIn(shot, InWindow(label, window.get())) > 4;
+  return CountNear(shot, InWindow(label, window.get()), label->palette().color(QPalette::WindowText), 60) > 10;
 }
 
 // Expands the first rows whose Folder text starts with each of the names, one below the other.
@@ -170,13 +170,15 @@ private slots:
     auto window = Shown(Fixture.Context());
     const char* names[] = {"main-window-tree.png", "main-window-files.png", "main-window-about.png"};
     // What only the page's own widgets paint there: the tree's header, the search panel, the logo.
-    const QWidget* own[] = {window.vst()->header(), window.Search().panSearch, window.About().imAboutLogo};
+    QWidget* own[] = {window.vst()->header(), window.Search().panSearch, window.About().imAboutLogo};
+    QWidget* pages[] = {window.tsTree(), window.tsFiles(), window.tsAbout()};
     QImage shots[3];
     for (int page = 0; page < 3; ++page) {
-      window.Pages()->setCurrentIndex(page);
+      window.Pages()->setCurrentWidget(pages[page]);
       shots[page] = Save(*window, names[page]);
       QVERIFY(!shots[page].isNull());
       QVERIFY2(ColoursIn(shots[page], InWindow(own[page], window.get())) > 8, names[page]);
+      QVERIFY2(ShowsWidget(shots[page], own[page], window.get()), names[page]);
       const QRect area = InWindow(window.Pages()->currentWidget(), window.get());
       for (int before = 0; before < page; ++before)
         QVERIFY2(shots[before].copy(area) != shots[page].copy(area), names[page]);
@@ -390,6 +392,10 @@ private slots:
     context.MessageHook = {};  // the real boxes, closed below
     auto window = Shown(context);
     std::atomic<bool> release{false};
+    struct TReleaseAtEnd {  // a failed check still lets the dump's thread go before the window
+      std::atomic<bool>& Flag;
+      ~TReleaseAtEnd() { Flag = true; }
+    } releaseAtEnd{release};
     window.SetDumpProgressHook([&](uint64_t written) {
       if (written < 1'500'000) return;
       for (int ms = 0; ms < 60000 && !release; ms += 5) std::this_thread::sleep_for(std::chrono::milliseconds(5));

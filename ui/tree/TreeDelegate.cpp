@@ -154,7 +154,7 @@ void TTreeDelegate::DrawFolderCell(QPainter* painter, const QStyleOptionViewItem
                   pictureTop, hidden);
       // Contents that are missing, not empty: a cancel came first, or the folder could not be read.
       if (const TFolderMark mark = model.MarkOf(node); mark != TFolderMark::None)
-        DrawBadge(painter, Marks.value(mark == TFolderMark::NotScanned ? 0 : 1), r.left(), pictureTop);
+        DrawBadge(painter, Marks.value(int(mark) - 1), r.left(), pictureTop);
     } else {
       DrawFileIcon(painter, Icons, model.NameText(node), e.Attributes, r.left(), pictureTop, hidden);
     }

@@ -47,7 +47,7 @@ private:
                     int column) const;
 
   const QList<QIcon>& Images;
-  const QList<QIcon> Marks;  // the badges of folders not scanned or unreadable
+  const QList<QIcon> Marks;  // the badges of TFolderMark, None left out
   TFileAssociationDetails& Icons;
 };
 

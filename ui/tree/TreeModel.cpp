@@ -146,6 +146,10 @@ double TTreeModel::Share(uint32_t node) const {
 TFolderMark TTreeModel::MarkOf(uint32_t node) const {
   if (node >= Nodes().Count() || Nodes().IsFileGroup(node)) return TFolderMark::None;
   const TFileEntry& e = *Nodes().Entry(node);
+  if (e.Flags & FlagExcluded) {
+    const bool otherFileSystem = Engine && e.IsFolder() && Engine->OtherFileSystems.count(&e);
+    return otherFileSystem ? TFolderMark::OtherFileSystem : TFolderMark::Excluded;
+  }
   if (!e.IsFolder()) return TFolderMark::None;
   if (e.Flags & FlagUnreadable) return TFolderMark::Unreadable;
   if (e.Flags & FlagNotScanned) return TFolderMark::NotScanned;
@@ -156,6 +160,12 @@ QString TTreeModel::MarkText(uint32_t node) const {
   switch (MarkOf(node)) {
     case TFolderMark::None: return {};
     case TFolderMark::NotScanned: return QStringLiteral("not scanned");
+    case TFolderMark::Excluded: return QStringLiteral("excluded");
+    case TFolderMark::OtherFileSystem: {
+      const std::string& type = Engine->OtherFileSystems.at(Nodes().Entry(node));
+      return type.empty() ? QStringLiteral("another file system, not read")
+                          : QStringLiteral("another file system (%1), not read").arg(QString::fromStdString(type));
+    }
     case TFolderMark::Unreadable: break;
   }
   const QString text = QStringLiteral("could not be read");

@@ -13,9 +13,10 @@
 namespace tarvelo {
 
 // What a folder's row says of contents that are missing rather than empty: none, never listed
-// because a cancel came first, or unreadable. The Folder column paints a glyph for a mark; its
-// text is the row's tooltip.
-enum class TFolderMark { None, NotScanned, Unreadable };
+// because a cancel came first, unreadable, another file system that the scan did not enter, or
+// excluded (which files are too). The Folder column paints a folder's glyph for a mark (in
+// this order in FolderMarkImages); its text is the row's tooltip.
+enum class TFolderMark { None, NotScanned, Unreadable, OtherFileSystem, Excluded };
 
 inline constexpr int TreeColumnCount = FolderColumnCount + 1;  // and Change
 
@@ -68,9 +69,10 @@ public:
   uint64_t RootFound() const { return FoundBelowRoot; }
   void SetRootFound(uint64_t bytes) { FoundBelowRoot = bytes; }
   bool IsRoot(uint32_t node) const { return Nodes().Parent(node) == TFolderModel::NoNode; }
-  // The mark of a folder's node (a file group's is none) and its text: "not scanned", "could
-  // not be read: " and the system's reason (without one when the source gave none, as an
-  // import's read errors); empty for none.
+  // The mark of a folder's node (a file group's is none; a file's only Excluded) and its text:
+  // "not scanned", "could not be read: " and the system's reason (without one when the source
+  // gave none, as an import's read errors), "another file system (proc), not read",
+  // "excluded"; empty for none.
   TFolderMark MarkOf(uint32_t node) const;
   QString MarkText(uint32_t node) const;
 

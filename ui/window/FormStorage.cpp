@@ -49,14 +49,31 @@ void SaveColumns(TIniStore& store, const QString& prefix, const QTreeView* view,
 
 void RestoreFileCapAndPage(const TIniStore& store, QComboBox* cbMaxFiles, QTabWidget* pages) {
   SelectMaxFiles(cbMaxFiles, store.ReadInteger(SettingsSection, QStringLiteral("maxfiles"), 1000));
+  // The stored index knows three pages: the two views and About, which is the last tab; the
+  // pages added between them are not restored.
   const int page = store.ReadInteger(SettingsSection, QStringLiteral("pageindex"), 0);
-  if (page >= 0 && page < pages->count()) pages->setCurrentIndex(page);
+  if (page >= 0 && page <= 2 && page < pages->count()) pages->setCurrentIndex(page == 2 ? pages->count() - 1 : page);
 }
 
 void SaveFileCapAndPage(TIniStore& store, const QComboBox* cbMaxFiles, const QTabWidget* pages) {
   store.WriteInteger(SettingsSection, QStringLiteral("maxfiles"), MaxFilesValue(cbMaxFiles));
-  if (pages->currentIndex() >= 0 && pages->currentIndex() <= 2)
-    store.WriteInteger(SettingsSection, QStringLiteral("pageindex"), pages->currentIndex());
+  const int current = pages->currentIndex();
+  const int page = current == pages->count() - 1 ? 2 : current <= 1 ? current : -1;
+  if (page >= 0) store.WriteInteger(SettingsSection, QStringLiteral("pageindex"), page);
+}
+
+void RestoreSplitter(const TIniStore& store, const QString& key, QSplitter* splitter) {
+  if (!splitter || splitter->count() < 2) return;
+  const int lower = store.ReadInteger(SettingsSection, key, 0);
+  if (lower <= 0) return;
+  // The window is not laid out yet: the parts' shares are what the sizes give.
+  const int total = std::max(splitter->height(), lower + 100);
+  splitter->setSizes({total - lower, lower});
+}
+
+void SaveSplitter(TIniStore& store, const QString& key, const QSplitter* splitter) {
+  if (!splitter || splitter->count() < 2 || !splitter->widget(1)->isVisibleTo(splitter->window())) return;
+  store.WriteInteger(SettingsSection, key, splitter->sizes().value(1));
 }
 
 }  // namespace tarvelo

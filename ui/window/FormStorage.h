@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QTabWidget>
+#include <QSplitter>
 #include <QTreeView>
 
 namespace tarvelo {
@@ -23,5 +24,9 @@ void SaveColumns(TIniStore& store, const QString& prefix, const QTreeView* view,
 // maxfiles (default 1000) and pageindex (0 to 2, default 0; others are ignored).
 void RestoreFileCapAndPage(const TIniStore& store, QComboBox* cbMaxFiles, QTabWidget* pages);
 void SaveFileCapAndPage(TIniStore& store, const QComboBox* cbMaxFiles, const QTabWidget* pages);
+
+// The height of a splitter's lower part in pixels, under key; kept only while that part shows.
+void RestoreSplitter(const TIniStore& store, const QString& key, QSplitter* splitter);
+void SaveSplitter(TIniStore& store, const QString& key, const QSplitter* splitter);
 
 }  // namespace tarvelo

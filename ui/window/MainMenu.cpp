@@ -43,6 +43,9 @@ TMainMenu BuildMainMenu(QMenuBar* menuBar, TMainActions& a) {
   options->addActions({a.actDisplayDynamic, a.actDisplayBytes, a.actDisplayKB, a.actDisplayMB, a.actDisplayGB});
   options->addSeparator();
   options->addActions({a.actWindowsContextMenu, a.actRunAsAdmin});
+  options->addSeparator();
+  options->addActions({a.actShowTreemap, a.actShowFreeSpace});
+  m.mnuOptions = options;
   return m;
 }
 

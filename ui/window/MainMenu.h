@@ -3,6 +3,7 @@
 // actions of their own, returned here.
 #include "MainActions.h"
 
+#include <QMenu>
 #include <QMenuBar>
 
 namespace tarvelo {
@@ -17,6 +18,7 @@ struct TMainMenu {
   QAction* mnuStopComparing;
   QAction* mnuDumpMftFile;
   QAction* mnuExit;
+  QMenu* mnuOptions;
 };
 
 TMainMenu BuildMainMenu(QMenuBar* menuBar, TMainActions& actions);

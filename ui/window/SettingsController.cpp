@@ -74,6 +74,7 @@ void TSettingsController::fstoreRestorePlacement() {
   RestoreColumns(appStoreINI, QStringLiteral("col"), W.vst, TreeChangeColumn);
   RestoreColumns(appStoreINI, QStringLiteral("filescol"), W.vstFiles, FileChangeColumn);
   RestoreFileCapAndPage(appStoreINI, W.cbMaxFiles, W.Pages);
+  RestoreSplitter(appStoreINI, QStringLiteral("treemapheight"), W.Treemap);
 }
 
 void TSettingsController::fstoreBeforeSavePlacement() {
@@ -84,6 +85,7 @@ void TSettingsController::fstoreSavePlacement() {
   SaveColumns(appStoreINI, QStringLiteral("col"), W.vst, TreeChangeColumn);
   SaveColumns(appStoreINI, QStringLiteral("filescol"), W.vstFiles, FileChangeColumn);
   SaveFileCapAndPage(appStoreINI, W.cbMaxFiles, W.Pages);
+  SaveSplitter(appStoreINI, QStringLiteral("treemapheight"), W.Treemap);
 }
 
 void TSettingsController::SaveSettings() {

@@ -62,6 +62,7 @@ void TfrmTarveloMain::ConnectControllers() {
     Scanner->ShowVolumeUsedSpace();
     Scanner->UpdateSelectionSummary();
     Compare->UpdateSummary();
+    TypesView->Refreshed();
   });
   connect(Live.get(), &TLiveController::StatusNote, this,
           [this](const QString& note) { Scan.lblStatus->setText(Scan.lblStatus->text() + note); });
@@ -123,6 +124,8 @@ void TfrmTarveloMain::actDisplayBytesExecute() {
   // Only the text changes: every visible size is formatted again when painted.
   vst->viewport()->update();
   vstFiles->viewport()->update();
+  Types.vstTypes->viewport()->update();
+  Types.vstAges->viewport()->update();
   Scanner->UpdateSelectionSummary();
   Compare->UpdateSummary();
 }
