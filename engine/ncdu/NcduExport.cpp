@@ -278,7 +278,8 @@ uint64_t EstimatedDiskSize(const TFileTable& table, const TFileEntry* e) {
   return std::min<uint64_t>(units > UINT64_MAX / unit ? size : units * unit, INT64_MAX);
 }
 
-bool WriteNcduExport(TFileTable& table, std::FILE* out, const TNcduExportInfo& info) {
+bool WriteNcduExport(TFileTable& table, std::FILE* out, const TNcduExportInfo& info,
+                     const std::function<void(int percent)>& progress) {
   // Before the sort, while the entries are still in about the order they lie in memory.
   const TSharedRecords shared(table, table.NumberedByRecord);
   SortTreeOrder(table.Entries);
@@ -332,6 +333,7 @@ bool WriteNcduExport(TFileTable& table, std::FILE* out, const TNcduExportInfo& i
     check();
     making = first + perRound < count ? make(rounds[current ^ 1], first + perRound) : std::vector<std::thread>();
     for (const TNcduPiece& piece : rounds[current]) written = written && write(piece);
+    if (progress) progress(static_cast<int>(std::min(count, first + perRound) * 100 / count));
   }
   for (std::thread& w : making) w.join();
   check();

@@ -140,6 +140,7 @@ TSelectedItems TItemActionsController::GetSelectedItems(bool folderMode, bool sk
   };
   for (const TRow& row : rows) {
     const uint32_t node = tree ? W.TreeModel->NodeOf(row.Index) : TFolderModel::NoNode;
+    if (tree && node == TFolderModel::NoNode) continue;  // a gone row of a comparison: nothing to act on
     TFileEntry* e = tree ? nodes.Entry(node) : W.FilesModel->Entry(row.Index);
     if (!e || e->Deleted) continue;
     std::u16string path;

@@ -5,6 +5,7 @@
 // delegate paints.
 #include "ScanEngine.h"
 #include "FolderModel.h"
+#include "WindowComparison.h"
 
 #include <QAbstractItemModel>
 #include <functional>
@@ -17,7 +18,7 @@ namespace tarvelo {
 // this order in FolderMarkImages); its text is the row's tooltip.
 enum class TFolderMark { None, NotScanned, Unreadable, OtherFileSystem, Excluded };
 
-inline constexpr int TreeColumnCount = FolderColumnCount;
+inline constexpr int TreeColumnCount = FolderColumnCount + 1;  // and Change
 
 class TTreeModel : public QAbstractItemModel {
   Q_OBJECT
@@ -35,8 +36,22 @@ public:
   // selection.
   void SortTree(int column, Qt::SortOrder order);
 
+  // Shows the changes of a comparison with the installed results (the Change column, and the
+  // gone items as rows after the children of their old folder), or none; the rows of the nodes
+  // stay, and with them the views' expanded rows and selection. The comparison outlives its
+  // use here: it is taken away (null) before it goes, and by Install and Clear.
+  void ShowChanges(const TWindowComparison* changes);
+  const TWindowComparison* Changes() const { return Compared; }
+  // The gone row of index (a number of the comparison's), or NoGone: then it is a node's row.
+  uint32_t GoneOf(const QModelIndex& index) const;
+  QModelIndex IndexOfGone(uint32_t gone, int column = 0) const;
+  // The change of a node's row and of a gone row.
+  TRowChange NodeChange(uint32_t node) const;
+  QString GoneCellText(uint32_t gone, int column) const;
+
   // The folder model shown, or an empty one.
   const TFolderModel& Nodes() const { return Folders ? *Folders : NoFolders; }
+  // The node of index; NoNode for none and for a gone row.
   uint32_t NodeOf(const QModelIndex& index) const;
   QModelIndex IndexOf(uint32_t node, int column = 0) const;
   QModelIndex RootIndex() const { return IndexOf(0); }
@@ -73,7 +88,10 @@ public:
   void sort(int column, Qt::SortOrder order) override;
 
 private:
+  QModelIndex IndexOfId(quintptr id, int column) const;
+
   static const TFolderModel NoFolders;
+  const TWindowComparison* Compared = nullptr;
   TFolderModel* Folders = nullptr;
   const TNTFS_FILES* Engine = nullptr;
   uint64_t FoundBelowRoot = 0;

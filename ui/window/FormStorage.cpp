@@ -5,6 +5,7 @@
 #include "ViewSetup.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <vector>
 
 namespace tarvelo {
@@ -26,10 +27,10 @@ void SaveCheckedStates(TIniStore& store, const QList<QObject*>& properties) {
     store.WriteBool(SettingsSection, CheckedKey(property), property->property("checked").toBool());
 }
 
-void RestoreColumns(const TIniStore& store, const QString& prefix, QTreeView* view) {
+void RestoreColumns(const TIniStore& store, const QString& prefix, QTreeView* view, int count) {
   QHeaderView* header = view->header();
   std::vector<int> positions;
-  for (int i = 0; i < header->count(); ++i) {
+  for (int i = 0; i < std::min(count, header->count()); ++i) {
     const QString key = prefix + QString::number(i);
     header->resizeSection(i, store.ReadInteger(SettingsSection, key + QStringLiteral("width"), header->sectionSize(i)));
     positions.push_back(store.ReadInteger(SettingsSection, key + QStringLiteral("pos"), header->visualIndex(i)));
@@ -37,9 +38,9 @@ void RestoreColumns(const TIniStore& store, const QString& prefix, QTreeView* vi
   ApplyColumnPositions(view, positions);
 }
 
-void SaveColumns(TIniStore& store, const QString& prefix, const QTreeView* view) {
+void SaveColumns(TIniStore& store, const QString& prefix, const QTreeView* view, int count) {
   const QHeaderView* header = view->header();
-  for (int i = 0; i < header->count(); ++i) {
+  for (int i = 0; i < std::min(count, header->count()); ++i) {
     const QString key = prefix + QString::number(i);
     store.WriteInteger(SettingsSection, key + QStringLiteral("width"), header->sectionSize(i));
     store.WriteInteger(SettingsSection, key + QStringLiteral("pos"), header->visualIndex(i));

@@ -15,10 +15,11 @@ namespace tarvelo {
 void RestoreCheckedStates(const TIniStore& store, const QList<QObject*>& properties);
 void SaveCheckedStates(TIniStore& store, const QList<QObject*>& properties);
 
-// <prefix><index>width and <prefix><index>pos for every column, by index. A value that is
-// no number leaves that column as it is; an empty one reads as 0.
-void RestoreColumns(const TIniStore& store, const QString& prefix, QTreeView* view);
-void SaveColumns(TIniStore& store, const QString& prefix, const QTreeView* view);
+// <prefix><index>width and <prefix><index>pos for the first count columns by index (the
+// others, shown only now and then, keep their place after them). A value that is no number
+// leaves that column as it is; an empty one reads as 0.
+void RestoreColumns(const TIniStore& store, const QString& prefix, QTreeView* view, int count);
+void SaveColumns(TIniStore& store, const QString& prefix, const QTreeView* view, int count);
 
 // maxfiles (default 1000) and pageindex (0 to 2, default 0; others are ignored).
 void RestoreFileCapAndPage(const TIniStore& store, QComboBox* cbMaxFiles, QTabWidget* pages);

@@ -11,6 +11,11 @@ namespace tarvelo {
 struct TMainMenu {
   QAction* mnuNewInstance;
   QAction* mnuSaveFileList;
+  QAction* mnuOpenScan;
+  QAction* mnuSaveScanAs;
+  QAction* mnuExportFileList;
+  QAction* mnuCompare;
+  QAction* mnuStopComparing;
   QAction* mnuDumpMftFile;
   QAction* mnuExit;
   QMenu* mnuOptions;

@@ -239,6 +239,12 @@ void TfrmTarveloMain::CreateControllers() {
     Search.edFileSearch->setText(pattern);
     pcPages->setCurrentWidget(tsFiles);
   });
+  Snapshots = std::make_unique<TSnapshotCommands>(
+      *Scanner, TSnapshotWindow{this, &Scan, FilesModel, [this](const TMessage& message) { return Ask(message); }});
+  Compare = std::make_unique<TCompareController>(
+      *Scanner, TCompareWindow{this, &Scan, vst, TreeModel, vstFiles, FilesModel, Selection, Menu.mnuCompare,
+                               Menu.mnuStopComparing, [this](uint64_t bytes) { return FormatSize(bytes); },
+                               [this](const TMessage& message) { return Ask(message); }});
 }
 
 void TfrmTarveloMain::showEvent(QShowEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 // The main window and what start-up hands to it.
 #include "AboutPage.h"
+#include "CompareController.h"
 #include "CmdLine.h"
 #include "DriveList.h"
 #include "FileAssociationDetails.h"
@@ -17,6 +18,7 @@
 #include "ScanPanel.h"
 #include "SearchPanel.h"
 #include "SettingsController.h"
+#include "SnapshotCommands.h"
 #include "TreemapController.h"
 #include "TypesController.h"
 #include "WarningPanel.h"
@@ -148,6 +150,8 @@ private:
   std::unique_ptr<TFileViewController> FileView;
   std::unique_ptr<TLiveController> Live;
   std::unique_ptr<TItemActionsController> ItemActions;
+  std::unique_ptr<TSnapshotCommands> Snapshots;
+  std::unique_ptr<TCompareController> Compare;
   std::unique_ptr<TTreemapController> Treemap;
   std::unique_ptr<TTypesController> TypesView;
 };

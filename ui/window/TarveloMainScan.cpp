@@ -24,6 +24,7 @@ void TfrmTarveloMain::pcPagesChange() {
 
 void TfrmTarveloMain::ReleaseViews() {
   Live->StopChangeNotifications();
+  Compare->Release();
   FileView->Release();
   TypesView->Release();
   // Last: the file list's reset publishes the current row again, the tree's while it is shown.
@@ -34,6 +35,7 @@ void TfrmTarveloMain::ShowResults() {
   if (pcPages->currentWidget() == tsFiles) FileView->BuildFileList();
   if (pcPages->currentWidget() == tsTypes) TypesView->Build();
   ItemActions->ResultsShown();
+  Compare->ResultsShown();
   Live->StartChangeNotifications();
 }
 
