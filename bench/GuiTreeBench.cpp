@@ -206,6 +206,8 @@ void BenchMft(const QString& dump, int runs) {
     for (int i = 0; i <= runs; ++i) {
       const double seconds = bench.Timed([&] { bench.ClickHeader(column); });
       if (i) sorts.push_back(seconds);
+      // The first sort by Change makes the comparison's keys, which the others reuse.
+      else if (column == int(TreeChangeColumn)) Emit("first sort by Change", {seconds});
     }
     Emit(label, sorts);
   }
@@ -303,6 +305,8 @@ void BenchCompare(const QString& source, const QString& saved, int runs) {
     for (int i = 0; i <= 2 * runs; ++i) {
       const double seconds = bench.Timed([&] { bench.ClickHeader(column); });
       if (i) sorts.push_back(seconds);
+      // The first sort by Change makes the comparison's keys, which the others reuse.
+      else if (column == int(TreeChangeColumn)) Emit("first sort by Change", {seconds});
     }
     Emit(label, sorts);
   }

@@ -32,6 +32,7 @@ uint64_t TimeKey(double t) {
 
 struct TNodeSortItem {
   uint64_t Key;
+  uint64_t Then;  // of equal keys given by SortByKeys: the sizes
   const TFileEntry* Entry;
   uint32_t Node;
 };
@@ -138,7 +139,10 @@ TFolderNodeData TFolderModel::Data(uint32_t node) const {
 }
 
 uint64_t TFolderModel::SortKey(uint32_t node, int column) const {
-  if (!KeysByNode.empty()) return KeysByNode[node];
+  return KeysByNode.empty() ? ColumnKey(node, column) : KeysByNode[node];
+}
+
+uint64_t TFolderModel::ColumnKey(uint32_t node, int column) const {
   const TFileEntry& e = *Nodes[node].Entry;
   switch (column) {
     case colFolder: return IsFileGroup(node) ? 1 : 0;  // the group after its siblings
@@ -165,6 +169,7 @@ void TFolderModel::SortChildren(uint32_t firstParent, uint32_t endParent, int co
   std::vector<TNodeSortItem> items;
   auto before = [](const TNodeSortItem& x, const TNodeSortItem& y) {
     if (x.Key != y.Key) return x.Key < y.Key;
+    if (x.Then != y.Then) return x.Then < y.Then;
     return CompareTieBreak(x.Entry, y.Entry) < 0;
   };
   for (uint32_t p = firstParent; p < endParent; ++p) {
@@ -173,7 +178,8 @@ void TFolderModel::SortChildren(uint32_t firstParent, uint32_t endParent, int co
     if (count > 1) {
       items.clear();
       for (uint32_t i = 0; i < count; ++i)
-        items.push_back({SortKey(first[i], column), Nodes[first[i]].Entry, first[i]});
+        items.push_back({SortKey(first[i], column), KeysByNode.empty() ? 0 : ColumnKey(first[i], colSize),
+                         Nodes[first[i]].Entry, first[i]});
       if (descending)
         std::sort(items.begin(), items.end(),
                   [&](const TNodeSortItem& x, const TNodeSortItem& y) { return before(y, x); });

@@ -77,7 +77,8 @@ public:
   // Sorts the children of every node at every depth; descending is the exact reverse.
   void Sort(int column, bool descending);
   // The same by a figure the model does not hold: keys has one per node (by node number) and
-  // column is what SortColumn reports afterwards.
+  // column is what SortColumn reports afterwards. Equal keys go by size, then as above (a
+  // change's sort: most rows have none).
   void SortByKeys(std::span<const uint64_t> keys, int column, bool descending);
   int SortColumn() const { return SortedColumn; }
   bool SortDescending() const { return SortedDescending; }
@@ -102,6 +103,7 @@ private:
   uint32_t AddNode(TFileEntry* entry, uint32_t parent, int32_t level, bool group);
   void LinkChildren();
   uint64_t SortKey(uint32_t node, int column) const;
+  uint64_t ColumnKey(uint32_t node, int column) const;
   void SortChildren(uint32_t firstParent, uint32_t endParent, int column, bool descending);
 
   std::vector<TNode> Nodes;  // one more at the end, holding the end of the last children

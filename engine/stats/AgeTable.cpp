@@ -67,15 +67,19 @@ int64_t TAgeTally::MonthOf(double modified) {
   return slot.Month != -2 ? slot.Month : LocalMonthIndex(DateTimeToUnixSeconds(modified));
 }
 
-void TAgeTally::Add(const TFileEntry* file) {
+int64_t TAgeTally::MonthIndexOf(const TFileEntry* file) {
   const double modified = file->Modified;
   // Sources without times give 1601-01-01, or leave a new entry's 0.
-  if (!(modified > DateTime1601 && modified < DateTime10000) || modified == 0)
-    return Count(Unknown.Files, Unknown.Size, file);
+  if (!(modified > DateTime1601 && modified < DateTime10000) || modified == 0) return UnknownMonth;
   const int64_t month = MonthOf(modified);
   const int64_t year = FloorDiv(month, 12);
-  if (year < FirstYear || year > LastYear) return Count(Unknown.Files, Unknown.Size, file);
-  TTally& y = ByYear[size_t(year - FirstYear)];
+  return year < FirstYear || year > LastYear ? UnknownMonth : month;
+}
+
+void TAgeTally::Add(const TFileEntry* file) {
+  const int64_t month = MonthIndexOf(file);
+  if (month == UnknownMonth) return Count(Unknown.Files, Unknown.Size, file);
+  TTally& y = ByYear[size_t(FloorDiv(month, 12) - FirstYear)];
   Count(y.Files, y.Size, file);
   if (month >= FirstMonth && month < FirstMonth + 12) {
     TTally& m = LastMonths[size_t(month - FirstMonth)];

@@ -26,6 +26,10 @@ public:
   explicit TAgeTally(int64_t nowUnixSeconds);
 
   void Add(const TFileEntry* file);
+  // The local month of file's last change as year * 12 + month - 1, or UnknownMonth when its
+  // time is unknown or outside the years counted: the period the tables count the file in.
+  static constexpr int64_t UnknownMonth = -1;
+  int64_t MonthIndexOf(const TFileEntry* file);
   // Takes in another tally's files (made with the same now).
   void Merge(const TAgeTally& other);
   // Years that hold files, oldest first, the unknown time last; the twelve months, oldest first

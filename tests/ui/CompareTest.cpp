@@ -195,6 +195,57 @@ private slots:
     QVERIFY(Fixture.Errors.isEmpty());
   }
 
+  // Rows of equal change (most of them: unchanged) go by size, then by name; the order follows
+  // the totals after a live refresh.
+  void ChangeSortBreaksTiesBySizeAndFollowsRefreshes() {
+    const QString tree = Tree() + QStringLiteral("3");
+    // Folders only: the root's files would be one row of their own.
+    MakeFile(tree, QStringLiteral("grow/f"), 1'000);
+    MakeFile(tree, QStringLiteral("big/f"), 500'000);
+    MakeFile(tree, QStringLiteral("mid/f"), 300'000);
+    MakeFile(tree, QStringLiteral("a/f"), 200'000);
+    MakeFile(tree, QStringLiteral("b/f"), 200'000);
+    MakeFile(tree, QStringLiteral("sub/x.bin"), 400'000);
+    MakeFile(tree, QStringLiteral("sub/y.bin"), 450'000);
+    TStartupContext context = Fixture.Context();
+    context.Scan.PickFolder = [tree](QWidget*, const QString&) { return tree; };
+    auto window = Fixture.Make(std::move(context));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    ClickScan(window, ItemIndex(window, QStringLiteral("<Select Directory...>")));
+    QVERIFY(WaitForScan(window));
+    window.Snapshots().SaveDialog = [this](QWidget*, const QString&, const QStringList&) { return Saved(); };
+    window.Menu().mnuSaveScanAs->trigger();
+    MakeFile(tree, QStringLiteral("grow/f"), 900'000);
+    window.Actions()->actScan->trigger();
+    QVERIFY(WaitForScan(window));
+    window.Compare().StartComparison(Saved());
+    QVERIFY(QTest::qWaitFor([&] { return !window.Compare().Busy(); }, 20000));
+    QVERIFY(window.Compare().Comparing());
+    window.Actions()->actDisplayBytes->trigger();
+
+    const QModelIndex root = window.TreeModel()->RootIndex();
+    // The header's order as its clicks set it (a click here after the previous case's window
+    // is taken as the start of a section's move offscreen).
+    QHeaderView* header = window.vst()->header();
+    header->setSortIndicator(TreeChangeColumn, Qt::DescendingOrder);
+    QCOMPARE(ChildNames(window, root), QStringList({"grow", "sub", "big", "mid", "b", "a"}));
+    header->setSortIndicator(TreeChangeColumn, Qt::AscendingOrder);
+    QCOMPARE(ChildNames(window, root), QStringList({"a", "b", "mid", "big", "sub", "grow"}));
+
+    // A live deletion shrinks sub (still larger than most): after the refresh the next sort puts
+    // it last.
+    TFileEntry* x = nullptr;
+    for (TFileEntry* e : window.Scanner().Engine()->Entries)
+      if (e->NameView() == u"x.bin") x = e;
+    QVERIFY(x);
+    window.Live().MarkFileDeleted(x);
+    window.Live().RefreshAfterMarks();
+    QTRY_COMPARE(Cell(TreeRow(window, {"sub"}), TreeChangeColumn), QStringLiteral("-400,000"));
+    header->setSortIndicator(TreeChangeColumn, Qt::DescendingOrder);
+    QCOMPARE(ChildNames(window, root), QStringList({"grow", "big", "mid", "b", "a", "sub"}));
+  }
+
   void ScreenshotsOfAComparison() {
     // A few folders of a home, saved, then changed: something grown, shrunk, new, gone.
     const QString tree = Tree() + QStringLiteral("2");

@@ -159,6 +159,41 @@ private slots:
     QVERIFY(ini.contains(QStringLiteral("actShowTreemap_Checked=TRUE")));
     QVERIFY(ini.contains(QStringLiteral("treemapheight=")));
   }
+
+  // A drive's scan with "Show Free Space in Treemap": one more tile beside the root's children,
+  // half of the picture on a drive half free (its files are all its used space).
+  void FreeSpaceTileOfADrive() {
+    const QString mount = Work.filePath(QStringLiteral("drive"));
+    MakeFile(mount, QStringLiteral("a.iso"), 300000);
+    MakeFile(mount, QStringLiteral("b/c.jpg"), 100000);
+    TStartupContext context = Fixture.Context();
+    context.Drives = {{mount, "/dev/sdz1", "ext4", "Data", TDriveKind::dkFixed, DriveValueEnumerate}};
+    context.Scan.DiskSpace = [](const QString&) { return TDiskSpace{800'000, 400'000}; };
+    auto window = Fixture.Make(std::move(context));
+    window->resize(1000, 800);
+    window->show();
+    ClickScan(window, 0);
+    QVERIFY(WaitForScan(window));
+    window.Actions()->actShowTreemap->setChecked(true);
+    window.Actions()->actShowFreeSpace->setChecked(true);
+    TTreemapView* view = window.Treemap().View();
+    QVERIFY(QTest::qWaitFor([&] { return view->Frame() && view->Frame()->Image.size() == view->size(); }, 10000));
+    const auto& tiles = view->Frame()->Layout.Tiles();
+    const auto free =
+        std::find_if(tiles.begin(), tiles.end(), [](const TTreemapTile& t) { return t.Kind == TTileKind::FreeSpace; });
+    QVERIFY(free != tiles.end());
+    const TTreemapTile& root = tiles.front();
+    const double inner = double(root.Width() - 2) * (root.Height() - 2);
+    const double share = double(free->Width()) * free->Height() / inner;
+    QVERIFY2(qAbs(share - 0.5) < 0.02, qPrintable(QString::number(share)));
+    const QRgb centre = Grab(window).pixel((free->X0 + free->X1) / 2, (free->Y0 + free->Y1) / 2);
+    QVERIFY(qAbs(qRed(centre) - qBlue(centre)) < 24 && qRed(centre) > 150);  // the free tile's near-white
+    Shot(window, "21-free-space.png");
+    window.Actions()->actShowFreeSpace->setChecked(false);
+    QVERIFY(WaitForFrame(window));
+    QVERIFY(std::none_of(view->Frame()->Layout.Tiles().begin(), view->Frame()->Layout.Tiles().end(),
+                         [](const TTreemapTile& t) { return t.Kind == TTileKind::FreeSpace; }));
+  }
 };
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "TableBuilder.h"
 #include "TestHome.h"
 #include "TreeRows.h"
+#include "TreemapController.h"
+
+#include <utime.h>
 
 #include <QHeaderView>
 #include <QMenu>
@@ -48,6 +51,28 @@ QModelIndex TypeRow(const TWindowProbe& window, const QString& caption, const QM
 void Click(QTreeView* view, const QModelIndex& index) {
   view->scrollTo(index);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+// The tiles of the picture on screen whose items are named name.
+std::vector<size_t> TilesNamed(const TWindowProbe& window, std::u16string_view name) {
+  const TTreemapFrame* frame = window.Treemap().View()->Frame();
+  std::vector<size_t> found;
+  for (size_t i = 0; frame && i < frame->Layout.Tiles().size(); ++i) {
+    const TTreemapTile& t = frame->Layout.Tiles()[i];
+    if (t.Kind == TTileKind::File && frame->Nodes->Entry(t.Node)->NameView() == name) found.push_back(i);
+  }
+  return found;
+}
+
+// Whether the tile's edge shows the highlight's two rings, read from the panel's pixels.
+bool Framed(const TWindowProbe& window, size_t tile) {
+  const TTreemapView* view = window.Treemap().View();
+  const TTreemapTile& t = view->Frame()->Layout.Tiles()[tile];
+  const QImage image = const_cast<TTreemapView*>(view)->grab().toImage();
+  const int x = (t.X0 + t.X1) / 2, y = (t.Y0 + t.Y1) / 2;
+  return image.pixel(x, t.Y0) == HighlightOuterColour && image.pixel(x, t.Y0 + 1) == HighlightInnerColour &&
+         image.pixel(t.X0, y) == HighlightOuterColour && image.pixel(t.X1 - 1, y) == HighlightOuterColour &&
+         image.pixel(x, y) != HighlightOuterColour;
 }
 
 QString ShotPath(const QString& name) {
@@ -218,6 +243,70 @@ private slots:
     QTRY_VERIFY(!window.TypesView().Busy());
     QVERIFY(!window.Types().btnWholeScan->isVisible());
     QCOMPARE(TypeLines(window).size(), 8);
+  }
+
+  // A type's or a period's row frames the tiles of its files in the treemap; the frames go with
+  // the selection and when another page shows.
+  void SelectedRowsFrameTheirTiles() {
+    const QString root = MakeTree();
+    const utimbuf old{1431000000, 1431000000};  // May 2015
+    QCOMPARE(utime(QFile::encodeName(root + "/photos/raw/c.jpeg").constData(), &old), 0);
+    QCOMPARE(utime(QFile::encodeName(root + "/src/main.h").constData(), &old), 0);
+    auto window = Scanned(root);
+    QVERIFY(window.get() && window.TypesView().Built());
+    window.Actions()->actShowTreemap->setChecked(true);
+    TTreemapView* view = window.Treemap().View();
+    QTRY_VERIFY_WITH_TIMEOUT(view->Frame() && view->Frame()->Image.size() == view->size(), 10000);
+    std::vector<size_t> jpg = {TilesNamed(window, u"a.jpg").at(0), TilesNamed(window, u"b.JPG").at(0)};
+    std::sort(jpg.begin(), jpg.end());
+    const std::vector<size_t> others = {TilesNamed(window, u"c.jpeg").at(0), TilesNamed(window, u"disk.iso").at(0),
+                                        TilesNamed(window, u"main.cpp").at(0)};
+    for (const size_t tile : others) QVERIFY(!Framed(window, tile));
+
+    QTreeView* types = window.Types().vstTypes;
+    const QModelIndex images = TypeRow(window, QStringLiteral("Images"));
+    types->expand(images);
+    Click(types, TypeRow(window, QStringLiteral("jpg"), images));
+    QTRY_VERIFY(view->Highlight());
+    QCOMPARE(view->Highlight()->Tiles, jpg);
+    for (const size_t tile : jpg) QVERIFY(Framed(window, tile));
+    for (const size_t tile : others) QVERIFY(!Framed(window, tile));
+    QVERIFY(window->grab().save(ShotPath(QStringLiteral("22-types-treemap.png"))));
+
+    // A kind's row frames all its extensions' files.
+    Click(types, images);
+    QTRY_COMPARE(view->Highlight() ? view->Highlight()->Tiles.size() : 0, size_t(3));
+    QVERIFY(Framed(window, others[0]) && !Framed(window, others[1]));
+
+    // A year's row frames the files last changed in it; the types list lets go of its row.
+    QTreeView* ages = window.Types().vstAges;
+    const QAbstractItemModel* a = ages->model();
+    QModelIndex year2015;
+    for (int row = 0; row < a->rowCount(a->index(0, 0)); ++row)
+      if (a->index(row, acPeriod, a->index(0, 0)).data().toString() == QStringLiteral("2015"))
+        year2015 = a->index(row, acPeriod, a->index(0, 0));
+    QVERIFY(year2015.isValid());
+    Click(ages, year2015);
+    QTRY_VERIFY(view->Highlight() && view->Highlight()->Tiles.size() == 2);
+    QVERIFY(types->selectionModel()->selectedRows().isEmpty());
+    QVERIFY(Framed(window, others[0]) && Framed(window, TilesNamed(window, u"main.h").at(0)));
+    for (const size_t tile : jpg) QVERIFY(!Framed(window, tile));
+    // This month's row: the others.
+    const QModelIndex months = a->index(1, acPeriod);
+    Click(ages, a->index(a->rowCount(months) - 1, acPeriod, months));
+    QTRY_VERIFY(view->Highlight() && view->Highlight()->Tiles.size() == 9);
+    QVERIFY(!Framed(window, others[0]) && Framed(window, jpg[0]));
+
+    // Another page: no frames; back on this page, they return for the row still selected.
+    window.Pages()->setCurrentWidget(window.tsTree());
+    QTRY_VERIFY(!view->Highlight());
+    QVERIFY(!Framed(window, others[0]));
+    window.Pages()->setCurrentWidget(window.tsTypes());
+    QTRY_VERIFY(view->Highlight() && view->Highlight()->Tiles.size() == 9);
+    // The selection cleared: no frames.
+    ages->selectionModel()->clearSelection();
+    QTRY_VERIFY(!view->Highlight());
+    QVERIFY(!Framed(window, others[0]));
   }
 
   // Names that end in a different "extension" each (hashes, dates): the list takes the largest.

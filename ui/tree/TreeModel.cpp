@@ -23,6 +23,7 @@ const TFolderModel TTreeModel::NoFolders;
 void TTreeModel::Install(TFolderModel* folders, const TNTFS_FILES* engine) {
   beginResetModel();
   Compared = nullptr;
+  ChangeKeys = {};
   Folders = folders;
   Engine = engine;
   FoundBelowRoot = Nodes().Empty() ? 0 : Nodes().Entry(0)->TotalSize;
@@ -32,6 +33,7 @@ void TTreeModel::Install(TFolderModel* folders, const TNTFS_FILES* engine) {
 void TTreeModel::Clear() {
   beginResetModel();
   Compared = nullptr;
+  ChangeKeys = {};
   Folders = nullptr;
   Engine = nullptr;
   FoundBelowRoot = 0;
@@ -45,9 +47,10 @@ void TTreeModel::SortTree(int column, Qt::SortOrder order) {
     return;
   }
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  if (column == TreeChangeColumn && Compared)
-    Folders->SortByKeys(Compared->NodeKeys(*Folders), column, order == Qt::DescendingOrder);
-  else Folders->Sort(column, order == Qt::DescendingOrder);
+  if (column == TreeChangeColumn && Compared) {
+    if (ChangeKeys.size() != Folders->Count()) ChangeKeys = Compared->NodeKeys(*Folders);
+    Folders->SortByKeys(ChangeKeys, column, order == Qt::DescendingOrder);
+  } else Folders->Sort(column, order == Qt::DescendingOrder);
   // A node keeps its number; only its row changes. Gone rows follow the children.
   const QModelIndexList before = persistentIndexList();
   QModelIndexList after;
@@ -64,6 +67,7 @@ void TTreeModel::ShowChanges(const TWindowComparison* changes) {
   // Rows are added or taken after the children of folders: the rows of nodes stay as they are.
   emit layoutAboutToBeChanged();
   Compared = Folders ? changes : nullptr;
+  ChangeKeys = {};
   const QModelIndexList before = persistentIndexList();
   QModelIndexList after;
   after.reserve(before.size());

@@ -9,6 +9,7 @@
 
 #include <QAbstractItemModel>
 #include <functional>
+#include <vector>
 
 namespace tarvelo {
 
@@ -42,6 +43,8 @@ public:
   // use here: it is taken away (null) before it goes, and by Install and Clear.
   void ShowChanges(const TWindowComparison* changes);
   const TWindowComparison* Changes() const { return Compared; }
+  // The live updates changed the totals: the Change column's sort keys are made again.
+  void TotalsChanged() { ChangeKeys = {}; }
   // The gone row of index (a number of the comparison's), or NoGone: then it is a node's row.
   uint32_t GoneOf(const QModelIndex& index) const;
   QModelIndex IndexOfGone(uint32_t gone, int column = 0) const;
@@ -92,6 +95,9 @@ private:
 
   static const TFolderModel NoFolders;
   const TWindowComparison* Compared = nullptr;
+  // The sort keys of the Change column by node, made at its first sort of this comparison and
+  // these totals: a sort then reads no item, as the Size column's reads no comparison.
+  std::vector<uint64_t> ChangeKeys;
   TFolderModel* Folders = nullptr;
   const TNTFS_FILES* Engine = nullptr;
   uint64_t FoundBelowRoot = 0;

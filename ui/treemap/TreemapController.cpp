@@ -64,6 +64,9 @@ TTreemapController::TTreemapController(TTreemapWindow window, TScanController& s
   ScheduleTimer->setSingleShot(true);
   connect(ScheduleTimer, &QTimer::timeout, this, &TTreemapController::RequestFrame);
   connect(Render, &TTreemapRenderer::Ready, this, &TTreemapController::FrameReady);
+  connect(Render, &TTreemapRenderer::HighlightReady, this, [this](std::shared_ptr<TTreemapHighlight> highlight) {
+    if (HighlightFilter) MapView->SetHighlight(std::move(highlight));
+  });
 
   connect(W.actShowTreemap, &QAction::toggled, this, [this](bool on) {
     PanelWidget->setVisible(on);
@@ -117,6 +120,7 @@ void TTreemapController::Release() {
   Wanted = false;
   Root = 0;
   Hovered = TTreemapLayout::NoTile;
+  HighlightFilter.reset();
   MapView->ClearFrame();
   MapView->setToolTip({});
   Summary->clear();
@@ -158,7 +162,21 @@ void TTreemapController::FrameReady(std::shared_ptr<TTreemapFrame> frame) {
   LastFrameMilliseconds = frame->Milliseconds;
   MapView->SetFrame(std::move(frame));
   SelectionChanged();
+  RequestHighlight();
   emit FrameShown();
+}
+
+void TTreemapController::SetHighlight(const TStatisticsFilter* filter) {
+  if (filter) HighlightFilter = *filter;
+  else HighlightFilter.reset();
+  MapView->SetHighlight(nullptr);  // the frames of what was selected before go at once
+  RequestHighlight();
+}
+
+void TTreemapController::RequestHighlight() {
+  const std::shared_ptr<const TTreemapFrame> frame = MapView->SharedFrame();
+  if (!HighlightFilter || !frame) return MapView->SetHighlight(nullptr);
+  Render->RequestHighlight(frame, *HighlightFilter);
 }
 
 uint32_t TTreemapController::NodeOfEntry(const TFileEntry* entry) const {

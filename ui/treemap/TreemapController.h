@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <functional>
+#include <optional>
 
 namespace tarvelo {
 
@@ -53,6 +54,8 @@ public:
   void ZoomTo(uint32_t node);
   // Selects the item of tile in the views, as a click does.
   void SelectTile(size_t tile);
+  // Frames the tiles of the files filter stands for (the statistics' selected row); null: none.
+  void SetHighlight(const TStatisticsFilter* filter);
   const TTreemapRenderer& Renderer() const { return *Render; }
   double LastMilliseconds() const { return LastFrameMilliseconds; }
 
@@ -67,6 +70,7 @@ private:
   void RequestFrame();
   void Hold();
   void FrameReady(std::shared_ptr<TTreemapFrame> frame);
+  void RequestHighlight();
   void SelectionChanged();
   void Hover(size_t tile);
   void Activate(size_t tile);
@@ -90,6 +94,7 @@ private:
   QTimer* ScheduleTimer;
   uint32_t Root = 0;
   uint64_t Free = 0;
+  std::optional<TStatisticsFilter> HighlightFilter;
   bool Wanted = false;  // a picture of the current state is still to be made
   size_t Hovered = TTreemapLayout::NoTile;
   double LastFrameMilliseconds = 0;

@@ -3,6 +3,7 @@
 // running one, which stops soon; its picture arrives on the GUI thread with the layout it shows.
 // Everything the layout reads of the folder model and the table is read while a job runs: the
 // GUI thread holds the renderer (Hold) before it sorts the model or changes the totals or marks.
+#include "TreemapHighlight.h"
 #include "TreemapPicture.h"
 
 #include <QObject>
@@ -43,19 +44,32 @@ public:
   // table changes. Nothing arrives of what was stopped.
   void Hold();
   bool Busy() const;
+  // Finds the tiles of frame (the one on screen) that filter stands for, after a picture that is
+  // being made; a newer highlight or picture request supersedes it.
+  void RequestHighlight(std::shared_ptr<const TTreemapFrame> frame, const TStatisticsFilter& filter);
 
 signals:
   void Ready(std::shared_ptr<TTreemapFrame> frame);
+  void HighlightReady(std::shared_ptr<TTreemapHighlight> highlight);
 
 private:
+  struct THighlightJob {
+    std::shared_ptr<const TTreemapFrame> Frame;
+    TStatisticsFilter Filter;
+  };
   void Work();
+  void Paint(const TTreemapJob& job, uint64_t generation, std::unique_lock<std::mutex>& lock);
+  void Highlight(const THighlightJob& job, uint64_t generation, std::unique_lock<std::mutex>& lock);
 
   TTileCategories Categories;
   mutable std::mutex Lock;
   std::condition_variable Wake;
   std::condition_variable Idle;
   std::optional<TTreemapJob> Next;
+  std::optional<THighlightJob> NextHighlight;
   uint64_t NextGeneration = 0;
+  uint64_t HighlightGeneration = 0;
+  bool RunningHighlight = false;
   uint64_t Generation = 0;
   bool Running = false;
   bool Quit = false;

@@ -27,6 +27,7 @@ void TTreemapView::SetFrame(std::shared_ptr<TTreemapFrame> frame) {
 
 void TTreemapView::ClearFrame() {
   Current.reset();
+  Highlighted.reset();
   DeletedTiles.clear();
   SelectedTile = Hovered = TTreemapLayout::NoTile;
   Selected = TFolderModel::NoNode;
@@ -40,6 +41,16 @@ void TTreemapView::SetSelectedNode(uint32_t node) {
   if (tile == SelectedTile) return;
   SelectedTile = tile;
   update();
+}
+
+void TTreemapView::SetHighlight(std::shared_ptr<const TTreemapHighlight> highlight) {
+  if (highlight == Highlighted) return;
+  Highlighted = std::move(highlight);
+  update();
+}
+
+const TTreemapHighlight* TTreemapView::Highlight() const {
+  return Highlighted && Current && Highlighted->Frame == Current.get() ? Highlighted.get() : nullptr;
 }
 
 void TTreemapView::SetSelectionText(const QString& text) {
@@ -92,6 +103,10 @@ void TTreemapView::paintEvent(QPaintEvent*) {
   // The previous picture stretched while the one of this size is made.
   if (Current->Image.size() == size()) painter.drawImage(0, 0, Current->Image);
   else painter.drawImage(rect(), Current->Image);
+  if (const TTreemapHighlight* h = Highlight(); h && !h->Overlay.isNull()) {
+    if (h->Overlay.size() == size()) painter.drawImage(0, 0, h->Overlay);
+    else painter.drawImage(rect(), h->Overlay);
+  }
   for (size_t tile : DeletedTiles) {
     const QRect r = TileRect(tile);
     painter.fillRect(r, QColor(0xA0, 0xA0, 0xA0));

@@ -1,7 +1,7 @@
 #pragma once
 // The treemap panel: the newest picture (scaled while a new one for another size is made), the
-// selected tile's frame and what live updates marked deleted drawn over it, hit tests for the
-// mouse, the zoom keys. It knows tiles and nodes; its controller links them to the views.
+// selected tile's frame, the tiles framed for another view's selection and what live updates marked deleted drawn over
+// it, hit tests for the mouse, the zoom keys. It knows tiles and nodes; its controller links them to the views.
 #include "TreemapRenderer.h"
 
 #include <QWidget>
@@ -18,6 +18,11 @@ public:
   void SetFrame(std::shared_ptr<TTreemapFrame> frame);
   void ClearFrame();
   const TTreemapFrame* Frame() const { return Current.get(); }
+  std::shared_ptr<const TTreemapFrame> SharedFrame() const { return Current; }
+  // Tiles framed for another view's selection, drawn while they are of the picture shown; null
+  // for none.
+  void SetHighlight(std::shared_ptr<const TTreemapHighlight> highlight);
+  const TTreemapHighlight* Highlight() const;
   // The tile framed as selected: node's (or of its nearest ancestor shown); NoNode for none.
   void SetSelectedNode(uint32_t node);
   uint32_t SelectedNode() const { return Selected; }
@@ -52,6 +57,7 @@ private:
   QRectF Scale() const;  // x, y: widget per picture pixel
 
   std::shared_ptr<TTreemapFrame> Current;
+  std::shared_ptr<const TTreemapHighlight> Highlighted;
   uint32_t Selected = TFolderModel::NoNode;
   size_t SelectedTile = TTreemapLayout::NoTile;
   std::vector<size_t> DeletedTiles;

@@ -15,6 +15,7 @@ enum TStatsRole {
   CategoryRole,                 // int(TFileCategory) of a kind's row and of its extensions'
   ExtensionRole,                // an extension row's extension as shown; empty for none; none for kinds
   GroupRole,                    // true for a kind's row (types) and a group's row (ages)
+  PeriodRole,                   // a period's row (ages): year * 100 + month (0 in a year's row)
 };
 
 }  // namespace tarvelo

@@ -33,6 +33,11 @@ TTypesController::TTypesController(const TScanResults& results, TTypesPage& page
   });
   connect(Page.vstTypes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &TTypesController::SelectionChanged);
+  for (QTreeView* list : {Page.vstTypes, Page.vstAges}) {
+    const auto update = [this, list] { UpdateHighlight(list); };
+    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, update);
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, update);
+  }
   connect(Page.vstTypes, &QTreeView::doubleClicked, this, [this] {
     if (!SelectedPattern().isEmpty()) btnShowFilesClick();
   });
@@ -46,6 +51,11 @@ TTypesController::~TTypesController() {
 
 void TTypesController::PageShown() {
   if (!TablesBuilt) Build();
+  if (HighlightList) UpdateHighlight(HighlightList);
+}
+
+void TTypesController::PageHidden() {
+  if (HighlightList) emit HighlightChanged(nullptr);
 }
 
 void TTypesController::ShowFolder(const TFileEntry* folder) {
@@ -148,6 +158,46 @@ QString TTypesController::SelectedPattern() const {
       text.contains(QLatin1Char(';')))
     return {};
   return QStringLiteral("*.") + text;
+}
+
+void TTypesController::UpdateHighlight(QTreeView* list) {
+  const QModelIndex current = list->currentIndex();
+  const bool selected = current.isValid() && list->selectionModel()->isRowSelected(current.row(), current.parent());
+  if (!selected) {
+    if (HighlightList != list) return;
+    HighlightList = nullptr;
+    emit HighlightChanged(nullptr);
+    return;
+  }
+  // One row of the two lists is framed: the other's selection goes.
+  HighlightList = list;
+  QTreeView* other = list == Page.vstTypes ? Page.vstAges : Page.vstTypes;
+  other->selectionModel()->clearSelection();
+  const std::optional<TStatisticsFilter> filter = FilterOf(current, list == Page.vstAges);
+  emit HighlightChanged(filter ? &*filter : nullptr);
+}
+
+std::optional<TStatisticsFilter> TTypesController::FilterOf(const QModelIndex& row, bool ages) const {
+  const QModelIndex name = row.siblingAtColumn(0);
+  if (name.data(GroupRole).toBool() && ages) return {};
+  TStatisticsFilter filter;
+  filter.Scope = Scope;
+  if (ages) {
+    const QVariant period = name.data(PeriodRole);
+    if (!period.isValid()) return {};
+    filter.Year = period.toInt() / 100;
+    filter.Month = period.toInt() % 100;
+    filter.By = filter.Month ? TStatisticsFilter::TBy::Month : TStatisticsFilter::TBy::Year;
+  } else if (name.data(GroupRole).toBool()) {
+    filter.By = TStatisticsFilter::TBy::Kind;
+    filter.Kind = TFileCategory(name.data(CategoryRole).toInt());
+  } else {
+    const QVariant extension = name.data(ExtensionRole);
+    if (!extension.isValid()) return {};
+    filter.By = TStatisticsFilter::TBy::Extension;
+    filter.Extension = extension.toString().toStdU16String();
+  }
+  return filter;
 }
 
 void TTypesController::SelectionChanged() { Page.btnShowFiles->setEnabled(!SelectedPattern().isEmpty()); }

@@ -2,9 +2,10 @@
 // The statistics page's work: the tables of the scan root's files, or of a folder's, built on a
 // thread of their own when the page is shown (and again after a refresh of the live updates
 // took deleted files out), handed to the lists in one go; "Show these files" for the selected
-// extension.
+// extension, and the selected type's or period's files framed in the treemap.
 #include "BackgroundJob.h"
 #include "ScanResults.h"
+#include "StatisticsFilter.h"
 #include "TypesPage.h"
 
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tarvelo {
 
@@ -24,6 +26,8 @@ public:
 
   // The page is shown: the tables are built unless they are already.
   void PageShown();
+  // Another page is shown: the treemap no longer frames the selected row's files.
+  void PageHidden();
   // The statistics of this folder of the results (null: of the whole scan), built now.
   void ShowFolder(const TFileEntry* folder);
   // The live updates recomputed the totals: tables that are shown are built again.
@@ -40,7 +44,13 @@ public:
   QString SelectedPattern() const;
   void btnShowFilesClick();
 
+signals:
+  // The files of the selected type or period, whose tiles the treemap frames; null: none.
+  void HighlightChanged(const TStatisticsFilter* filter);
+
 private:
+  void UpdateHighlight(QTreeView* list);
+  std::optional<TStatisticsFilter> FilterOf(const QModelIndex& row, bool ages) const;
   void Finish(std::shared_ptr<TStatisticsResult> result, std::exception_ptr error);
   void ShowScope();
   void SelectionChanged();
@@ -54,6 +64,7 @@ private:
   std::shared_ptr<TStatisticsResult> Shown;  // of the lists
   bool TablesBuilt = false;
   bool BuildAgain = false;
+  QTreeView* HighlightList = nullptr;  // the list whose selected row the treemap frames
 };
 
 }  // namespace tarvelo

@@ -129,8 +129,9 @@ void TAgesModel::SetRows(const TFileStatistics& s) {
     for (const TAgeRow& row : rows) {
       // Periods sort by time, the unknown time before every other.
       const int key = row.Year * 13 + row.Month;
-      name->appendRow({TextItem(QString::fromStdString(PeriodText(row)), key), NumberItem(row.Files),
-                       SizeItem(row.Size), ShareItem(row.Size, s.Size)});
+      auto* period = TextItem(QString::fromStdString(PeriodText(row)), key);
+      period->setData(row.Year * 100 + row.Month, PeriodRole);
+      name->appendRow({period, NumberItem(row.Files), SizeItem(row.Size), ShareItem(row.Size, s.Size)});
     }
     uint64_t files = 0, size = 0;
     for (const TAgeRow& row : rows) files += row.Files, size += row.Size;

@@ -239,6 +239,7 @@ void TfrmTarveloMain::CreateControllers() {
     Search.edFileSearch->setText(pattern);
     pcPages->setCurrentWidget(tsFiles);
   });
+  connect(TypesView.get(), &TTypesController::HighlightChanged, Treemap.get(), &TTreemapController::SetHighlight);
   Snapshots = std::make_unique<TSnapshotCommands>(
       *Scanner, TSnapshotWindow{this, &Scan, FilesModel, [this](const TMessage& message) { return Ask(message); }});
   Compare = std::make_unique<TCompareController>(

@@ -59,6 +59,7 @@ void TfrmTarveloMain::ConnectControllers() {
   connect(Scanner.get(), &TScanController::Releasing, this, &TfrmTarveloMain::ReleaseViews);
   connect(Scanner.get(), &TScanController::ResultsShown, this, &TfrmTarveloMain::ShowResults);
   connect(Live.get(), &TLiveController::Refreshed, Scanner.get(), [this] {
+    TreeModel->TotalsChanged();
     Scanner->ShowVolumeUsedSpace();
     Scanner->UpdateSelectionSummary();
     Compare->UpdateSummary();

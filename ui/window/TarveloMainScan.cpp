@@ -20,6 +20,7 @@ void TfrmTarveloMain::vstHeaderClick(int column, Qt::SortOrder order) {
 void TfrmTarveloMain::pcPagesChange() {
   if (pcPages->currentWidget() == tsFiles) FileView->PageShown();
   if (pcPages->currentWidget() == tsTypes) TypesView->PageShown();
+  else TypesView->PageHidden();
 }
 
 void TfrmTarveloMain::ReleaseViews() {
