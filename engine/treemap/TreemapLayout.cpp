@@ -121,8 +121,12 @@ private:
       total += static_cast<double>(size);
     }
     if (node == O.Root && O.FreeSpace > 0) {
-      Items.push_back({0, O.FreeSpace, TFolderModel::NoNode, TTileKind::FreeSpace});
-      total += static_cast<double>(O.FreeSpace);
+      // The free tile takes its share of the whole drive: against the used space the root
+      // shows (a drive's), not against what the scan found, which may be less.
+      const double used = std::max(total, static_cast<double>(Nodes.Entry(node)->TotalSize));
+      const double free = total > 0 ? static_cast<double>(O.FreeSpace) * total / used : double(O.FreeSpace);
+      Items.push_back({0, static_cast<uint64_t>(free), TFolderModel::NoNode, TTileKind::FreeSpace});
+      total += free;
     }
     if (total <= 0) return Items.clear();
     const double scale = box.Width() * box.Height() / total;

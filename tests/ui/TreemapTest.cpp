@@ -168,7 +168,8 @@ private slots:
     MakeFile(mount, QStringLiteral("b/c.jpg"), 100000);
     TStartupContext context = Fixture.Context();
     context.Drives = {{mount, "/dev/sdz1", "ext4", "Data", TDriveKind::dkFixed, DriveValueEnumerate}};
-    context.Scan.DiskSpace = [](const QString&) { return TDiskSpace{800'000, 400'000}; };
+    // 600,000 bytes used, of which the scan finds 400,000: free space is 40 % of the drive.
+    context.Scan.DiskSpace = [](const QString&) { return TDiskSpace{1'000'000, 400'000}; };
     auto window = Fixture.Make(std::move(context));
     window->resize(1000, 800);
     window->show();
@@ -185,7 +186,7 @@ private slots:
     const TTreemapTile& root = tiles.front();
     const double inner = double(root.Width() - 2) * (root.Height() - 2);
     const double share = double(free->Width()) * free->Height() / inner;
-    QVERIFY2(qAbs(share - 0.5) < 0.02, qPrintable(QString::number(share)));
+    QVERIFY2(qAbs(share - 0.4) < 0.02, qPrintable(QString::number(share)));
     const QRgb centre = Grab(window).pixel((free->X0 + free->X1) / 2, (free->Y0 + free->Y1) / 2);
     QVERIFY(qAbs(qRed(centre) - qBlue(centre)) < 24 && qRed(centre) > 150);  // the free tile's near-white
     Shot(window, "21-free-space.png");
