@@ -36,7 +36,7 @@ public:
 
 private:
   void GiveName(TFileEntry* entry, const TMFT_RECORD& record);
-  void ResolveFolderParent(TFileEntry* entry, const TMFT_RECORD& record);
+  void ResolveFolderParent(TFileEntry* entry, uint64_t parentRef, const TMFT_RECORD& record);
   bool FolderToEntry(const TMFT_RECORD& record);
   bool FileToEntry(const TMFT_RECORD& record);
 

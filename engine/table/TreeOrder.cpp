@@ -80,7 +80,7 @@ void SortSiblings(TFileEntry** first, TFileEntry** last, bool bySize, TSiblingCo
                   std::vector<TSortItem>& items) {
   items.clear();
   for (TFileEntry** e = first; e != last; ++e)
-    items.push_back({(*e)->IsFolder() ? 0u : 1u, bySize ? ~(*e)->TotalSize : 0, *e});
+    items.push_back({(*e)->IsFolder() ? 0u : 1u, bySize ? ~(*e)->TotalSize() : 0, *e});
   std::sort(items.begin(), items.end(), [compare](const TSortItem& a, const TSortItem& b) {
     if (a.Rank != b.Rank) return a.Rank < b.Rank;
     if (a.Weight != b.Weight) return a.Weight < b.Weight;

@@ -51,7 +51,7 @@ TEST(TreeOrder, EqualsSortingWithTheComparators) {
 
     TEntryList tree = shuffled;
     SortTreeOrder(tree);
-    EXPECT_EQ(tree.front()->RecordNumber, 5u);  // the root comes first
+    EXPECT_EQ(tree.front()->RecordNumber(), 5u);  // the root comes first
     ExpectSameOrder(tree, shuffled, CompareTreeOrder, seed);
 
     TEntryList names = shuffled;
@@ -67,7 +67,7 @@ TEST(TreeOrder, TotalsInTreeOrderEqualTheFullSum) {
     TNTFS_FILES& e = t.Engine();
     e.ComputeTotals(false);
     SortTreeOrder(e.Entries);
-    const uint64_t before = e.Entries.front()->TotalSize;
+    const uint64_t before = e.Entries.front()->TotalSize();
     // Deleted marks as the views set them: whole subtrees, and single files.
     std::mt19937 random(seed);
     for (size_t i = 0; i < e.Entries.size(); ++i) {
@@ -80,13 +80,14 @@ TEST(TreeOrder, TotalsInTreeOrderEqualTheFullSum) {
     auto figures = [&] {
       std::vector<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint64_t, uint64_t, double>> all;
       for (const TFileEntry* x : e.Entries)
-        all.emplace_back(x->DirectFiles, x->DirectFolders, x->TotalFiles, x->TotalFolders, x->TotalSize,
+        all.emplace_back(x->DirectFiles(), x->DirectFolders(), x->TotalFiles(), x->TotalFolders(), x->TotalSize(),
                          x->DirectFilesSize(), x->Modified);
       return all;
     };
     e.ComputeTotals(true);
     const auto full = figures();
-    for (TFileEntry* x : e.Entries) x->TotalSize = x->TotalFiles = 12345;  // nothing left over
+    for (TFileEntry* x : e.Entries)  // nothing left over
+      if (x->HasTotals()) x->Totals().TotalSize = x->Totals().TotalFiles = 12345;
     e.ComputeTotalsInTreeOrder();
     EXPECT_EQ(figures(), full) << "seed " << seed;
     EXPECT_LT(std::get<4>(full.front()), before) << "some of it was deleted";

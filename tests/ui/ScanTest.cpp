@@ -23,7 +23,7 @@ uint64_t EngineRootTotal(TSourceKind kind, const QString& path) {
   engine->Scan();
   engine->ComputeTotals(false);
   const TFileEntry* root = engine->Directories.Find(5);
-  return root ? root->TotalSize : 0;
+  return root ? root->TotalSize() : 0;
 }
 
 }  // namespace
@@ -132,7 +132,7 @@ private slots:
     QVERIFY(window.Scanner().Engine());
     QVERIFY(window.Scanner().Root());
     QCOMPARE(window.Scanner().Root(), window.TreeModel()->Nodes().Entry(0));
-    QCOMPARE(qulonglong(window.Scanner().Root()->TotalSize), rootSize);
+    QCOMPARE(qulonglong(window.Scanner().Root()->TotalSize()), rootSize);
     QVERIFY(window.vst()->isExpanded(window.TreeModel()->RootIndex()));
     QVERIFY(window.Scan().btnScan->isVisibleTo(window.get()));
     QVERIFY(window.Scan().btnCancel->isHidden());
@@ -172,7 +172,7 @@ private slots:
     QCOMPARE(window.Scanner().RootPath(), mount);
     QCOMPARE(window.TreeModel()->RootIndex().data().toString(), mount);  // named after its mount point
     const TDiskSpace space = QueryDiskSpace(mount);
-    QCOMPARE(window.Scanner().Root()->TotalSize, space.Total - space.Free);
+    QCOMPARE(window.Scanner().Root()->TotalSize(), space.Total - space.Free);
     QCOMPARE(window.Scan().lblSpaceFree->text(), window->FormatSize(space.Free));
   }
 
@@ -251,7 +251,7 @@ private slots:
              qPrintable(window.Scan().lblStatus->text()));
     QVERIFY(window.Scanner().Ready());
     QVERIFY(window.Scanner().Root());
-    QVERIFY(window.Scanner().Root()->TotalFiles < 300);  // the whole image holds more
+    QVERIFY(window.Scanner().Root()->TotalFiles() < 300);  // the whole image holds more
   }
 
   void CancelBeforeTheEngineExistsStopsTheScan() {
@@ -295,7 +295,7 @@ private slots:
     QVERIFY2(!window.Scan().lblStatus->text().contains(QStringLiteral("canceled")),
              qPrintable(window.Scan().lblStatus->text()));
     QVERIFY(!window.Scanner().Engine()->Cancelled);
-    QVERIFY(window.Scanner().Root()->TotalFiles > 300);  // complete
+    QVERIFY(window.Scanner().Root()->TotalFiles() > 300);  // complete
   }
 
   void F5AndCloseWhileAScanIsHeld() {
@@ -520,7 +520,7 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(QTest::qWaitFor([&] { return window.Scanner().Ready(); }));
     QCOMPARE(PathBytes(window.Scanner().RootPath()), bytes);
-    QCOMPARE(window.Scanner().Root()->TotalSize, 11u);
+    QCOMPARE(window.Scanner().Root()->TotalSize(), 11u);
     window.reset();
     ::unlink((bytes + "/f").c_str());  // QDir cannot name it to remove it
     ::rmdir(bytes.c_str());

@@ -3,6 +3,7 @@
 // failed scans, the file view (its rows' looks, the search) and an MFT dump (the save dialog,
 // its progress, its messages). Nothing about the pixels is asserted.
 #include "DisabledIconStyle.h"
+#include "EntryNameText.h"
 #include "IconTheme.h"
 #include "NcduExport.h"
 #include "ScanFixture.h"
@@ -196,12 +197,12 @@ private slots:
     // Compressed, hidden and compressed, deleted since the scan; a file larger than the total
     // that counts as 100 %.
     for (TFileEntry* e : window.FilesModel()->Rows()) {
-      const QString name = QString::fromUtf16(e->Name, e->NameLength);
+      const QString name = ToQString(e->NameView());
       if (name == "notes.txt" || name == "archive.zip") e->Attributes |= 0x800;
       if (name == ".thumbnails.db") e->Attributes |= 0x800;
       if (name == "b.mp4" || name == "report.pdf") e->Deleted = 1;
     }
-    window.Scanner().Root()->TotalSize = 600'000'000;
+    window.Scanner().Root()->Totals().TotalSize = 600'000'000;
     window.vstFiles()->viewport()->update();
     QVERIFY(Save(*window, "files-row-states.png"));
 

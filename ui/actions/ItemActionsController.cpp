@@ -284,7 +284,7 @@ void TItemActionsController::DeleteSelected(bool recycle) {
   // Never removed: the root of a drive, and NTFS's own files of a volume read through its MFT.
   QStringList kept;
   std::erase_if(items, [&](const TSelectedItem& item) {
-    const bool never = (item.Entry == Results.Root() && Results.OfDrive()) || !IsUserRecord(item.Entry->RecordNumber);
+    const bool never = (item.Entry == Results.Root() && Results.OfDrive()) || !IsUserRecord(item.Entry->RecordNumber());
     if (never) kept << ShownText(item.Path);
     return never;
   });
@@ -333,7 +333,7 @@ bool TItemActionsController::MarkVanished(uint32_t node) {
       const TFileEntry* e = nodes.Entry(child);
       if (nodes.IsFileGroup(child)) {
         stack.push_back(child);
-      } else if (!e->Deleted && IsUserRecord(e->RecordNumber)) {
+      } else if (!e->Deleted && IsUserRecord(e->RecordNumber())) {
         if (IsGoneFromDisk(ToUtf8(Results.Engine()->FullPath(e)), *e)) {
           Live.MarkDeleted(child);
           marked = true;

@@ -3,13 +3,14 @@
 #include "ColumnTable.h"
 #include "DateTimeFormat.h"
 #include "FormatSize.h"
+#include "EntryNameText.h"
 #include "RowPainting.h"
 
 namespace tarvelo {
 
 namespace {
 
-QString NameOf(const TFileEntry& e) { return QString::fromUtf16(e.Name ? e.Name : u"", e.NameLength); }
+QString NameOf(const TFileEntry& e) { return ToQString(e.NameView()); }
 
 }  // namespace
 
@@ -21,7 +22,7 @@ void TTreeModel::Install(TTreeNodes nodes, const TNTFS_FILES* engine) {
   beginResetModel();
   TreeNodes = std::move(nodes);
   Engine = engine;
-  FoundBelowRoot = TreeNodes.Empty() ? 0 : TreeNodes.Entry(0)->TotalSize;
+  FoundBelowRoot = TreeNodes.Empty() ? 0 : TreeNodes.Entry(0)->TotalSize();
   endResetModel();
 }
 
@@ -89,7 +90,7 @@ double TTreeModel::Share(uint32_t node) const {
   // The root's own share is of its shown total: 100 %.
   const uint32_t parent = TreeNodes.Parent(node);
   const bool belowRoot = parent != TTreeNodes::NoNode && IsRoot(parent);
-  return ShareOf(*TreeNodes.Entry(node), TreeNodes.PercentBase(node)->TotalSize, belowRoot ? FoundBelowRoot : 0);
+  return ShareOf(*TreeNodes.Entry(node), TreeNodes.PercentBase(node)->TotalSize(), belowRoot ? FoundBelowRoot : 0);
 }
 
 TFolderMark TTreeModel::MarkOf(uint32_t node) const {
@@ -118,7 +119,7 @@ QString TTreeModel::NameText(uint32_t node) const {
   const TFileEntry& e = *TreeNodes.Entry(node);
   const auto fullPath = [&] { return Engine ? QString::fromStdU16String(Engine->FullPath(&e)) : NameOf(e); };
   if (TreeNodes.IsFileGroup(node)) {
-    const uint32_t n = e.DirectFiles;
+    const uint32_t n = e.DirectFiles();
     return (n == 1 ? QStringLiteral("[%1 File in %2]") : QStringLiteral("[%1 Files in %2]"))
         .arg(FormatCount(n), fullPath());
   }
@@ -131,12 +132,12 @@ QString TTreeModel::CellText(uint32_t node, int column) const {
   switch (column) {
     case colFolder: return NameText(node);
     case colPercent: return FormatPercent(Share(node));
-    case colSize: return SizeText(e.TotalSize);
-    case colFiles: return e.IsFolder() ? FormatCount(e.TotalFiles) : QString();
+    case colSize: return SizeText(e.TotalSize());
+    case colFiles: return e.IsFolder() ? FormatCount(e.TotalFiles()) : QString();
     case colModified: return FormatModified(group ? TreeNodes.GroupModified(node) : e.Modified);
     case colAttributes: return group || !e.Parent ? QString() : AttributeLetters(e.Attributes);
-    case colFolders: return e.IsFolder() ? FormatCount(e.TotalFolders) : QString();
-    case colItems: return e.IsFolder() ? FormatCount(uint64_t(e.TotalFiles) + e.TotalFolders) : QString();
+    case colFolders: return e.IsFolder() ? FormatCount(e.TotalFolders()) : QString();
+    case colItems: return e.IsFolder() ? FormatCount(uint64_t(e.TotalFiles()) + e.TotalFolders()) : QString();
     default: return {};
   }
 }
