@@ -162,11 +162,12 @@ int main(int argc, char** argv) {
   window.show();
   probe.Pages()->setCurrentWidget(probe.tsFiles());
   QCoreApplication::processEvents();
-  // The results as a scan's thread leaves them: the tree's nodes built and sorted by size.
+  // The results as a scan's thread leaves them: the folder model built and sorted by size.
   TScanResult results;
   results.Root = engine->Directories.Find(5);
-  results.Nodes.Build(engine->Entries, results.Root);
-  results.Nodes.Sort(colSize, true);
+  results.Folders = std::make_unique<TFolderModel>();
+  results.Folders->Build(engine->Entries, results.Root);
+  results.Folders->Sort(colSize, true);
   results.Engine = std::move(engine);
   probe.Scanner().HandOver(results, false);
 

@@ -142,7 +142,7 @@ int Runs(int argc, char** argv) {
 // Expands the nodes from the root down to node.
 void ExpandTo(const TWindowProbe& window, uint32_t node) {
   std::vector<uint32_t> chain;
-  for (uint32_t n = node; n != TTreeNodes::NoNode; n = window.TreeModel()->Nodes().Parent(n)) chain.push_back(n);
+  for (uint32_t n = node; n != TFolderModel::NoNode; n = window.TreeModel()->Nodes().Parent(n)) chain.push_back(n);
   for (auto n = chain.rbegin(); n != chain.rend(); ++n) window.vst()->expand(window.TreeModel()->IndexOf(*n));
 }
 
@@ -165,7 +165,7 @@ void BenchMft(const QString& dump, int runs) {
     engine->ComputeTotals(false);
     SortTreeOrder(engine->Entries);
     const long before = StatusKb("VmRSS");
-    TTreeNodes nodes;
+    TFolderModel nodes;
     nodes.Build(engine->Entries, engine->Directories.Find(5));
     nodes.Sort(colSize, true);
     const long after = StatusKb("VmRSS");
@@ -189,11 +189,11 @@ void BenchMft(const QString& dump, int runs) {
 
   // The largest group open, then whole-tree sorts by name and by time.
   const TWindowProbe& window = bench.Window;
-  const TTreeNodes& nodes = window.TreeModel()->Nodes();
-  uint32_t largest = TTreeNodes::NoNode;
+  const TFolderModel& nodes = window.TreeModel()->Nodes();
+  uint32_t largest = TFolderModel::NoNode;
   for (uint32_t g : nodes.FileGroupNodes)
-    if (largest == TTreeNodes::NoNode || nodes.Entry(g)->TotalFiles() > nodes.Entry(largest)->TotalFiles()) largest = g;
-  if (largest != TTreeNodes::NoNode) {
+    if (largest == TFolderModel::NoNode || nodes.Entry(g)->TotalFiles() > nodes.Entry(largest)->TotalFiles()) largest = g;
+  if (largest != TFolderModel::NoNode) {
     ExpandTo(window, largest);
     window.vst()->scrollTo(window.TreeModel()->IndexOf(largest), QAbstractItemView::PositionAtTop);
     bench.Watch->WaitForPaint();
@@ -251,8 +251,9 @@ void BenchSynthetic(int runs) {
   SortTreeOrder(engine->Entries);
   TScanResult results;  // as a scan's thread leaves them
   results.Root = engine->Directories.Find(5);
-  results.Nodes.Build(engine->Entries, results.Root);
-  results.Nodes.Sort(colSize, true);
+  results.Folders = std::make_unique<TFolderModel>();
+  results.Folders->Build(engine->Entries, results.Root);
+  results.Folders->Sort(colSize, true);
   results.Engine = std::move(engine);
   window.Scanner().HandOver(results, false);
   bench.Watch->WaitForPaint();

@@ -18,17 +18,18 @@ public:
   uint64_t Size() const { return File.Size(); }
 
   uint64_t RecordsAtMost() const override { return File.Size() / DumpRecordSize; }
-  uint64_t PieceLeft(uint64_t q, bool&) override {
+  TMftPiece PieceAt(uint64_t q, bool&) override {
     const uint64_t records = File.Size() / DumpRecordSize;
-    return records > q ? records - q : 0;
+    return {records > q ? records - q : 0, q * DumpRecordSize};
   }
-  void ReadPiece(uint64_t q, uint64_t count, uint8_t* dest) override {
+  void ReadPiece(uint64_t offset, uint64_t count, uint8_t* dest) override {
     const size_t bytes = count * DumpRecordSize;
-    if (File.ReadAt(q * DumpRecordSize, dest, bytes) != bytes)
+    std::string error;
+    if (File.ReadShared(offset, dest, bytes, error) != bytes)
       throw TEngineError("Did not read correct number of bytes");
   }
   // A dump has no file system behind it: a record that cannot be read in a piece is missing.
-  void ReadSingle(uint64_t q, uint8_t* dest) override { ReadPiece(q, 1, dest); }
+  void ReadSingle(uint64_t q, uint8_t* dest) override { ReadPiece(q * DumpRecordSize, 1, dest); }
 
 private:
   TReadOnlyFile File;

@@ -103,8 +103,19 @@ bool TMftMerge::FileToEntry(const TMFT_RECORD& r) {
 
 void TMftMerge::RemoveOrphans() {
   const TFileEntry* root = Files.Directories.Find(ntfs::records::Root);
-  Files.KeepEntries([root](TFileEntry* e) {
-    if (e != root && !IsAncestor(root, e)) return false;
+  // Whether an entry lies below the root depends on its parent alone, and siblings mostly
+  // follow each other in the list: one walk up serves them all.
+  const TFileEntry* lastParent = nullptr;
+  bool walked = false, lastBelowRoot = false;
+  Files.KeepEntries([&](TFileEntry* e) {
+    if (e != root) {
+      if (!walked || e->Parent != lastParent) {
+        lastParent = e->Parent;
+        lastBelowRoot = IsAncestor(root, e);
+        walked = true;
+      }
+      if (!lastBelowRoot) return false;
+    }
     // A time that no record gave (a placeholder's, or that of an entry whose base record was
     // never read) is unknown, not 1899-12-30.
     if (e->Modified == 0) e->Modified = DateTime1601;

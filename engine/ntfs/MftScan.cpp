@@ -1,5 +1,6 @@
-// The MFT scan: the calling thread reads batches of up to 64 records into two alternating
-// buffers, the worker decodes and merges them; the table is then pruned to the root's subtree.
+// The MFT scan: the calling thread plans chunks of records, the workers read and decode them,
+// the calling thread merges them in record order; the table is then pruned to the root's
+// subtree.
 #include "MftScan.h"
 
 #include <algorithm>
@@ -10,12 +11,17 @@
 #include "Merge.h"
 #include "ProcessThread.h"
 #include "Volume.h"
+#include "platform/Cpu.h"
 
 namespace tarvelo {
 
 namespace {
-constexpr uint64_t BatchRecords = 64;
-constexpr uint64_t ProgressEveryBatches = 10;
+// The first chunk is a batch of 64 records and each one after it twice as large, up to about
+// 1 MiB: the first entries come at once, and later chunks are large enough that their reads
+// and hand-overs cost little beside their decoding.
+constexpr uint64_t FirstChunkRecords = 64;
+constexpr uint64_t ScanChunkBytes = uint64_t(1) << 20;
+constexpr uint64_t ProgressEveryRecords = 640;
 constexpr size_t MaxErrorMessage = 255;
 
 std::string CutMessage(const char* text) {
@@ -23,7 +29,25 @@ std::string CutMessage(const char* text) {
   if (message.size() > MaxErrorMessage) message.resize(MaxErrorMessage);
   return message;
 }
+
+uint64_t MaxChunkRecords(uint64_t recordSize) {
+  // A chunk numbers its records in 16 bits.
+  return std::clamp<uint64_t>(recordSize ? ScanChunkBytes / recordSize : 0, FirstChunkRecords, UINT16_MAX);
+}
+
+uint64_t ChunkRecords(uint64_t index, uint64_t most) {
+  return index < 16 ? std::min(FirstChunkRecords << index, most) : most;
+}
 }  // namespace
+
+struct TMftScan::TScanState {
+  uint64_t Records;  // to read: the MFT's, fewer after a cancel or a failed fetch
+  uint64_t Next;     // the next record to plan
+  TFileTable& Table;
+  TMftMerge& Merge;
+  const TProgressEvent& OnProgress;
+  TMFT_RECORD Record;  // the merge's working copy of each decoded record
+};
 
 TMftScan::~TMftScan() { CloseSource(); }
 
@@ -52,49 +76,86 @@ void TMftScan::Fill(TFileTable& table, const std::atomic<bool>& cancelled, const
   ScanDirectoryCount = 0;
   TMftMerge merge(table, RootName);
   std::optional<std::string> error;
-  const uint64_t recordSize = VolumeData.BytesPerFileRecordSegment;
-  uint64_t n = RecordCount();
-  uint64_t q = 0;
-  {
-    std::vector<uint8_t> buffers[2];
-    TNTFS_ProcessThread worker(*this, merge);
+  try {
+    if (!Reader) throw TEngineError("The scan source is not open");
+    const uint32_t recordSize = VolumeData.BytesPerFileRecordSegment;
+    const uint64_t most = MaxChunkRecords(recordSize);
+    TScanState scan{RecordCount(), 0, table, merge, onProgress, {}};
+    TNTFS_ProcessThread workers(*Reader, {recordSize, VolumeData.BytesPerSector, false},
+                                TNTFS_ProcessThread::ThreadsFor(AvailableCpus()), most, table.AllocationUnit == 0);
     if (onProgress) onProgress(0, 0, 0);
-    try {
-      if (!Reader) throw TEngineError("The scan source is not open");
-      buffers[0].resize(BatchRecords * recordSize);
-      buffers[1].resize(BatchRecords * recordSize);
-      // Room for what the source can hold, not for what a damaged MFT may claim.
-      table.Entries.reserve(std::min(n, Reader->RecordsAtMost()));
-      int current = 0;
-      for (uint64_t batches = 1; q < n; ++batches) {
-        const uint64_t left = Reader->PieceLeft(q, SingleRecordMode);
-        uint64_t count = 1;
-        uint8_t* buffer = buffers[current].data();
-        worker.WaitForFreeBuffer();
-        if (SingleRecordMode || left == 0) {
-          Reader->ReadSingle(q, buffer);
-        } else {
-          count = std::min({left, BatchRecords, n - q});
-          Reader->ReadPiece(q, count, buffer);
-        }
-        if (worker.WorkerFailed()) throw TEngineError(worker.WorkerError());
-        worker.SubmitBatch(count, buffer, q, SingleRecordMode || left == 0);
-        current ^= 1;
-        q += count;
-        if (cancelled) n = q;
-        if (batches % ProgressEveryBatches == 0 && onProgress)
-          onProgress(static_cast<int>(100.0 * q / n), ScanEntryCount.load(), ScanDirectoryCount.load());
+    // Room for what the source can hold, not for what a damaged MFT may claim.
+    table.Entries.reserve(std::min(scan.Records, Reader->RecordsAtMost()));
+    for (uint64_t planned = 0, merged = 0;;) {
+      while (scan.Next < scan.Records && planned - merged < workers.Slots()) {
+        PlanChunk(workers.TakeSlot(planned), ChunkRecords(planned, most), scan);
+        workers.Submit(planned++);
+        if (cancelled) scan.Records = scan.Next;
       }
-    } catch (const std::exception& e) {
-      error = CutMessage(e.what());
+      if (merged == planned) break;
+      const TMftChunk& chunk = workers.WaitDecoded(merged++);
+      if (!chunk.Error.empty()) throw TEngineError(chunk.Error);
+      MergeChunk(chunk, scan);
     }
-    worker.Stop();
-    RecordsDecoded = worker.RecordsDecoded();
-    if (worker.WorkerFailed() && !error) error = CutMessage(worker.WorkerError().c_str());
+  } catch (const std::exception& e) {
+    error = CutMessage(e.what());
   }
   merge.RemoveOrphans();
   CloseSource();
   if (error) throw TEngineError(*error);
+}
+
+void TMftScan::PlanChunk(TMftChunk& chunk, uint64_t records, TScanState& scan) {
+  const uint64_t q = scan.Next;
+  const TMftPiece piece = Reader->PieceAt(q, SingleRecordMode);
+  chunk.First = q;
+  if (SingleRecordMode || piece.Left == 0) {
+    chunk.Count = 1;
+    chunk.Single = true;
+    chunk.SingleRecord.resize(VolumeData.BytesPerFileRecordSegment);
+    try {
+      Reader->ReadSingle(q, chunk.SingleRecord.data());
+    } catch (const std::exception& e) {
+      // The scan ends here, after the chunks before it are merged.
+      chunk.Error = *e.what() ? e.what() : "unknown error";
+      scan.Records = q + 1;
+    }
+  } else {
+    chunk.Count = std::min({piece.Left, records, scan.Records - q});
+    chunk.Offset = piece.Offset;
+  }
+  scan.Next = q + chunk.Count;
+}
+
+void TMftScan::MergeChunk(const TMftChunk& chunk, TScanState& scan) {
+  if (chunk.AllocationUnit) scan.Table.AllocationUnit = chunk.AllocationUnit;
+  TMFT_RECORD& r = scan.Record;
+  size_t next = 0;
+  for (uint64_t k = 0; k < chunk.Count; ++k) {
+    const uint64_t number = chunk.First + k;
+    if (WorkerRecordHook) WorkerRecordHook(number);
+    for (; next < chunk.Records.size() && chunk.Records[next].Index == k; ++next) {
+      const TDecodedRecord& d = chunk.Records[next];
+      static_cast<TEntryFields&>(r) = d.Fields;
+      r.Name = d.NameLength ? chunk.Names.data() + d.NameAt : nullptr;
+      r.NameLength = d.NameLength;
+      r.BaseRef = d.BaseRef;
+      r.NameIsDirectory = d.NameIsDirectory;
+      r.HasAttributeList = d.HasAttributeList;
+      scan.Merge.RecordToEntry(r);
+    }
+    if ((number + 1) % ProgressEveryRecords == 0) ReportProgress(number + 1, scan);
+  }
+  RecordsDecoded += chunk.Decoded;
+  ScanEntryCount.store(scan.Table.Entries.size(), std::memory_order_relaxed);
+  ScanDirectoryCount.store(scan.Table.Directories.Size(), std::memory_order_relaxed);
+}
+
+void TMftScan::ReportProgress(uint64_t done, TScanState& scan) {
+  ScanEntryCount.store(scan.Table.Entries.size(), std::memory_order_relaxed);
+  ScanDirectoryCount.store(scan.Table.Directories.Size(), std::memory_order_relaxed);
+  if (scan.OnProgress)
+    scan.OnProgress(static_cast<int>(100.0 * done / scan.Records), ScanEntryCount.load(), ScanDirectoryCount.load());
 }
 
 }  // namespace tarvelo

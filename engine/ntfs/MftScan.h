@@ -2,12 +2,12 @@
 // An MFT as the source of a file table: the $MFT of an NTFS volume (a block device, an image
 // file, the mount point of a mounted volume) or an MFT dump file.
 //
-// The calling thread reads batches of up to 64 records into two alternating buffers; the worker
-// (TNTFS_ProcessThread) decodes them and merges them into the table (TMftMerge); the table is
-// then pruned to the root's subtree.
+// The calling thread plans chunks of records (64 at first, up to 1 MiB); the workers
+// (TNTFS_ProcessThread) read and decode them side by side; the calling thread merges them into
+// the table (TMftMerge) in record order; the table is then pruned to the root's subtree.
 //
 // Where the members are implemented:
-//   MftScan.cpp       Fill, RecordCount, EmptyResultError
+//   MftScan.cpp       Fill and its steps, RecordCount, EmptyResultError
 //   DumpSource.cpp    ForDump (reading a dump file)
 //   VolumeSource.cpp  ForVolume (reading a volume by $MFT's runs)
 #include <atomic>
@@ -24,6 +24,7 @@
 namespace tarvelo {
 
 class TVolume;
+struct TMftChunk;
 
 class TMftScan final : public TTableSource {
 public:
@@ -52,20 +53,25 @@ public:
   char DriveLetter = 'C';
   std::u16string RootName = u"C:";  // what the root folder is named
 
-  // Called on the worker thread before each decoded record is merged (tests hold a scan there
-  // or make it fail).
+  // Called for every record, in record order, before what it holds is merged, on the thread
+  // that runs the scan (tests hold a scan there or make it fail).
   std::function<void(uint64_t recordNumber)> WorkerRecordHook;
   // Records that decoded as valid records in use. None means the source holds no MFT at all
   // (an empty table is then no result).
   uint64_t RecordsDecoded = 0;
-  // Progress counts published by the worker while a scan runs.
+  // Progress counts published by the merge while a scan runs.
   std::atomic<uint64_t> ScanEntryCount{0};
   std::atomic<uint64_t> ScanDirectoryCount{0};
 
 private:
   TMftScan(TSourceKind kind, char16_t separator) : SourceKind(kind), PathSeparator(separator) {}
+  struct TScanState;
   uint64_t RecordCount() const;
   void CloseSource();
+  // Plans the chunk of up to `records` records at the scan's next record.
+  void PlanChunk(TMftChunk& chunk, uint64_t records, TScanState& scan);
+  void MergeChunk(const TMftChunk& chunk, TScanState& scan);
+  void ReportProgress(uint64_t done, TScanState& scan);
 
   const TSourceKind SourceKind;
   char16_t PathSeparator;

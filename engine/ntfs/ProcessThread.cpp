@@ -1,6 +1,7 @@
 #include "ProcessThread.h"
 
-#include <thread>
+#include <algorithm>
+#include <new>
 
 #include "platform/Cpu.h"
 #include "platform/Wait.h"
@@ -8,12 +9,13 @@
 namespace tarvelo {
 
 namespace {
-// A batch takes microseconds, a sleeping thread far longer to wake: with a processor each, the
-// waiting side spins for up to about a millisecond before it sleeps. Alone on one processor
-// spinning would only hold up the other side, so there it yields at once.
-const int SpinRounds = AvailableCpus() > 1 ? 100000 : 0;
-constexpr int YieldRounds = 20;
-constexpr int YieldEvery = 1000;
+// A chunk takes tens of microseconds, a sleeping thread about as long to wake: a waiting
+// thread spins for a few microseconds first. Alone on one processor spinning would only hold
+// up the other side, so there it sleeps at once.
+const int SpinRounds = AvailableCpus() > 1 ? 4000 : 0;
+constexpr unsigned MaxDecodeThreads = 8;
+// Whole sectors at sector offsets: unbuffered volume reads take nothing else.
+constexpr size_t ChunkBufferAlignment = 4096;
 
 // Allocated bytes over allocated clusters, when the record holds all of its runs.
 uint32_t ClusterSizeFromRuns(const TMFT_RECORD& r) {
@@ -31,110 +33,139 @@ inline void CpuRelax() {
   __builtin_ia32_pause();
 #endif
 }
+
+// Returns once counter holds `wanted` or stop is set.
+void WaitFor(std::atomic<uint64_t>& counter, uint64_t wanted, const std::atomic<bool>& stop) {
+  for (int i = 0;; ++i) {
+    const uint64_t seen = counter.load(std::memory_order_acquire);
+    if (seen == wanted || stop.load(std::memory_order_acquire)) return;
+    if (i < SpinRounds) CpuRelax();
+    else WaitWhileEqual(counter, seen);
+  }
+}
+
+struct TAlignedFree {
+  void operator()(uint8_t* p) const { ::operator delete[](p, std::align_val_t(ChunkBufferAlignment)); }
+};
+using TRawBuffer = std::unique_ptr<uint8_t[], TAlignedFree>;
+
+TRawBuffer NewRawBuffer(size_t bytes) {
+  return TRawBuffer(static_cast<uint8_t*>(::operator new[](bytes, std::align_val_t(ChunkBufferAlignment))));
+}
 }  // namespace
 
-TNTFS_ProcessThread::TNTFS_ProcessThread(TMftScan& scan, TMftMerge& merge)
-    : Scan(scan),
-      Merge(merge),
-      RecordLimit(scan.VolumeData.BytesPerFileRecordSegment
-                      ? scan.VolumeData.MftValidDataLength / scan.VolumeData.BytesPerFileRecordSegment
-                      : 0) {
-  Thread = std::thread([this] { Execute(); });
+unsigned TNTFS_ProcessThread::ThreadsFor(unsigned cpus) {
+  // One processor for the thread that merges; the rest read and decode.
+  return std::clamp(cpus > 1 ? cpus - 1 : 1u, 1u, MaxDecodeThreads);
+}
+
+TNTFS_ProcessThread::TNTFS_ProcessThread(TMftReader& reader, const TDecodeContext& context, unsigned threads,
+                                         uint64_t maxChunkRecords, bool findUnit)
+    : Reader(reader),
+      Context(context),
+      ChunkBytes(maxChunkRecords * context.RecordSize),
+      FindUnit(findUnit),
+      // Enough chunks in flight that every worker has one while the merge takes another.
+      SlotCount(2 * uint64_t(threads) + 2),
+      Chunks(new TMftChunk[SlotCount]) {
+  for (uint64_t s = 0; s < SlotCount; ++s) Chunks[s].Records.reserve(maxChunkRecords);
+  try {
+    for (unsigned t = 0; t < threads; ++t) Threads.emplace_back([this] { Execute(); });
+  } catch (...) {
+    Stop();
+    throw;
+  }
 }
 
 TNTFS_ProcessThread::~TNTFS_ProcessThread() { Stop(); }
 
-void TNTFS_ProcessThread::WaitChange(std::atomic<uint64_t>& counter, uint64_t seen) {
-  for (int i = 0; i < SpinRounds + YieldRounds; ++i) {
-    if (counter.load(std::memory_order_acquire) != seen || WorkerFailed()) return;
-    // Yield now and then while spinning: on a busy machine the other side may be waiting for
-    // this very processor.
-    if (i < SpinRounds && i % YieldEvery != YieldEvery - 1) CpuRelax();
-    else std::this_thread::yield();
-  }
-  while (counter.load(std::memory_order_acquire) == seen && !WorkerFailed()) WaitWhileEqual(counter, seen);
+TMftChunk& TNTFS_ProcessThread::TakeSlot(uint64_t index) {
+  TMftChunk& chunk = Chunks[index % SlotCount];
+  chunk.Single = false;
+  chunk.Error.clear();
+  return chunk;
 }
 
-void TNTFS_ProcessThread::WaitForFreeBuffer() {
-  // The next batch reuses the buffer of the batch two before it, which is done once the worker
-  // has taken the batch just before.
-  const uint64_t next = Submitted.load(std::memory_order_relaxed);
-  for (uint64_t taken; (taken = Taken.load(std::memory_order_acquire)) < next && !WorkerFailed();)
-    WaitChange(Taken, taken);
+void TNTFS_ProcessThread::Submit(uint64_t index) {
+  TMftChunk& chunk = Chunks[index % SlotCount];
+  chunk.Planned.store(index + 1, std::memory_order_release);
+  // The worker of this number may sleep, and so may the one of the number a round later.
+  WakeAll(chunk.Planned);
 }
 
-void TNTFS_ProcessThread::SubmitBatch(uint64_t count, uint8_t* buffer, uint64_t first, bool singleRecordMode) {
-  WaitForFreeBuffer();
-  const uint64_t index = Submitted.load(std::memory_order_relaxed);
-  Batches[index % 2] = {first, count, buffer, singleRecordMode};
-  Submitted.store(index + 1, std::memory_order_release);
-  WakeOne(Submitted);
-}
-
-void TNTFS_ProcessThread::WaitIdle() {
-  const uint64_t all = Submitted.load(std::memory_order_relaxed);
-  for (uint64_t done; (done = Done.load(std::memory_order_acquire)) < all && !WorkerFailed();) WaitChange(Done, done);
+TMftChunk& TNTFS_ProcessThread::WaitDecoded(uint64_t index) {
+  TMftChunk& chunk = Chunks[index % SlotCount];
+  WaitFor(chunk.Ready, index + 1, Terminate);
+  return chunk;
 }
 
 void TNTFS_ProcessThread::Stop() {
-  if (!Thread.joinable()) return;
-  WaitIdle();
-  // Every batch is done: one more count with Terminate set wakes the worker to end.
-  Terminate.store(true, std::memory_order_release);
-  Submitted.fetch_add(1, std::memory_order_release);
-  WakeOne(Submitted);
-  Thread.join();
+  if (Terminate.exchange(true, std::memory_order_acq_rel)) return;
+  // A value that no chunk number gives, so that every waiting worker wakes and sees Terminate.
+  for (uint64_t s = 0; s < SlotCount; ++s) {
+    Chunks[s].Planned.store(UINT64_MAX, std::memory_order_release);
+    WakeAll(Chunks[s].Planned);
+  }
+  for (std::thread& t : Threads) t.join();
+  Threads.clear();
 }
 
 void TNTFS_ProcessThread::Execute() {
-  for (uint64_t next = 0;; ++next) {
-    for (uint64_t submitted; (submitted = Submitted.load(std::memory_order_acquire)) <= next;)
-      WaitChange(Submitted, submitted);
+  TRawBuffer raw = NewRawBuffer(ChunkBytes);
+  // Kept across chunks so that decoding allocates nothing per record.
+  TMFT_RECORD record;
+  TExtraNames extra;
+  for (;;) {
+    const uint64_t index = NextClaim.fetch_add(1, std::memory_order_relaxed);
+    TMftChunk& chunk = Chunks[index % SlotCount];
+    WaitFor(chunk.Planned, index + 1, Terminate);
     if (Terminate.load(std::memory_order_acquire)) return;
-    const TBatch batch = Batches[next % 2];
-    Taken.store(next + 1, std::memory_order_release);
-    WakeOne(Taken);
-    try {
-      ProcessBatch(batch);
-    } catch (const std::exception& e) {
-      Error = e.what();
-      Failed.store(true, std::memory_order_release);
-    } catch (...) {
-      Error = "Unknown error while processing MFT records";
-      Failed.store(true, std::memory_order_release);
+    chunk.Records.clear();
+    chunk.Names.clear();
+    chunk.Decoded = 0;
+    chunk.AllocationUnit = 0;
+    if (chunk.Error.empty()) {
+      try {
+        if (!chunk.Single) Reader.ReadPiece(chunk.Offset, chunk.Count, raw.get());
+        Decode(chunk, chunk.Single ? chunk.SingleRecord.data() : raw.get(), record, extra);
+      } catch (const std::exception& e) {
+        chunk.Error = *e.what() ? e.what() : "unknown error";
+      } catch (...) {
+        chunk.Error = "Unknown error while processing MFT records";
+      }
     }
-    if (WorkerFailed()) {
-      // Move both counters on, so that a reader waiting for either of them wakes and sees it.
-      Taken.store(UINT64_MAX, std::memory_order_release);
-      Done.store(UINT64_MAX, std::memory_order_release);
-      WakeAll(Taken);
-      WakeAll(Done);
-      return;
-    }
-    Done.store(next + 1, std::memory_order_release);
-    WakeOne(Done);
+    chunk.Ready.store(index + 1, std::memory_order_release);
+    WakeAll(chunk.Ready);
   }
 }
 
-void TNTFS_ProcessThread::ProcessBatch(TBatch batch) {
-  TFileTable& table = Merge.Table();
-  const uint32_t size = Scan.VolumeData.BytesPerFileRecordSegment;
-  const TDecodeContext context{size, Scan.VolumeData.BytesPerSector, batch.SingleRecordMode};
-  uint64_t number = batch.Start;
-  for (uint64_t k = 0; k < batch.Count; ++k) {
-    if (Scan.WorkerRecordHook) Scan.WorkerRecordHook(number);
+void TNTFS_ProcessThread::Decode(TMftChunk& chunk, uint8_t* raw, TMFT_RECORD& record, TExtraNames& extra) {
+  const uint32_t size = Context.RecordSize;
+  const TDecodeContext context{size, Context.SectorSize, chunk.Single};
+  auto keep = [&chunk](const TMFT_RECORD& r, uint16_t index) {
+    TDecodedRecord& d = chunk.Records.emplace_back();
+    d.Fields = r;
+    d.Fields.Name = nullptr;
+    d.Fields.NameLength = 0;
+    d.BaseRef = r.BaseRef;
+    d.NameAt = static_cast<uint32_t>(chunk.Names.size());
+    d.NameLength = r.NameLength;
+    d.Index = index;
+    d.NameIsDirectory = r.NameIsDirectory;
+    d.HasAttributeList = r.HasAttributeList;
+    chunk.Names.insert(chunk.Names.end(), r.Name, r.Name + r.NameLength);
+  };
+  for (uint64_t k = 0; k < chunk.Count; ++k) {
+    const uint64_t number = chunk.First + k;
     // A dump does not say its cluster size; $MFT's own record does, in its runs.
-    const bool findUnit = number == 0 && table.AllocationUnit == 0;
-    if (DecodeRecord(context, batch.Buffer + k * size, size, number, Record, findUnit, false, ExtraNames)) {
-      if (findUnit) table.AllocationUnit = ClusterSizeFromRuns(Record);
-      ++Decoded;
-      Merge.RecordToEntry(Record);
-      for (size_t i = 0; i < ExtraNames.Size(); ++i) Merge.RecordToEntry(ExtraNames[i]);
-    }
-    if (++number >= RecordLimit) break;
+    const bool findUnit = number == 0 && FindUnit;
+    // The fixups are applied in place, in the worker's own copy of the records.
+    if (!DecodeRecord(context, raw + k * size, size, number, record, findUnit, false, extra)) continue;
+    if (findUnit) chunk.AllocationUnit = ClusterSizeFromRuns(record);
+    ++chunk.Decoded;
+    keep(record, static_cast<uint16_t>(k));
+    for (size_t i = 0; i < extra.Size(); ++i) keep(extra[i], static_cast<uint16_t>(k));
   }
-  Scan.ScanEntryCount.store(table.Entries.size(), std::memory_order_relaxed);
-  Scan.ScanDirectoryCount.store(table.Directories.Size(), std::memory_order_relaxed);
 }
 
 }  // namespace tarvelo

@@ -1,70 +1,91 @@
 #pragma once
-// The worker of an MFT scan: decodes the batches that the reader hands over and merges them into
-// the file table, which it alone writes until the scan ends.
+// The workers of an MFT scan: a few threads that read chunks of records and decode them, side
+// by side, while the scan's own thread plans the chunks and merges the decoded records into the
+// file table in record order (it alone writes the table).
 //
-// Hand-over through two alternating buffers: while the worker decodes one batch, the reader
-// fills the other and leaves it waiting, so the worker goes straight on to it. The reader fills
-// a buffer only once the worker has taken the batch before, which means the batch before that,
-// the buffer's last contents, is done.
+// Chunk i travels through slot i % Slots(): the scan's thread plans it there once chunk
+// i - Slots() is merged (TakeSlot, Submit), the worker that claimed number i reads and decodes
+// it, and the scan's thread merges it (WaitDecoded). The hand-over per slot is two counters,
+// without locks; a thread that waits spins briefly, then sleeps.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "Merge.h"
-#include "MftScan.h"
+#include "FileEntry.h"
+#include "MftReader.h"
 #include "RecordDecoder.h"
 
 namespace tarvelo {
 
+// A decoded record as the merge takes it: the entry's fields, its name in the chunk's Names.
+struct TDecodedRecord {
+  TEntryFields Fields;  // Name and NameLength unset
+  uint64_t BaseRef = 0;
+  uint32_t NameAt = 0;  // in TMftChunk::Names
+  uint16_t NameLength = 0;
+  uint16_t Index = 0;  // of the record within its chunk
+  bool NameIsDirectory = false;
+  bool HasAttributeList = false;
+};
+
+struct TMftChunk {
+  // Planned by the scan's thread:
+  uint64_t First = 0;   // record number of its first record
+  uint64_t Count = 0;   // records
+  uint64_t Offset = 0;  // where the source holds them (unless Single)
+  bool Single = false;  // one record, fetched by the scan's thread into SingleRecord already
+  std::vector<uint8_t> SingleRecord;
+  // What stopped the scan here (planning or reading failed); empty when the chunk is good.
+  std::string Error;
+  // Decoded by a worker, in record order; further hard-link names after their record.
+  std::vector<TDecodedRecord> Records;
+  std::vector<char16_t> Names;
+  uint64_t Decoded = 0;         // valid records in use
+  uint32_t AllocationUnit = 0;  // from $MFT's runs, when asked for and record 0 is here
+
+  std::atomic<uint64_t> Planned{0};  // 1 + the number of the chunk planned here
+  std::atomic<uint64_t> Ready{0};    // 1 + the number of the chunk decoded here
+};
+
 class TNTFS_ProcessThread {
 public:
-  // Merges into merge's table; reads the record geometry, the worker hook and the progress
-  // counts of scan.
-  TNTFS_ProcessThread(TMftScan& scan, TMftMerge& merge);
+  // Starts `threads` workers that read from reader and decode with context; findUnit: work out
+  // the cluster size from record 0's runs. Records of a chunk are at most maxChunkRecords.
+  TNTFS_ProcessThread(TMftReader& reader, const TDecodeContext& context, unsigned threads, uint64_t maxChunkRecords,
+                      bool findUnit);
   ~TNTFS_ProcessThread();
+  TNTFS_ProcessThread(const TNTFS_ProcessThread&) = delete;
+  TNTFS_ProcessThread& operator=(const TNTFS_ProcessThread&) = delete;
 
-  // Waits until the buffer that the next batch will use is free (or the worker has failed).
-  void WaitForFreeBuffer();
-  // Hands a filled batch over; call WaitForFreeBuffer before filling it.
-  void SubmitBatch(uint64_t count, uint8_t* buffer, uint64_t first, bool singleRecordMode);
-  // Returns when every batch handed over is done, or at once when the worker has failed.
-  void WaitIdle();
-  // Finishes the batches handed over and ends the thread.
+  uint64_t Slots() const { return SlotCount; }
+  // The slot of chunk `index`, to be planned; chunk index - Slots() must be merged.
+  TMftChunk& TakeSlot(uint64_t index);
+  // Hands the planned chunk over to the workers.
+  void Submit(uint64_t index);
+  // Waits until chunk `index` is decoded (or its read failed: Error says why).
+  TMftChunk& WaitDecoded(uint64_t index);
+  // Ends the workers; chunks that are not merged yet are dropped.
   void Stop();
 
-  bool WorkerFailed() const { return Failed.load(std::memory_order_acquire); }
-  const std::string& WorkerError() const { return Error; }
-  // Valid records in use among those decoded; read after Stop.
-  uint64_t RecordsDecoded() const { return Decoded; }
+  // How many workers a scan runs here.
+  static unsigned ThreadsFor(unsigned cpus);
 
 private:
-  struct TBatch {
-    uint64_t Start = 0;
-    uint64_t Count = 0;
-    uint8_t* Buffer = nullptr;
-    bool SingleRecordMode = false;
-  };
   void Execute();
-  void ProcessBatch(TBatch batch);
-  // Spins briefly, then sleeps until counter differs from `seen` (or the worker failed).
-  void WaitChange(std::atomic<uint64_t>& counter, uint64_t seen);
+  void Decode(TMftChunk& chunk, uint8_t* raw, TMFT_RECORD& record, TExtraNames& extra);
 
-  TMftScan& Scan;
-  TMftMerge& Merge;
-  const uint64_t RecordLimit;  // records beyond the MFT's valid data are never decoded
-  TBatch Batches[2];
-  std::atomic<uint64_t> Submitted{0};  // batches handed over
-  std::atomic<uint64_t> Taken{0};      // batches the worker has started
-  std::atomic<uint64_t> Done{0};       // batches finished
+  TMftReader& Reader;
+  const TDecodeContext Context;
+  const uint64_t ChunkBytes;
+  const bool FindUnit;
+  const uint64_t SlotCount;
+  std::unique_ptr<TMftChunk[]> Chunks;
+  std::atomic<uint64_t> NextClaim{0};  // the next chunk number a worker takes
   std::atomic<bool> Terminate{false};
-  std::atomic<bool> Failed{false};
-  std::string Error;
-  uint64_t Decoded = 0;
-  // Kept across batches so that decoding allocates nothing per record.
-  TMFT_RECORD Record;
-  TExtraNames ExtraNames;
-  std::thread Thread;
+  std::vector<std::thread> Threads;
 };
 
 }  // namespace tarvelo

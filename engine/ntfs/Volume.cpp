@@ -45,6 +45,11 @@ uint64_t RecordBytes(int8_t field, uint64_t clusterSize) {
   return 0;
 }
 
+[[noreturn]] void RaiseShortRead(const char* what, uint64_t at, const std::string& error, uint64_t volumeSize) {
+  throw TEngineError(std::string("Could not read ") + what + " at byte " + std::to_string(at) + ": " +
+                     (error.empty() ? "the volume ends at byte " + std::to_string(volumeSize) : error));
+}
+
 }  // namespace
 
 std::string ParseNtfsBootSector(const uint8_t* sector, size_t size, TVolumeData& d) {
@@ -180,9 +185,13 @@ std::string TVolume::ShortReadReason() const {
 
 void TVolume::ReadExactly(uint64_t offset, uint8_t* dest, size_t count, const char* what) {
   const size_t got = File.ReadAt(offset, dest, count);
-  if (got != count)
-    throw TEngineError(std::string("Could not read ") + what + " at byte " + std::to_string(offset + got) + ": " +
-                       ShortReadReason());
+  if (got != count) RaiseShortRead(what, offset + got, File.Error(), File.Size());
+}
+
+void TVolume::ReadExactlyShared(uint64_t offset, uint8_t* dest, size_t count, const char* what) {
+  std::string error;
+  const size_t got = File.ReadShared(offset, dest, count, error);
+  if (got != count) RaiseShortRead(what, offset + got, error, File.Size());
 }
 
 void TVolume::ReadFirstRecords(TMFT_RECORD& mftRecord, bool loadCaseTable) {

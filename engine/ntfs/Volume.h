@@ -44,6 +44,8 @@ public:
   std::string ShortReadReason() const;
   // Reads exactly count bytes at offset; raises "Could not read <what> at byte N: <reason>".
   void ReadExactly(uint64_t offset, uint8_t* dest, size_t count, const char* what);
+  // ReadExactly for several threads at once (and beside the calls above on another thread).
+  void ReadExactlyShared(uint64_t offset, uint8_t* dest, size_t count, const char* what);
   // What was opened (the device or image file), so that nothing is written over it.
   TFileStatus SourceStatus() const { return File.Status(); }
   uint64_t SourceSize() const { return File.Size(); }

@@ -24,19 +24,18 @@ public:
   TVolume& OpenVolume() { return Volume; }
 
   uint64_t RecordsAtMost() const override { return Volume.SourceSize() / Volume.RecordSize(); }
-  uint64_t PieceLeft(uint64_t q, bool& singleRecordMode) override {
-    if (singleRecordMode) return 0;
+  TMftPiece PieceAt(uint64_t q, bool& singleRecordMode) override {
+    if (singleRecordMode) return {};
     const TRunPosition at = RecordOffset(Mft.Runs, q, Volume.ClusterSize(), Volume.RecordSize());
     if (!at.Covered) {
       singleRecordMode = true;  // for the rest of the scan
-      return 0;
+      return {};
     }
-    PieceAt = at.Offset;
-    return at.Left;
+    return {at.Left, at.Offset};
   }
   // The pipeline never asks for records beyond the MFT's valid length: a short read is an error.
-  void ReadPiece(uint64_t, uint64_t count, uint8_t* dest) override {
-    Volume.ReadExactly(PieceAt, dest, count * Volume.RecordSize(), "the MFT");
+  void ReadPiece(uint64_t offset, uint64_t count, uint8_t* dest) override {
+    Volume.ReadExactlyShared(offset, dest, count * Volume.RecordSize(), "the MFT");
   }
   void ReadSingle(uint64_t q, uint8_t* dest) override {
     if (!Volume.ReadRecordViaFs(q, dest)) throw TEngineError("ReadMFTRecord failed!");
@@ -45,7 +44,6 @@ public:
 private:
   TVolume Volume;
   const TMFT_RECORD& Mft;
-  uint64_t PieceAt = 0;
 };
 
 }  // namespace

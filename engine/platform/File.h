@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#ifdef _WIN32
+#include <mutex>
+#endif
 
 #include "FileStatus.h"
 #include "OsError.h"
@@ -30,6 +33,10 @@ public:
   // less than count at the end of the file (Error() empty) or after a read error (its text in
   // Error()). One thread at a time (on Windows the reads move the handle's file pointer).
   size_t ReadAt(uint64_t offset, void* dest, size_t count);
+  // ReadAt for several threads at once (also beside ReadAt on another thread): the error's
+  // text goes to `error` (cleared first) instead of Error(). Where the system reads through
+  // the handle's file pointer, the reads take turns.
+  size_t ReadShared(uint64_t offset, void* dest, size_t count, std::string& error);
   const std::string& Error() const { return LastError; }
 
   // The file system's own answers about the NTFS volume open here, where it has them (Windows:
@@ -44,6 +51,8 @@ private:
 #ifdef _WIN32
   bool Unbuffered = false;  // volumes: reads of whole aligned sectors only
   uint64_t Position = 0;    // where the handle's file pointer stands (UINT64_MAX: unknown)
+  std::mutex PositionLock;  // held by every read: they all move the file pointer
+  size_t ReadLocked(uint64_t offset, uint8_t* dest, size_t count, unsigned long& error);
 #endif
   std::string LastError;
 };

@@ -79,14 +79,18 @@ uint64_t TReadOnlyFile::Size() const {
 }
 
 size_t TReadOnlyFile::ReadAt(uint64_t offset, void* dest, size_t count) {
-  LastError.clear();
+  return ReadShared(offset, dest, count, LastError);
+}
+
+size_t TReadOnlyFile::ReadShared(uint64_t offset, void* dest, size_t count, std::string& error) {
+  error.clear();
   size_t done = 0;
   while (done < count) {
     const ssize_t got =
         ::pread(int(Handle), static_cast<char*>(dest) + done, count - done, static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR) continue;
-      LastError = SystemErrorText(errno);
+      error = SystemErrorText(errno);
       break;
     }
     if (got == 0) break;

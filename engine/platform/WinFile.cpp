@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "File.h"
 #include "WinText.h"
@@ -150,16 +151,30 @@ uint64_t TReadOnlyFile::Size() const {
 }
 
 size_t TReadOnlyFile::ReadAt(uint64_t offset, void* dest, size_t count) {
-  LastError.clear();
-  auto* out = static_cast<uint8_t*>(dest);
+  return ReadShared(offset, dest, count, LastError);
+}
+
+size_t TReadOnlyFile::ReadShared(uint64_t offset, void* dest, size_t count, std::string& text) {
+  text.clear();
   DWORD error = 0;
   size_t done = 0;
-  if (!Unbuffered || (Aligned(offset) && Aligned(count) && Aligned(reinterpret_cast<uintptr_t>(dest)))) {
+  {
+    const std::lock_guard<std::mutex> lock(PositionLock);
+    done = ReadLocked(offset, static_cast<uint8_t*>(dest), count, error);
+  }
+  if (error) text = WinErrorText(error);
+  return done;
+}
+
+size_t TReadOnlyFile::ReadLocked(uint64_t offset, uint8_t* out, size_t count, unsigned long& error) {
+  error = 0;
+  size_t done = 0;
+  if (!Unbuffered || (Aligned(offset) && Aligned(count) && Aligned(reinterpret_cast<uintptr_t>(out)))) {
     done = ReadPositioned(HandleOf(Handle), Position, offset, out, count, error);
   } else {
     thread_local TBounceBuffer bounce;
     if (!bounce.Memory) {
-      LastError = WinErrorText(ERROR_NOT_ENOUGH_MEMORY);
+      error = ERROR_NOT_ENOUGH_MEMORY;
       return 0;
     }
     auto* buffer = static_cast<uint8_t*>(bounce.Memory);
@@ -176,7 +191,6 @@ size_t TReadOnlyFile::ReadAt(uint64_t offset, void* dest, size_t count) {
       if (got < span) break;
     }
   }
-  if (error) LastError = WinErrorText(error);
   return done;
 }
 

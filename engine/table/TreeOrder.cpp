@@ -14,7 +14,7 @@ using TSiblingCompare = int (*)(const TFileEntry*, const TFileEntry*);
 constexpr uint32_t RootGroup = 0;
 constexpr uint32_t NoGroup = UINT32_MAX;
 constexpr size_t ParallelFrom = 100000;  // smaller tables sort on one thread
-constexpr size_t MaxSortThreads = 4;
+constexpr size_t MaxSortThreads = 8;
 
 // Parent entry to its group of children: open addressing on the pointer's bits.
 class TGroupMap {
@@ -117,23 +117,37 @@ void SortByTree(TEntryList& entries, bool bySize) {
   const TSiblingCompare compare = bySize ? CompareSiblingsBySize : CompareSiblingsByName;
   // Children grouped per parent, each group in list order; group 0 holds the roots. Two passes
   // over the list (count, then place) keep the extra memory at one pointer per entry.
+  // Siblings mostly follow each other in the list: the last parent's group is kept at hand.
   TGroupMap groupOf(1024);
   std::vector<uint32_t> start{0, 0};  // start[g + 1] first counts group g's members
+  const TFileEntry* lastParent = nullptr;
+  uint32_t lastGroup = RootGroup;
   for (const TFileEntry* e : entries) {
-    uint32_t g = RootGroup;
-    if (e->Parent) {
-      bool added;
-      g = groupOf.FindOrAdd(e->Parent, static_cast<uint32_t>(start.size() - 1), added);
-      if (added) start.push_back(0);
+    if (e->Parent != lastParent) {
+      lastParent = e->Parent;
+      lastGroup = RootGroup;
+      if (lastParent) {
+        bool added;
+        lastGroup = groupOf.FindOrAdd(lastParent, static_cast<uint32_t>(start.size() - 1), added);
+        if (added) start.push_back(0);
+      }
     }
-    ++start[g + 1];
+    ++start[lastGroup + 1];
   }
   const size_t groups = start.size() - 1;
   for (size_t g = 0; g < groups; ++g) start[g + 1] += start[g];
   std::vector<TFileEntry*> grouped(entries.size());
   {
     std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-    for (TFileEntry* e : entries) grouped[fill[e->Parent ? groupOf.Find(e->Parent) : RootGroup]++] = e;
+    lastParent = nullptr;
+    lastGroup = RootGroup;
+    for (TFileEntry* e : entries) {
+      if (e->Parent != lastParent) {
+        lastParent = e->Parent;
+        lastGroup = lastParent ? groupOf.Find(lastParent) : RootGroup;
+      }
+      grouped[fill[lastGroup]++] = e;
+    }
   }
   SortAllSiblings(grouped, start, bySize, compare);
 

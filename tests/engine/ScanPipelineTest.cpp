@@ -4,8 +4,10 @@
 #include <fstream>
 #include <map>
 
+#include "Merge.h"
 #include "MftScan.h"
 #include "RecordBuilder.h"
+#include "RecordDecoder.h"
 #include "ScanEngine.h"
 
 using namespace tarvelo;
@@ -35,6 +37,20 @@ std::map<std::string, const TFileEntry*> ByPath(const TNTFS_FILES& engine) {
     paths[path] = e;
   }
   return paths;
+}
+
+// Each entry as a line: record number, name, folder's record number, size, flags, attributes.
+std::vector<std::string> Described(const std::vector<TFileEntry*>& entries) {
+  std::vector<std::string> lines;
+  for (const TFileEntry* e : entries) {
+    std::string line = std::to_string(e->RecordNumber()) + " ";
+    for (char16_t c : e->NameView().ToU16String()) line += static_cast<char>(c);
+    line += " in " + (e->Parent ? std::to_string(e->Parent->RecordNumber()) : std::string("-")) + " size " +
+            std::to_string(e->Size()) + " flags " + std::to_string(e->Flags) + " attributes " +
+            std::to_string(e->Attributes);
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 TRecords Pad(TRecords records, size_t count) {
@@ -288,6 +304,74 @@ TEST(ScanPipeline, FilesSpreadOverExtensionRecords) {
     EXPECT_GT(e->Modified, 1.0) << extension;
     EXPECT_EQ(engine->Entries.size(), 7u) << extension;
   }
+}
+
+// The records one after another on this thread, as a single worker would merge them.
+std::vector<std::string> MergedOneByOne(TRecords records) {
+  TFileTable table;
+  TMftMerge merge(table, u"C:");
+  TMFT_RECORD record;
+  TExtraNames extra;
+  for (uint64_t n = 0; n < records.size(); ++n) {
+    if (!DecodeRecord({}, records[n].data(), records[n].size(), n, record, false, false, extra)) continue;
+    merge.RecordToEntry(record);
+    for (size_t i = 0; i < extra.Size(); ++i) merge.RecordToEntry(extra[i]);
+  }
+  merge.RemoveOrphans();
+  return Described(table.Entries);
+}
+
+TEST(ScanPipeline, ChunksMergeAsOneRecordAfterAnother) {
+  // Chunks of 64, 128, 256, 512 and then 1024 records are decoded side by side. Whatever one
+  // record completes in another (extension records, folders after their children, hard links
+  // in other folders), wherever the chunks' edges fall between them (63|64, 191|192, 447|448,
+  // 959|960) or however many chunks lie between them, the table must list the same entries in
+  // the same order as when the records are merged one by one.
+  TRecords r = Pad(SystemRecords(), 6000);
+  auto split = [&r](uint64_t base, uint64_t extension, const std::u16string& name) {
+    r[base] = TRecordBuilder(1)
+                  .StandardInfo(SampleFileTime, 0x20)
+                  .AttributeList({{0x10, Ref(base)}, {0x30, Ref(base)}, {0x80, Ref(extension)}})
+                  .FileName(Ref(5), name)
+                  .Build();
+    r[extension] = TRecordBuilder(1, Ref(base)).NonResidentData(5000 + base).Build();
+  };
+  split(191, 192, u"split 1");
+  split(448, 447, u"split 2");
+  split(300, 4000, u"split 3");
+  split(4500, 310, u"split 4");
+  // Folders every 97 records from 24 on, each in one listed before it, holding files from all
+  // over the dump; the folders of the files at 63 and 959 come right after them.
+  std::vector<uint64_t> folders;
+  for (uint64_t n = 24; n < 6000; n += 97) folders.push_back(n);
+  folders.push_back(64);
+  folders.push_back(960);
+  for (size_t i = 0; i < folders.size(); ++i)
+    r[folders[i]] = FolderRecord(i == 0 ? 5 : folders[i * 13 % i], u"d" + std::u16string(1, u'a' + i % 26));
+  for (uint64_t n = 25; n < 6000; n += 3) {
+    if (r[n][0] != 0) continue;  // taken
+    const uint64_t parent = n == 63 ? 64 : n == 959 ? 960 : folders[(n * 31) % folders.size()];
+    const std::u16string name = u"f" + std::u16string(1, u'a' + n % 26) + std::u16string(1, u'a' + n / 26 % 26);
+    if (n % 10 == 7) {
+      // Hard links in two more folders, one of them later in the dump.
+      r[n] = TRecordBuilder(1)
+                 .StandardInfo(SampleFileTime, 0x20)
+                 .FileName(Ref(parent), name)
+                 .FileName(Ref(folders[(n * 7) % folders.size()]), name + u" 2")
+                 .FileName(Ref(folders.back()), name + u" 3")
+                 .NonResidentData(n)
+                 .Build();
+    } else if (n % 10 == 4) {
+      r[n] = TRecordBuilder(0).StandardInfo(SampleFileTime, 0x20).FileName(Ref(parent), name).Build();  // deleted
+    } else {
+      r[n] = FileRecord(parent, name, static_cast<uint32_t>(n));
+    }
+  }
+  const std::vector<std::string> expected = MergedOneByOne(r);
+  auto engine = ScanDump(r, "chunks.MFT");
+  ASSERT_FALSE(engine->Failed) << engine->ErrorMessage;
+  EXPECT_GT(expected.size(), 2000u);
+  EXPECT_EQ(Described(engine->Entries), expected);
 }
 
 TEST(ScanPipeline, FolderNameInAnExtensionRecord) {

@@ -2,9 +2,14 @@
 // context menu on a file group, both delete confirmations, a failure report, the properties of
 // two files and the tree after a folder was deleted. The real menus and message boxes are
 // shown and answered by key; each picture is the window with its popup or dialog drawn where
-// it is on the screen. Nothing about the pixels is asserted.
+// it is on the screen. Each picture is checked for what it shows: the selected rows in the
+// selection's colour and only those, the menu's current item highlighted, each dialog drawn with
+// its icon (a question's before moving to the trash, a warning's before deleting for good and
+// in the failure report), and after the deletion the deleted rows red and the bars of
+// what is left filled as far as its sizes say.
 #include "DisabledIconStyle.h"
 #include "IconTheme.h"
+#include "PictureChecks.h"
 #include "ScanFixture.h"
 #include "TestHome.h"
 #include "TreeRows.h"
@@ -25,16 +30,52 @@ QString ShotPath(const char* name) {
   return QDir(folder).filePath(QLatin1String(name));
 }
 
-// The window with the popup or dialog on top of it, as the screen shows them.
-bool SaveWith(QWidget& window, QWidget* top, const char* name) {
+// Where top, a popup or dialog, lies in the picture of window.
+QRect AreaOf(const QWidget& window, const QWidget* top) {
+  return QRect(top->mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)), top->size());
+}
+
+// The window with the popup or dialog on top of it, as the screen shows them; saved, or null.
+QImage SaveWith(QWidget& window, QWidget* top, const char* name) {
   QPixmap shot = window.grab();
   if (top) {
     QPainter painter(&shot);
-    const QPoint at = top->mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0));
-    painter.drawPixmap(at, top->grab());
+    painter.drawPixmap(AreaOf(window, top).topLeft(), top->grab());
   }
-  return shot.save(ShotPath(name));
+  return shot.save(ShotPath(name)) ? PictureOf(shot) : QImage();
 }
+
+// Whether the tree's row at path shows in the selection's colour: its cell in column, text aside.
+bool ShownSelected(const QImage& shot, const TTestWindow& window, const QStringList& path, int column = colSize) {
+  const QModelIndex row = TreeRow(window, path);
+  const QColor back = CommonColour(shot, CellInWindow(window.vst(), row.siblingAtColumn(column), window.get()));
+  const QPalette& palette = window.vst()->palette();
+  return Near(back, palette.color(QPalette::Active, QPalette::Highlight), 4) ||
+         Near(back, palette.color(QPalette::Inactive, QPalette::Highlight), 4);
+}
+
+// Exactly the rows at paths show selected, of the rows at the paths of all.
+bool OnlyShownSelected(const QImage& shot, const TTestWindow& window, const QList<QStringList>& selected,
+                       const QList<QStringList>& all) {
+  for (const QStringList& path : all)
+    if (ShownSelected(shot, window, path) != selected.contains(path)) {
+      qWarning() << "shown" << (selected.contains(path) ? "unselected:" : "selected:") << path;
+      return false;
+    }
+  return true;
+}
+
+// Rows of the fixture, selected by the cases here or not.
+const QList<QStringList> SomeRows = {{},
+                                     {"video"},
+                                     {"video", "holiday.mkv"},
+                                     {"photos"},
+                                     {"photos", "2023", "["},
+                                     {"photos", "2023", "[", "img1.jpg"},
+                                     {"photos", "2023", "[", "img2.jpg"},
+                                     {"photos", "2023", "[", "img3.jpg"},
+                                     {"code"},
+                                     {"code", "main.cpp"}};
 
 }  // namespace
 
@@ -59,16 +100,25 @@ class ItemActionsScreenshotTest : public QObject {
   }
 
   // Runs action while a timer takes the picture of the dialog it opens, then presses key in it.
-  void WithDialog(TfrmTarveloMain& window, const std::function<void()>& action, const char* name, Qt::Key key) {
-    bool shot = false;
+  // The picture, with where the dialog and its icon, if a message box, are in it.
+  struct TDialogShot {
+    QImage Shot;
+    QRect Dialog, Icon;
+    bool Shows(QMessageBox::Icon kind) const { return IconPixels(Shot, Icon, kind) > 50; }
+  };
+  TDialogShot WithDialog(TfrmTarveloMain& window, const std::function<void()>& action, const char* name, Qt::Key key) {
+    TDialogShot taken;
     QTimer::singleShot(300, [&] {
       QWidget* dialog = QApplication::activeModalWidget();
       if (!dialog) return;
-      shot = SaveWith(window, dialog, name);
+      taken.Shot = SaveWith(window, dialog, name);
+      taken.Dialog = AreaOf(window, dialog);
+      if (auto* box = qobject_cast<QMessageBox*>(dialog)) taken.Icon = IconArea(box, &window);
       QTest::keyClick(dialog, key);
     });
     action();
-    QVERIFY2(shot, name);
+    if (taken.Shot.isNull()) qWarning("no picture of %s", name);
+    return taken;
   }
 
 private slots:
@@ -99,30 +149,47 @@ private slots:
     const QModelIndex group = TreeRow(*window, {"photos", "2023", "["});
     window.vst()->scrollTo(group);
     const QPoint at = window.vst()->visualRect(group).center();
-    bool shot = false;
+    QImage shot;
+    QRect current;  // the menu's first item, current after Down
+    QColor highlight;
     QTimer::singleShot(300, [&] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       if (!menu) return;
       QTest::keyClick(menu, Qt::Key_Down);
       shot = SaveWith(*window, menu, "menu-on-group-row.png");
+      current = menu->actionGeometry(menu->actions().value(0)).translated(AreaOf(*window, menu).topLeft());
+      highlight = menu->palette().color(QPalette::Active, QPalette::Highlight);
       QTest::keyClick(menu, Qt::Key_Escape);
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, window.vst()->viewport()->mapToGlobal(at));
     QApplication::sendEvent(window.vst()->viewport(), &event);
-    QVERIFY(shot);
+    QVERIFY(!shot.isNull());
+    QVERIFY(Near(CommonColour(shot, current), highlight, 4));
+    QVERIFY(OnlyShownSelected(shot, window, {{"photos", "2023", "["}}, SomeRows));
   }
 
   void ConfirmationsReportPropertiesAndTheTreeAfterwards() {
     auto window = Scanned(Work.filePath(QStringLiteral("Projects")));
+    // Each dialog over the window with the rows it is about selected behind it.
     SelectRows(*window, {{"video", "holiday.mkv"}});
-    WithDialog(
+    TDialogShot trash = WithDialog(
         *window, [&] { window.Actions()->actDeleteRecycle->trigger(); }, "confirm-trash.png", Qt::Key_Escape);
+    QVERIFY(!trash.Shot.isNull() && trash.Shows(QMessageBox::Question));
+    QVERIFY(OnlyShownSelected(trash.Shot, window, {{"video", "holiday.mkv"}}, SomeRows));
     SelectRows(*window, {{"video"}, {"code"}});
-    WithDialog(
+    TDialogShot forGood = WithDialog(
         *window, [&] { window.Actions()->actDeleteNoRecycle->trigger(); }, "confirm-for-good.png", Qt::Key_Escape);
-    SelectRows(*window, {{"photos", "2023", "[", "img1.jpg"}, {"photos", "2023", "[", "img2.jpg"}});
-    WithDialog(
+    QVERIFY(!forGood.Shot.isNull() && forGood.Shows(QMessageBox::Warning));
+    QVERIFY(OnlyShownSelected(forGood.Shot, window, {{"video"}, {"code"}}, SomeRows));
+    const QList<QStringList> two = {{"photos", "2023", "[", "img1.jpg"}, {"photos", "2023", "[", "img2.jpg"}};
+    SelectRows(*window, two);
+    TDialogShot properties = WithDialog(
         *window, [&] { window.Actions()->actProperties->trigger(); }, "properties-two-files.png", Qt::Key_Escape);
+    QVERIFY(!properties.Shot.isNull());
+    QVERIFY(ColoursIn(properties.Shot, properties.Dialog) > 8);  // the dialog, drawn with its text
+    // Right of the dialog, the two files' rows selected and the next one not.
+    for (const QStringList& file : two) QVERIFY(ShownSelected(properties.Shot, window, file, colModified));
+    QVERIFY(!ShownSelected(properties.Shot, window, {"photos", "2023", "[", "img3.jpg"}, colModified));
 
     // Deleting a folder for good: what another file system holds in it stays (needs root to
     // mount; without, the report is about nothing and not taken).
@@ -135,7 +202,10 @@ private slots:
       QTimer::singleShot(600, [&] {
         QWidget* report = QApplication::activeModalWidget();
         if (!report) return;
-        reported = SaveWith(*window, report, "failure-report.png");
+        const QImage shot = SaveWith(*window, report, "failure-report.png");
+        auto* box = qobject_cast<QMessageBox*>(report);
+        reported = !shot.isNull() && box && IconPixels(shot, IconArea(box, window.get()), QMessageBox::Warning) > 50 &&
+                   box->text().contains(QStringLiteral("another file system is mounted there"));
         QTest::keyClick(report, Qt::Key_Return);
       });
     });
@@ -143,7 +213,23 @@ private slots:
     if (Mounted) QVERIFY(reported);
     QTRY_VERIFY(!window.timRefreshTree()->isActive());
     QTest::qWait(50);
-    QVERIFY(SaveWith(*window, nullptr, "tree-after-deleting-a-folder.png"));
+    const QImage after = SaveWith(*window, nullptr, "tree-after-deleting-a-folder.png");
+    QVERIFY(!after.isNull());
+    // The deleted rows stay, red and with empty bars; the rest takes the shares of what is left.
+    const QColor red = QColor::fromRgb(DeletedTextColour);
+    auto cell = [&](const QStringList& path, int column) {
+      return CellInWindow(window.vst(), TreeRow(*window, path).siblingAtColumn(column), window.get());
+    };
+    // Without the mount the whole folder went, and its row is the one in red.
+    const QStringList gone = Mounted ? QStringList{"video", "holiday.mkv"} : QStringList{"video"};
+    QVERIFY(CountNear(after, cell(gone, colSize), red, 40) > 10);
+    QCOMPARE(BarIn(after, cell(gone, colPercent), LevelBarColours[gone.size()]).Filled, 0);
+    QCOMPARE(CountNear(after, cell({"photos"}, colSize), red, 40), 0);
+    if (Mounted) {
+      const TShownBar photos = BarIn(after, cell({"photos"}, colPercent), LevelBarColours[1]);
+      QVERIFY2(ShowsShare(photos, 8'500'000 / 8'813'000.0 * 100), qPrintable(QString::number(photos.Share())));
+      QVERIFY(CountNear(after, cell({"video", "archive", "old.avi"}, colSize), red, 40) == 0);
+    }
   }
 };
 

@@ -369,7 +369,7 @@ private slots:
     // and the live updates may or may not have marked meanwhile), and after the refresh the
     // totals match a new scan.
     QTRY_VERIFY(!window.timRefreshTree()->isActive());
-    const TTreeNodes& nodes = window.TreeModel()->Nodes();
+    const TFolderModel& nodes = window.TreeModel()->Nodes();
     bool victimCounted = false;
     for (uint32_t n = 0; n < nodes.Count(); ++n) {
       const std::string path = ToUtf8(window.Scanner().Engine()->FullPath(nodes.Entry(n)));
@@ -458,7 +458,7 @@ private slots:
     QVERIFY(Exists(Bytes(trash) + "caf\xE9"));
     QVERIFY(QFile::exists(trash + "dir/inner.txt"));
     QVERIFY(!Exists(r + "/caf\xE9"));
-    const TTreeNodes& nodes = window.TreeModel()->Nodes();
+    const TFolderModel& nodes = window.TreeModel()->Nodes();
     QVERIFY(nodes.Entry(window.TreeModel()->NodeOf(TreeRow(*window, {"dir"})))->Deleted);
     if (mounted) {
       QCOMPARE(Fixture.Messages.size(), 2);
@@ -640,7 +640,7 @@ private slots:
     QTest::keyClick(view, Qt::Key_Delete, Qt::ShiftModifier);
     QVERIFY(!QFile::exists(root + "/B/b1"));
     QTRY_VERIFY(!window.timRefreshTree()->isActive());
-    const TTreeNodes& nodes = window.TreeModel()->Nodes();
+    const TFolderModel& nodes = window.TreeModel()->Nodes();
     QVERIFY(nodes.Entry(window.TreeModel()->NodeOf(TreeRow(*window, {"B", "[", "b1"})))->Deleted);
     const QModelIndex group = TreeRow(*window, {"B", "["});
     QCOMPARE(nodes.Entry(window.TreeModel()->NodeOf(group))->TotalFiles(), 3u);

@@ -175,7 +175,7 @@ private slots:
     window->resize(1000, 600);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    window.TreeModel()->Install(rows.Table.Nodes(), rows.Table.Engine.get());
+    window.TreeModel()->Install(rows.Table.Folders(), rows.Table.Engine.get());
     rows.Deleted->Deleted = 1;
     QTreeView* vst = window.vst();
     const QModelIndex root = window.TreeModel()->RootIndex();

@@ -47,13 +47,13 @@ struct TLookupTree {
     Named["new\nline"] = Table.File(r, u"new\nline", 1);
     Nodes = Table.Nodes();
   }
-  TTreeNodes Nodes;
+  TFolderModel Nodes;
 };
 
 std::u16string U(const QString& s) { return s.toStdU16String(); }
 
 QString NodePath(const TLookupTree& tree, uint32_t node) {
-  if (node == TTreeNodes::NoNode) return QStringLiteral("<none>");
+  if (node == TFolderModel::NoNode) return QStringLiteral("<none>");
   if (node == 0) return QStringLiteral("<root>");
   for (const auto& [path, entry] : tree.Named)
     if (tree.Nodes.Entry(node) == entry) return path;
@@ -253,7 +253,7 @@ private slots:
     table.Folder(extend, u"$RmMetadata");  // a user record number below a system folder
     table.File(big, u"x", 100);
     table.File(table.Folder(root, u"other"), u"y", 10);
-    const TTreeNodes nodes = table.Nodes();
+    const TFolderModel nodes = table.Nodes();
     const TWatchFolders folders = WatchFoldersOf(nodes);
     QStringList paths;
     for (uint32_t i = 1; i < folders.Size(); ++i) paths << QString::fromStdU16String(folders.Path(u"/data", i));
@@ -270,7 +270,7 @@ private slots:
   void TakeOutOfTotalsEqualsComputeTotals() {
     struct TRandomTable {
       TTreeTable Table{u"/data"};
-      TTreeNodes Nodes;
+      TFolderModel Nodes;
       TRandomTable() {
         std::mt19937 random(7);
         std::vector<TFileEntry*> folders{Table.Root()};

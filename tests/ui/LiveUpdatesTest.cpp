@@ -106,7 +106,7 @@ public:
 
   TFileEntry* Entry(const QString& relative) {
     const uint32_t node = Node(relative);
-    return node == TTreeNodes::NoNode ? nullptr : Window.TreeModel()->Nodes().Entry(node);
+    return node == TFolderModel::NoNode ? nullptr : Window.TreeModel()->Nodes().Entry(node);
   }
   uint32_t Node(const QString& relative) {
     return Window.Live().FindNodeByPath(relative.isEmpty() ? Root : Root + QLatin1Char('/') + relative);
@@ -364,7 +364,7 @@ private slots:
     TLiveWindow live(Fixture, root, {false});
     QVERIFY2(live.Ready(), WaitFailure);
     const TTreeModel& model = *live.Window.TreeModel();
-    const TTreeNodes& nodes = model.Nodes();
+    const TFolderModel& nodes = model.Nodes();
     // The rows of the subtree (the file group of gone/sub among them) and their figures.
     std::vector<uint32_t> removed{live.Node("gone")};
     for (size_t i = 0; i < removed.size(); ++i)
@@ -646,7 +646,7 @@ private slots:
     QVERIFY(fs::remove(Fs(point + "/case/abc")));
     const auto marked = [&](const char* relative) {
       const uint32_t node = window.Live().FindNodeByPath(point + "/" + relative);
-      return node != TTreeNodes::NoNode && window.TreeModel()->Nodes().Entry(node)->Deleted;
+      return node != TFolderModel::NoNode && window.TreeModel()->Nodes().Entry(node)->Deleted;
     };
     QVERIFY2(WaitUntil([&] { return marked("case/abc"); }, "the mark of case/abc"), WaitFailure);
     QVERIFY(!marked("case/ABC"));

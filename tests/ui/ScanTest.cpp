@@ -132,6 +132,7 @@ private slots:
     QVERIFY(window.Scanner().Engine());
     QVERIFY(window.Scanner().Root());
     QCOMPARE(window.Scanner().Root(), window.TreeModel()->Nodes().Entry(0));
+    QCOMPARE(&window.TreeModel()->Nodes(), window.Scanner().Folders());  // the results' model, not a copy
     QCOMPARE(qulonglong(window.Scanner().Root()->TotalSize()), rootSize);
     QVERIFY(window.vst()->isExpanded(window.TreeModel()->RootIndex()));
     QVERIFY(window.Scan().btnScan->isVisibleTo(window.get()));

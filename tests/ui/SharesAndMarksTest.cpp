@@ -56,7 +56,7 @@ struct TShareSums {
 
 TShareSums SharesOf(const TTreeModel& model) {
   TShareSums sums;
-  const TTreeNodes& nodes = model.Nodes();
+  const TFolderModel& nodes = model.Nodes();
   for (uint32_t node = 0; node < nodes.Count(); ++node) {
     sums.Largest = std::max(sums.Largest, model.Share(node));
     if (nodes.Parent(node) == 0) sums.OfRootChildren += model.Share(node);
@@ -207,7 +207,7 @@ private slots:
     QVERIFY(WaitForScan(*window));
 
     const TTreeModel& model = *window.TreeModel();
-    const TTreeNodes& nodes = model.Nodes();
+    const TFolderModel& nodes = model.Nodes();
     int notScanned = 0, listed = 0;
     for (uint32_t node = 1; node < nodes.Count(); ++node) {
       if (nodes.IsFileGroup(node) || !nodes.Entry(node)->IsFolder()) {
@@ -248,7 +248,7 @@ private slots:
     const TTreeModel& model = *window.TreeModel();
     const uint32_t lockedNode = model.NodeOf(ChildNamed(model, model.RootIndex(), QStringLiteral("locked")));
     const uint32_t openNode = model.NodeOf(ChildNamed(model, model.RootIndex(), QStringLiteral("open")));
-    QVERIFY(lockedNode != TTreeNodes::NoNode && openNode != TTreeNodes::NoNode);
+    QVERIFY(lockedNode != TFolderModel::NoNode && openNode != TFolderModel::NoNode);
     QCOMPARE(model.MarkOf(lockedNode), TFolderMark::Unreadable);
     QCOMPARE(model.IndexOf(lockedNode).data(Qt::ToolTipRole).toString(),
              QStringLiteral("could not be read: Permission denied"));
@@ -271,7 +271,7 @@ private slots:
     const TTreeModel& importedModel = *imported.TreeModel();
     const uint32_t gap =
         importedModel.NodeOf(ChildNamed(importedModel, importedModel.RootIndex(), QStringLiteral("gap")));
-    QVERIFY(gap != TTreeNodes::NoNode);
+    QVERIFY(gap != TFolderModel::NoNode);
     QCOMPARE(importedModel.MarkOf(gap), TFolderMark::Unreadable);
     QCOMPARE(importedModel.MarkText(gap), QStringLiteral("could not be read"));
   }

@@ -58,11 +58,11 @@ private slots:
     if (withSubfolder) table.File(table.Folder(folder, u"sub"), u"big", 1000);
     for (int i = 1; i <= files; ++i) table.File(folder, u"f" + std::u16string(1, char16_t('0' + i)), 10 * i, 1 + i);
     TTreeModel model;
-    model.Install(table.Nodes(), table.Engine.get());
+    model.Install(table.Folders(), table.Engine.get());
     const QModelIndex at = withSubfolder ? model.index(0, 0, model.RootIndex()) : model.RootIndex();
     QCOMPARE(ChildTexts(model, at), children);
 
-    const TTreeNodes& nodes = model.Nodes();
+    const TFolderModel& nodes = model.Nodes();
     if (files < 4) {
       QVERIFY(nodes.FileGroupRecords.empty());
       return;
@@ -71,7 +71,7 @@ private slots:
     const QModelIndex groupIndex = model.index(model.rowCount(at) - 1, 0, at);
     const uint32_t group = model.NodeOf(groupIndex);
     QCOMPARE(nodes.FileGroupNodes, std::vector<uint32_t>{group});
-    const TTreeNodeData data = nodes.Data(group);
+    const TFolderNodeData data = nodes.Data(group);
     QVERIFY(data.IsFileGroup);
     QCOMPARE(data.Entry, &nodes.FileGroupRecords.front().Record);
     QCOMPARE(data.PercentBase, folder);
@@ -107,7 +107,7 @@ private slots:
     QFETCH(QStringList, ascending);
     TSortTable sample;
     TTreeModel model;
-    model.Install(sample.Table.Nodes(), sample.Table.Engine.get());
+    model.Install(sample.Table.Folders(), sample.Table.Engine.get());
     model.SortTree(column, Qt::AscendingOrder);
     QCOMPARE(ChildTexts(model, model.RootIndex()), ascending);
     model.SortTree(column, Qt::DescendingOrder);
@@ -124,7 +124,7 @@ private slots:
     TSortTable sample;
     TTreeModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.Install(sample.Table.Nodes(), sample.Table.Engine.get());
+    model.Install(sample.Table.Folders(), sample.Table.Engine.get());
     QTreeView view;
     view.setModel(&model);
     view.expandAll();
@@ -146,7 +146,7 @@ private slots:
     TFileEntry* at = table.Root();
     for (int i = 0; i < Depth; ++i) at = table.Folder(at, u"d");
     table.File(at, u"leaf", 1);
-    TTreeNodes nodes;
+    TFolderModel nodes;
     nodes.Build(table.Engine->Entries, table.Engine->Directories.Find(5));
     nodes.Sort(colFolder, false);
     QCOMPARE(nodes.Count(), uint32_t(Depth + 2));

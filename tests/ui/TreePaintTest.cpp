@@ -43,7 +43,7 @@ struct TPaintTable {
     TFileEntry* gaps = Table.Folder(root, u"gaps");
     Table.Folder(gaps, u"not scanned")->Flags |= FlagNotScanned;
     Table.Folder(gaps, u"unreadable")->Flags |= FlagUnreadable;
-    Model.Install(Table.Nodes(), Table.Engine.get());
+    Model.Install(Table.Folders(), Table.Engine.get());
     Deleted->Deleted = 1;  // as the live updates mark it
   }
   // The node at the path of Folder texts below the root ("" for the root).
@@ -53,7 +53,7 @@ struct TPaintTable {
       const QModelIndex parent = at;
       for (int row = 0; row < Model.rowCount(parent); ++row)
         if (Model.index(row, 0, parent).data().toString() == name) at = Model.index(row, 0, parent);
-      if (at == parent) return TTreeNodes::NoNode;
+      if (at == parent) return TFolderModel::NoNode;
     }
     return Model.NodeOf(at);
   }
@@ -129,7 +129,7 @@ private slots:
     QFETCH(bool, struck);
     TPaintTable sample;
     const uint32_t node = sample.Find(path);
-    QVERIFY(node != TTreeNodes::NoNode);
+    QVERIFY(node != TFolderModel::NoNode);
     const QList<QIcon> images = FolderImages();
     TFileAssociationDetails icons;
     TTreeDelegate delegate(images, icons, nullptr);
@@ -267,7 +267,7 @@ private slots:
       TTreeTable table;
       table.File(table.Root(), u"data", rootSize);
       TScanResult results;
-      results.Nodes = table.Nodes();
+      results.Folders = std::make_unique<TFolderModel>(table.Nodes());
       results.Root = table.Engine->Directories.Find(5);
       results.Engine = std::move(table.Engine);
       window.Scanner().HandOver(results, false);

@@ -27,13 +27,18 @@ public:
   }
 
   // Totals, tree order and the nodes, sorted by column (descending unless told).
-  TTreeNodes Nodes(int column = colSize, bool descending = true) {
+  TFolderModel Nodes(int column = colSize, bool descending = true) {
     Engine->ComputeTotals(false);
     SortTreeOrder(Engine->Entries);
-    TTreeNodes nodes;
+    TFolderModel nodes;
     nodes.Build(Engine->Entries, Engine->Directories.Find(5));
     nodes.Sort(column, descending);
     return nodes;
+  }
+  // The same, kept here for a tree model to show (it refers to the model, as to the scan's).
+  TFolderModel* Folders(int column = colSize, bool descending = true) {
+    Shown = Nodes(column, descending);
+    return &Shown;
   }
 
   // The record number the next entry gets (then one more for each).
@@ -42,6 +47,7 @@ public:
   std::unique_ptr<TNTFS_FILES> Engine;
 
 private:
+  TFolderModel Shown;
   TFileEntry* Add(TFileEntry* parent, const std::u16string& name, bool folder, uint64_t size, double modified,
                   uint32_t attributes) {
     TEntryFields fields;

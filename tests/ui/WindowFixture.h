@@ -18,14 +18,15 @@ inline std::vector<TDriveItem> SampleDrives() {
 }
 
 // A table handed over as the results of a scan, without running one: totals summed, entries in
-// tree order, the tree's nodes built and sorted by size.
+// tree order, the folder model built and sorted by size.
 inline void LoadResults(const TWindowProbe& window, std::unique_ptr<TNTFS_FILES> engine) {
   TScanResult result;
   engine->ComputeTotals(false);
   SortTreeOrder(engine->Entries);
   result.Root = engine->Directories.Find(5);
-  result.Nodes.Build(engine->Entries, result.Root);
-  result.Nodes.Sort(2, true);
+  result.Folders = std::make_unique<TFolderModel>();
+  result.Folders->Build(engine->Entries, result.Root);
+  result.Folders->Sort(2, true);
   result.Engine = std::move(engine);
   window.Scanner().HandOver(result, false);
 }

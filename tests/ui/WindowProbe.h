@@ -28,6 +28,7 @@ public:
   QTreeView* vstFiles() const { return W->vstFiles; }
   TTreeModel* TreeModel() const { return W->TreeModel; }
   TFilesModel* FilesModel() const { return W->FilesModel; }
+  TItemSelection& Selection() const { return *W->Selection; }
   TFileAssociationDetails& FileAssociations() const { return *W->FileAssociations; }
 
   TScanController& Scanner() const { return *W->Scanner; }

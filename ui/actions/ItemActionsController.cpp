@@ -98,12 +98,21 @@ void TItemActionsController::UpdateItemActions() {
   W.Actions->actCopyPath->setEnabled(true);
 }
 
+const QAbstractItemView* TItemActionsController::SelectionView() const {
+  switch (W.Selection->View()) {
+    case TItemView::Tree: return W.vst;
+    case TItemView::Files: return W.vstFiles;
+    case TItemView::None: break;
+  }
+  return nullptr;
+}
+
 TSelectedItems TItemActionsController::GetSelectedItems(bool folderMode, bool skipNested) const {
   TSelectedItems items;
-  const QAbstractItemView* view = W.ShownView();
+  const QAbstractItemView* view = SelectionView();
   if (!Results.Engine() || !view) return items;
   const bool tree = view == W.vst;
-  const TTreeNodes& nodes = W.TreeModel->Nodes();
+  const TFolderModel& nodes = W.TreeModel->Nodes();
 
   // The selected rows in the view's order, each parent before its children.
   struct TRow {
@@ -114,7 +123,7 @@ TSelectedItems TItemActionsController::GetSelectedItems(bool folderMode, bool sk
   for (const QModelIndex& index : view->selectionModel()->selectedRows()) {
     TRow row{{}, index};
     if (tree)
-      for (uint32_t n = W.TreeModel->NodeOf(index); n != TTreeNodes::NoNode; n = nodes.Parent(n))
+      for (uint32_t n = W.TreeModel->NodeOf(index); n != TFolderModel::NoNode; n = nodes.Parent(n))
         row.Rows.insert(row.Rows.begin(), nodes.Row(n));
     else row.Rows.push_back(uint32_t(index.row()));
     rows.push_back(std::move(row));
@@ -124,12 +133,12 @@ TSelectedItems TItemActionsController::GetSelectedItems(bool folderMode, bool sk
   std::u16string previous;
   std::unordered_set<uint32_t> itemNodes;
   auto nested = [&](uint32_t node) {
-    for (uint32_t n = node; n != TTreeNodes::NoNode; n = nodes.Parent(n))
+    for (uint32_t n = node; n != TFolderModel::NoNode; n = nodes.Parent(n))
       if (itemNodes.count(n)) return true;
     return false;
   };
   for (const TRow& row : rows) {
-    const uint32_t node = tree ? W.TreeModel->NodeOf(row.Index) : TTreeNodes::NoNode;
+    const uint32_t node = tree ? W.TreeModel->NodeOf(row.Index) : TFolderModel::NoNode;
     TFileEntry* e = tree ? nodes.Entry(node) : W.FilesModel->Entry(row.Index);
     if (!e || e->Deleted) continue;
     std::u16string path;
@@ -322,7 +331,7 @@ void TItemActionsController::DeleteSelected(bool recycle) {
 
 bool TItemActionsController::MarkVanished(uint32_t node) {
   // Looked up on disk without following links: exactly what vanished gets the mark.
-  const TTreeNodes& nodes = W.TreeModel->Nodes();
+  const TFolderModel& nodes = W.TreeModel->Nodes();
   bool marked = false;
   std::vector<uint32_t> stack{node};
   while (!stack.empty()) {

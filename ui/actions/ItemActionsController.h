@@ -4,6 +4,7 @@
 // deletion removed is marked through the live updates, which take it out of the totals.
 #include "FilesModel.h"
 #include "ItemContextMenu.h"
+#include "ItemSelection.h"
 #include "Launch.h"
 #include "LiveController.h"
 #include "MainActions.h"
@@ -32,7 +33,7 @@ struct TItemActionsWindow {
   QTreeView* vstFiles = nullptr;
   TTreeModel* TreeModel = nullptr;
   TFilesModel* FilesModel = nullptr;
-  std::function<QAbstractItemView*()> ShownView;  // whose selection counts; none on the About page
+  const TItemSelection* Selection = nullptr;  // its view's selection counts; none on the About page
   std::function<QString(uint64_t bytes)> SizeText;
   std::function<QString()> TerminalSetting;  // a terminal the settings file names, or empty
   TMessageHook MessageHook;
@@ -67,6 +68,8 @@ private:
   // machine.
   void UpdateItemActions();
   TItemDialogs ItemDialogs() const;
+  // The view whose selected rows the actions take: the one the shared selection follows.
+  const QAbstractItemView* SelectionView() const;
   QMessageBox::StandardButton Ask(const TMessage& message) const;
   bool ConfirmManyStarts(size_t count, const QString& tail);
   void StartForItem(const TLaunch& launch, const std::u16string& path);

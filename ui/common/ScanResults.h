@@ -1,7 +1,9 @@
 #pragma once
 // What the views and commands read of the results on screen: the engine that holds their table,
-// its root folder and where they came from. The scan controller keeps them; before a new scan
-// replaces them, everything that points into the table lets go of it.
+// the folder model built from it, its root folder and where they came from. The scan controller
+// keeps them; before a new scan replaces them, everything that points into the table or the
+// model lets go of it.
+#include "FolderModel.h"
 #include "ScanEngine.h"
 
 #include <QString>
@@ -13,6 +15,9 @@ public:
   // The engine of the current results and its root folder; none before results exist.
   virtual TNTFS_FILES* Engine() const = 0;
   virtual TFileEntry* Root() const = 0;
+  // The children of every folder in the tree's order, shared by the views of the folders; none
+  // before results exist. Only the tree sorts it (its header's order).
+  virtual const TFolderModel* Folders() const = 0;
   // The mount point of a drive, the folder, or empty after a dump or image file and before the
   // first scan: where the results' paths are on this machine.
   virtual const QString& RootPath() const = 0;

@@ -85,7 +85,7 @@ void TLiveController::StopChangeNotifications() {
   timRefreshTree->stop();
   Refresh.Reset();
   SweepTimer->stop();
-  SweepNext = TTreeNodes::NoNode;
+  SweepNext = TFolderModel::NoNode;
   ViewportTimer->stop();
   CheckFlush->stop();
   Checker->Clear();  // its tags are nodes of this tree; after this it wakes nobody
@@ -109,7 +109,7 @@ void TLiveController::shNotifyDelete(uint, const QString& path) {
   TWorkTimer work(Work.HandlerNanoseconds);
   ++Work.Events;
   const uint32_t node = FindNodeByPath(path);
-  if (node == TTreeNodes::NoNode) return;
+  if (node == TFolderModel::NoNode) return;
   // Only what is really gone: a file that an editor saved by renaming the old one away and
   // writing it anew keeps its row. The checker's thread looks, in the order of the events.
   const TFileEntry* entry = TreeModel->Nodes().Entry(node);
@@ -122,7 +122,7 @@ void TLiveController::TakeCheckResults() {
   const std::vector<TExistenceChecker::TResult> results = Checker->TakeResults();
   if (!LiveResults()) return;
   TWorkTimer work(Work.HandlerNanoseconds);
-  const TTreeNodes& nodes = TreeModel->Nodes();
+  const TFolderModel& nodes = TreeModel->Nodes();
   bool marked = false;
   for (const TExistenceChecker::TResult& r : results) {
     if (!r.Gone || r.Tag >= nodes.Count() || nodes.Entry(uint32_t(r.Tag))->Deleted) continue;
@@ -143,11 +143,11 @@ void TLiveController::shNotifyUpdateDir(uint flags, const QString& path) {
     return;
   }
   const uint32_t node = FindNodeByPath(path);
-  if (node != TTreeNodes::NoNode && CheckChildrenExist(node) > 0) RefreshAfterMarks();
+  if (node != TFolderModel::NoNode && CheckChildrenExist(node) > 0) RefreshAfterMarks();
 }
 
 uint32_t TLiveController::FindNodeByPath(const QString& path) {
-  if (!Results.Ready()) return TTreeNodes::NoNode;
+  if (!Results.Ready()) return TFolderModel::NoNode;
   return PathLookup.FindNodeByPath(TreeModel->Nodes(), Utf16(Results.RootPath()), Utf16(path));
 }
 
@@ -164,7 +164,7 @@ void TLiveController::MarkFileDeleted(TFileEntry* file) {
 }
 
 int TLiveController::CheckChildrenExist(uint32_t node) {
-  const TTreeNodes& nodes = TreeModel->Nodes();
+  const TFolderModel& nodes = TreeModel->Nodes();
   if (!Results.Engine() || nodes.IsFileGroup(node) || !nodes.Entry(node)->IsFolder()) return 0;
   const int marked = CheckChildren(nodes, node, ToUtf8(Results.Engine()->FullPath(nodes.Entry(node))), Unsummed);
   if (marked > 0) StartOnce(ViewportTimer);
@@ -188,9 +188,9 @@ void TLiveController::RefreshAfterMarks() {
 }
 
 void TLiveController::SweepSlice() {
-  if (!LiveResults() || SweepNext == TTreeNodes::NoNode) return;
+  if (!LiveResults() || SweepNext == TFolderModel::NoNode) return;
   TWorkTimer work(Work.HandlerNanoseconds);
-  const TTreeNodes& nodes = TreeModel->Nodes();
+  const TFolderModel& nodes = TreeModel->Nodes();
   QElapsedTimer slice;
   slice.start();
   int marked = 0;
@@ -204,7 +204,7 @@ void TLiveController::SweepSlice() {
     RefreshAfterMarks();
   }
   if (SweepNext < nodes.Count()) SweepTimer->start();
-  else SweepNext = TTreeNodes::NoNode;
+  else SweepNext = TFolderModel::NoNode;
 }
 
 void TLiveController::timRefreshTreeTimer() {
@@ -232,9 +232,9 @@ void TLiveController::timRefreshTreeTimer() {
   Unsummed.clear();
   // Group records are copies outside the table: they take their folder's new figures, as the
   // tree's build made them.
-  const TTreeNodes& nodes = TreeModel->Nodes();
+  const TFolderModel& nodes = TreeModel->Nodes();
   for (const uint32_t group : nodes.FileGroupNodes) {
-    if (nodes.Parent(group) == TTreeNodes::NoNode) continue;
+    if (nodes.Parent(group) == TFolderModel::NoNode) continue;
     TFileEntry& record = *nodes.Entry(group);
     const TFileEntry& folder = *nodes.Entry(nodes.Parent(group));
     TFolderTotals& t = record.Totals();

@@ -37,7 +37,7 @@ public:
   void StartChangeNotifications();
   void StopChangeNotifications();
 
-  // The node at a path as the notifications report it, or TTreeNodes::NoNode.
+  // The node at a path as the notifications report it, or TFolderModel::NoNode.
   uint32_t FindNodeByPath(const QString& path);
   // Marks node and everything below it deleted; the views show it at their next repaint.
   // Marks go through here (or MarkFileDeleted): the refresh takes what they marked out of the
@@ -88,8 +88,8 @@ private:
   TNodeLookup PathLookup;
   std::unique_ptr<TExistenceChecker> Checker;  // tagged with the nodes that events name
   TRefreshSchedule Refresh;
-  std::vector<TFileEntry*> Unsummed;        // marked since the last refresh, still in the totals
-  uint32_t SweepNext = TTreeNodes::NoNode;  // the next node of a running sweep
+  std::vector<TFileEntry*> Unsummed;          // marked since the last refresh, still in the totals
+  uint32_t SweepNext = TFolderModel::NoNode;  // the next node of a running sweep
   QTimer* SweepTimer;
   QTimer* CheckFlush;
   QTimer* ViewportTimer;

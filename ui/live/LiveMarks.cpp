@@ -15,7 +15,7 @@ bool IsFollowedFolder(const TFileEntry* e) {
 
 }  // namespace
 
-void MarkSubtree(const TTreeNodes& nodes, uint32_t node, std::vector<TFileEntry*>& marked) {
+void MarkSubtree(const TFolderModel& nodes, uint32_t node, std::vector<TFileEntry*>& marked) {
   // Chains deeper than any stack exist (longer than PATH_MAX): an explicit one.
   thread_local std::vector<uint32_t> stack;
   stack.assign(1, node);
@@ -39,7 +39,7 @@ TItemKind KindOf(const TFileEntry& entry) {
 
 bool IsGoneFromDisk(const std::string& path, const TFileEntry& entry) { return IsGoneFromDisk(path, KindOf(entry)); }
 
-int CheckChildren(const TTreeNodes& nodes, uint32_t folder, const std::string& folderPath,
+int CheckChildren(const TFolderModel& nodes, uint32_t folder, const std::string& folderPath,
                   std::vector<TFileEntry*>& marked) {
   int count = 0;
   std::string path = folderPath;
@@ -112,18 +112,18 @@ void TDeletedFolderFigures::Restore() const {
   }
 }
 
-bool InSystemFolder(const TTreeNodes& nodes, uint32_t node) {
-  for (uint32_t n = nodes.Parent(node); n != TTreeNodes::NoNode; n = nodes.Parent(n))
+bool InSystemFolder(const TFolderModel& nodes, uint32_t node) {
+  for (uint32_t n = nodes.Parent(node); n != TFolderModel::NoNode; n = nodes.Parent(n))
     if (!IsUserRecord(nodes.Entry(n)->RecordNumber())) return true;
   return false;
 }
 
-bool IsSweptFolder(const TTreeNodes& nodes, uint32_t node) {
+bool IsSweptFolder(const TFolderModel& nodes, uint32_t node) {
   const TFileEntry* e = nodes.Entry(node);
   return !nodes.IsFileGroup(node) && !e->Deleted && IsFollowedFolder(e) && !InSystemFolder(nodes, node);
 }
 
-TWatchFolders WatchFoldersOf(const TTreeNodes& nodes) {
+TWatchFolders WatchFoldersOf(const TFolderModel& nodes) {
   TWatchFolders folders;
   if (nodes.Empty()) return folders;
   std::vector<std::pair<uint32_t, uint32_t>> queue{{0, TWatchFolders::Root}};  // node, folder index

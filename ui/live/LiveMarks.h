@@ -4,7 +4,7 @@
 // to watch. Marks are never taken back; nodes are never removed or added.
 #include "ExistenceCheck.h"
 #include "FileAttributes.h"
-#include "TreeNodes.h"
+#include "FolderModel.h"
 #include "WatchFolders.h"
 
 #include <string>
@@ -15,7 +15,7 @@ namespace tarvelo {
 // Sets Deleted on node's entry and on every entry below it (a file group's record included),
 // and appends the entries of the file table it marked to `marked`. A child already marked has
 // its whole subtree marked: it is not walked again.
-void MarkSubtree(const TTreeNodes& nodes, uint32_t node, std::vector<TFileEntry*>& marked);
+void MarkSubtree(const TFolderModel& nodes, uint32_t node, std::vector<TFileEntry*>& marked);
 
 // A deleted subtree reads as it did when it was marked: its folders keep the figures they had
 // then (as its files keep their sizes), struck out; only the folders that remain lose them.
@@ -49,16 +49,16 @@ bool IsGoneFromDisk(const std::string& path, const TFileEntry& entry);
 // Marks the children of folder (the files of its group included) that are gone from disk;
 // folderPath is the folder's full path. System records are left alone. Returns how many
 // were marked.
-int CheckChildren(const TTreeNodes& nodes, uint32_t folder, const std::string& folderPath,
+int CheckChildren(const TFolderModel& nodes, uint32_t folder, const std::string& folderPath,
                   std::vector<TFileEntry*>& marked);
 
 // Whether node lies in a folder of the volume's own records ($Extend and the like).
-bool InSystemFolder(const TTreeNodes& nodes, uint32_t node);
+bool InSystemFolder(const TFolderModel& nodes, uint32_t node);
 // Whether the sweep after lost events checks node's children.
-bool IsSweptFolder(const TTreeNodes& nodes, uint32_t node);
+bool IsSweptFolder(const TFolderModel& nodes, uint32_t node);
 
 // The folders to follow, breadth first in the tree's order: links and the volume's own folders
 // are left out, with what lies below them.
-TWatchFolders WatchFoldersOf(const TTreeNodes& nodes);
+TWatchFolders WatchFoldersOf(const TFolderModel& nodes);
 
 }  // namespace tarvelo

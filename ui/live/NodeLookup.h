@@ -7,7 +7,7 @@
 // the folder's own children; the group node itself has no name to match. Names match exactly:
 // "Report.txt" and "report.txt" are two files here. A cache of the last parent folder spares
 // the walk for the runs of events that come from one folder.
-#include "TreeNodes.h"
+#include "FolderModel.h"
 
 #include <memory>
 #include <optional>
@@ -25,7 +25,7 @@ class TNodeLookup {
 public:
   // The node at path, or NoNode. The nodes must be those the index was made for: Clear it
   // whenever the tree is built again or cleared.
-  uint32_t FindNodeByPath(const TTreeNodes& nodes, std::u16string_view root, std::u16string_view path);
+  uint32_t FindNodeByPath(const TFolderModel& nodes, std::u16string_view root, std::u16string_view path);
   void Clear();
 
   size_t IndexedChildren() const { return Indexed; }
@@ -42,16 +42,16 @@ private:
     std::unique_ptr<TSlot[]> Slots;
     uint32_t Mask = 0;
   };
-  uint32_t FindChild(const TTreeNodes& nodes, uint32_t folder, std::u16string_view name, bool foldersOnly);
-  uint32_t FindFolder(const TTreeNodes& nodes, std::u16string_view relative);
-  void Build(const TTreeNodes& nodes, uint32_t folder, bool foldersOnly, TIndex& index);
+  uint32_t FindChild(const TFolderModel& nodes, uint32_t folder, std::u16string_view name, bool foldersOnly);
+  uint32_t FindFolder(const TFolderModel& nodes, std::u16string_view relative);
+  void Build(const TFolderModel& nodes, uint32_t folder, bool foldersOnly, TIndex& index);
 
   std::unordered_map<uint32_t, TIndex> Indexes;        // by folder node: all its children
   std::unordered_map<uint32_t, TIndex> FolderIndexes;  // by folder node: its subfolders
   size_t Indexed = 0;
   size_t SlotCount = 0;
   std::u16string LastParentPath;  // below the root
-  uint32_t LastParent = TTreeNodes::NoNode;
+  uint32_t LastParent = TFolderModel::NoNode;
 };
 
 }  // namespace tarvelo

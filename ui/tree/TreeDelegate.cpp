@@ -32,7 +32,7 @@ void TTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   painter->setClipRect(option.rect, Qt::IntersectClip);
   DrawItemBackground(painter, option, index);
   const auto* model = qobject_cast<const TTreeModel*>(index.model());
-  const uint32_t node = model ? model->NodeOf(index) : TTreeNodes::NoNode;
+  const uint32_t node = model ? model->NodeOf(index) : TFolderModel::NoNode;
   if (model && node < model->Nodes().Count()) {
     QStyleOptionViewItem content = option;
     if (index.column() == colFolder) content.rect = DrawIndentation(painter, option, model->Nodes().Level(node));
@@ -59,7 +59,7 @@ QRect TTreeDelegate::DrawIndentation(QPainter* painter, const QStyleOptionViewIt
 }
 
 bool TTreeDelegate::NameIsCut(const QStyleOptionViewItem& option, const TTreeModel& model, uint32_t node) const {
-  const TTreeNodes& nodes = model.Nodes();
+  const TFolderModel& nodes = model.Nodes();
   QRect r = CellTextRect(TreeRowPlace(option.rect, nodes.Level(node), TreeContentKeep(option.fontMetrics)).Content);
   if (!nodes.IsFileGroup(node)) r.setLeft(r.left() + PictureIndent);
   return option.fontMetrics.horizontalAdvance(model.NameText(node)) > r.width();
@@ -68,7 +68,7 @@ bool TTreeDelegate::NameIsCut(const QStyleOptionViewItem& option, const TTreeMod
 bool TTreeDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                               const QModelIndex& index) {
   const auto* model = qobject_cast<const TTreeModel*>(index.model());
-  const uint32_t node = model ? model->NodeOf(index) : TTreeNodes::NoNode;
+  const uint32_t node = model ? model->NodeOf(index) : TFolderModel::NoNode;
   if (event->type() != QEvent::ToolTip || !model || node >= model->Nodes().Count())
     return QStyledItemDelegate::helpEvent(event, view, option, index);
   QStringList lines;
@@ -107,7 +107,7 @@ void TTreeDelegate::vstDrawNode(QPainter* painter, const QStyleOptionViewItem& o
 
 void TTreeDelegate::DrawFolderCell(QPainter* painter, const QStyleOptionViewItem& option, const TTreeModel& model,
                                    uint32_t node, QRect r) const {
-  const TTreeNodes& nodes = model.Nodes();
+  const TFolderModel& nodes = model.Nodes();
   const TFileEntry& e = *nodes.Entry(node);
   const bool group = nodes.IsFileGroup(node);
   const bool hidden = e.Attributes & AttrHidden;

@@ -1,9 +1,10 @@
 #pragma once
-// Model of the folder tree view (vst) over the compact node arrays of a scan: the internal id
-// of an index is its node, so parent, row and row count are O(1) and no object exists per node.
-// The display text of every cell is made on request, the same text the delegate paints.
+// Model of the folder tree view (vst) over the folder model of a scan, which the scan's results
+// own: the internal id of an index is its node, so parent, row and row count are O(1) and no
+// object exists per node. The display text of every cell is made on request, the same text the
+// delegate paints.
 #include "ScanEngine.h"
-#include "TreeNodes.h"
+#include "FolderModel.h"
 
 #include <QAbstractItemModel>
 #include <functional>
@@ -15,6 +16,8 @@ namespace tarvelo {
 // text is the row's tooltip.
 enum class TFolderMark { None, NotScanned, Unreadable };
 
+inline constexpr int TreeColumnCount = FolderColumnCount;
+
 class TTreeModel : public QAbstractItemModel {
   Q_OBJECT
 public:
@@ -22,16 +25,17 @@ public:
 
   explicit TTreeModel(QObject* parent = nullptr);
 
-  // Shows nodes built from engine's table (the engine outlives them: Clear comes first).
-  void Install(TTreeNodes nodes, const TNTFS_FILES* engine);
-  // Removes every node; the group records stay until FreeFileGroups.
+  // Shows the nodes of folders, built from engine's table. Both outlive the tree's use of them:
+  // Clear comes before either goes.
+  void Install(TFolderModel* folders, const TNTFS_FILES* engine);
+  // Lets go of the folder model: no rows.
   void Clear();
-  void FreeFileGroups();
-  // Sorts all levels by column; the views keep their expanded rows and selection.
+  // Sorts all levels of the folder model by column; the views keep their expanded rows and
+  // selection.
   void SortTree(int column, Qt::SortOrder order);
 
-  const TTreeNodes& Nodes() const { return TreeNodes; }
-  TTreeNodes& Nodes() { return TreeNodes; }
+  // The folder model shown, or an empty one.
+  const TFolderModel& Nodes() const { return Folders ? *Folders : NoFolders; }
   uint32_t NodeOf(const QModelIndex& index) const;
   QModelIndex IndexOf(uint32_t node, int column = 0) const;
   QModelIndex RootIndex() const { return IndexOf(0); }
@@ -48,7 +52,7 @@ public:
   // nodes are installed; the window keeps it current while it shows another figure there.
   uint64_t RootFound() const { return FoundBelowRoot; }
   void SetRootFound(uint64_t bytes) { FoundBelowRoot = bytes; }
-  bool IsRoot(uint32_t node) const { return TreeNodes.Parent(node) == TTreeNodes::NoNode; }
+  bool IsRoot(uint32_t node) const { return Nodes().Parent(node) == TFolderModel::NoNode; }
   // The mark of a folder's node (a file group's is none) and its text: "not scanned", "could
   // not be read: " and the system's reason (without one when the source gave none, as an
   // import's read errors); empty for none.
@@ -67,7 +71,8 @@ public:
   void sort(int column, Qt::SortOrder order) override;
 
 private:
-  TTreeNodes TreeNodes;
+  static const TFolderModel NoFolders;
+  TFolderModel* Folders = nullptr;
   const TNTFS_FILES* Engine = nullptr;
   uint64_t FoundBelowRoot = 0;
 };

@@ -150,13 +150,14 @@ void TScanController::StartScan(TScanRequest request, const QString& caption, bo
 }
 
 void TScanController::ReleaseResults() {
-  // The views point into the table: they go before the engine does.
+  // The views point into the folder model and the table, the model into the table: the views
+  // let go first, then the model goes, then the engine.
   emit Releasing();
   W.TreeModel->Clear();
   ResultsReady = false;
   RootEntry = nullptr;
+  FolderModel.reset();
   ScanEngine.reset();
-  W.TreeModel->FreeFileGroups();
 }
 
 void TScanController::ScanFailed(const QString& message) {
@@ -198,7 +199,8 @@ void TScanController::ScanFinished(TScanResult& result, std::exception_ptr error
 void TScanController::HandOver(TScanResult& result, bool driveScan) {
   const auto handOver = std::chrono::steady_clock::now();
   ScanEngine = std::move(result.Engine);
-  LoadTree(result);
+  FolderModel = std::move(result.Folders);
+  LoadTree();
   RootEntry = result.Root;
   DriveResults = driveScan;
   ShowVolumeUsedSpace();
@@ -229,9 +231,9 @@ void TScanController::SetScanControls(bool scanning) {
   W.panSearch->setEnabled(!scanning);
 }
 
-void TScanController::LoadTree(TScanResult& result) {
+void TScanController::LoadTree() {
   TTreeModel* model = W.TreeModel;
-  model->Install(std::move(result.Nodes), ScanEngine.get());
+  model->Install(FolderModel.get(), ScanEngine.get());
   // No root: a scan cancelled before it found one (without a cancel the scan fails instead).
   if (model->Nodes().Empty()) return;
   // The header may have been clicked while the scan ran.

@@ -1,7 +1,8 @@
 #pragma once
 // The scan of the drive box's item and the MFT dump of a drive: their jobs on threads of their
-// own, shown in the scan panel; the results a scan leaves (the engine, its root and where they
-// came from), handed over to the tree when it ends and released before the next one starts; the
+// own, shown in the scan panel; the results a scan leaves (the engine, its folder model, its root
+// and where they came from), handed over to the tree when it ends and released before the next
+// one starts; the
 // panel's summary of the selected drive; Save File List of the results' table.
 #include "BackgroundJob.h"
 #include "DiskSpace.h"
@@ -68,6 +69,7 @@ public:
 
   TNTFS_FILES* Engine() const override { return ScanEngine.get(); }
   TFileEntry* Root() const override { return RootEntry; }
+  const TFolderModel* Folders() const override { return FolderModel.get(); }
   const QString& RootPath() const override { return ScanRoot; }
   bool Ready() const override { return ResultsReady; }
   bool OfDrive() const override { return DriveResults; }
@@ -126,7 +128,7 @@ private:
   void ScanFailed(const QString& message);
   void ReleaseResults();
   void SetScanControls(bool scanning);
-  void LoadTree(TScanResult& result);
+  void LoadTree();
   void ShowDriveSpace(const QString& mountPoint);
   void DumpFinished(const QString& target, std::exception_ptr error);
 
@@ -140,6 +142,7 @@ private:
   std::function<void(uint64_t written)> DumpProgressHook;
 
   std::unique_ptr<TNTFS_FILES> ScanEngine;
+  std::unique_ptr<TFolderModel> FolderModel;  // of ScanEngine's table: goes before it
   TFileEntry* RootEntry = nullptr;
   QString ScanRoot;
   bool ResultsReady = false;

@@ -56,13 +56,13 @@ void RunScan(const TScanRequest& request, TScanResult& result, TBackgroundJob& j
     SortTreeOrder(engine.Entries);
     job.PostStatus(QStringLiteral("Loading tree..."));
     result.Root = engine.Directories.Find(5);
-    result.Nodes.Build(engine.Entries, result.Root);
-    result.Nodes.Sort(request.SortColumn, request.SortDescending);
+    result.Folders = std::make_unique<TFolderModel>();
+    result.Folders->Build(engine.Entries, result.Root);
+    result.Folders->Sort(request.SortColumn, request.SortDescending);
     result.ResultsSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - results).count();
   } catch (const std::exception& e) {
     job.SetCancelHook({});
-    result.Nodes.Clear();
-    result.Nodes.FreeFileGroups();
+    result.Folders.reset();
     result.Engine.reset();
     result.Root = nullptr;
     result.Error = QString::fromUtf8(e.what());

@@ -1,11 +1,11 @@
 #pragma once
 // What a scan does away from the GUI thread: create the engine for the source, scan, sum the
-// totals, put the table into tree order, build the tree's nodes and sort them once. The window
+// totals, put the table into tree order, build the folder model and sort it once. The window
 // takes the result over when the job has finished; until then no GUI code touches the table.
 #include "BackgroundJob.h"
 #include "FileTable.h"
 #include "SourceKind.h"
-#include "TreeNodes.h"
+#include "FolderModel.h"
 
 #include <QString>
 #include <functional>
@@ -28,12 +28,12 @@ struct TScanRequest {
 
 struct TScanResult {
   std::unique_ptr<TNTFS_FILES> Engine;
-  TTreeNodes Nodes;
-  TFileEntry* Root = nullptr;  // the table's root folder; none when the table has none
-  double ScanSeconds = 0;      // the engine's Scan alone
-  double ResultsSeconds = 0;   // what follows on the scan's thread: totals, tree order, nodes
-  bool StoppedEarly = false;   // Scan ended because of a cancel
-  QString Error;               // not empty: the scan failed and Engine is released
+  std::unique_ptr<TFolderModel> Folders;  // the folder model of Engine's table
+  TFileEntry* Root = nullptr;             // the table's root folder; none when the table has none
+  double ScanSeconds = 0;                 // the engine's Scan alone
+  double ResultsSeconds = 0;              // what follows on the scan's thread: totals, tree order, folder model
+  bool StoppedEarly = false;              // Scan ended because of a cancel
+  QString Error;                          // not empty: the scan failed and Engine is released
 };
 
 // The work of the scan job: reports its status texts and progress through job, stops early when

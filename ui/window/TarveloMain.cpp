@@ -168,6 +168,7 @@ QWidget* TfrmTarveloMain::BuildPages() {
 }
 
 void TfrmTarveloMain::CreateControllers() {
+  Selection = new TItemSelection(this);
   TScanWindow parts;
   parts.Window = this;
   parts.Panel = &Scan;
@@ -193,10 +194,7 @@ void TfrmTarveloMain::CreateControllers() {
   items.vstFiles = vstFiles;
   items.TreeModel = TreeModel;
   items.FilesModel = FilesModel;
-  items.ShownView = [this]() -> QAbstractItemView* {
-    QWidget* page = pcPages->currentWidget();
-    return page == tsTree ? vst : page == tsFiles ? vstFiles : nullptr;
-  };
+  items.Selection = Selection;
   items.SizeText = [this](uint64_t bytes) { return FormatSize(bytes); };
   items.TerminalSetting = [this] { return Settings->Terminal(); };
   items.MessageHook = Context.MessageHook;

@@ -6,6 +6,7 @@
 #include "FileAssociationDetails.h"
 #include "FileViewController.h"
 #include "ItemActionsController.h"
+#include "ItemSelection.h"
 #include "LiveController.h"
 #include "MainActions.h"
 #include "MainMenu.h"
@@ -80,6 +81,9 @@ private:
   void ConnectControls();
   void ConnectCommand(QAction* action, void (TfrmTarveloMain::*handler)());
   void FollowMountTable();
+  // The shared selection follows the current row of the shown page's view.
+  void FollowCurrentItems();
+  void PublishCurrentItem();
   // What the views do when results go, and when a scan's results have come.
   void ReleaseViews();
   void ShowResults();
@@ -124,6 +128,7 @@ private:
   QTreeView* vstFiles;
   TTreeModel* TreeModel;
   TFilesModel* FilesModel;
+  TItemSelection* Selection;  // the current item of the shown view
   QList<QIcon> pImages;
   std::unique_ptr<TFileAssociationDetails> FileAssociations;
   QTimer* SizeMoveTimer;

@@ -26,6 +26,7 @@ void TfrmTarveloMain::ConnectHandlers() {
   ConnectControllers();
   ConnectControls();
   FollowMountTable();
+  FollowCurrentItems();
 }
 
 void TfrmTarveloMain::ConnectCommands() {

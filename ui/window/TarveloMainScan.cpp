@@ -24,6 +24,8 @@ void TfrmTarveloMain::pcPagesChange() {
 void TfrmTarveloMain::ReleaseViews() {
   Live->StopChangeNotifications();
   FileView->Release();
+  // Last: the file list's reset publishes the current row again, the tree's while it is shown.
+  Selection->Forget();
 }
 
 void TfrmTarveloMain::ShowResults() {

@@ -1,8 +1,11 @@
 #pragma once
-// The folder tree's nodes in compact arrays: no object per node, 28 bytes per node. A node is a
-// number; its parent, its row among its siblings and its children are found in O(1). Built from
-// the tree-ordered file table (on the scan's thread) and handed to the tree model. Plain C++:
-// it can be built and sorted away from the GUI thread.
+// The folder model of a scan's results: the folders and files of the table as nodes in compact
+// arrays, no object per node, 28 bytes per node. A node is a number; its parent, its row among
+// its siblings, its level, its entry and its children are found in O(1). Built once per scan
+// from the tree-ordered file table (on the scan's thread) and kept beside the table; every view
+// of the folders (the tree first) reads this one model. A folder with many files holds them
+// in a file group node of their own, as the tree shows them. Plain C++, no Qt: it can be built
+// and sorted away from the GUI thread.
 #include "FileTable.h"
 
 #include <cstdint>
@@ -11,8 +14,8 @@
 
 namespace tarvelo {
 
-// The record every node of the tree shows, derived from the arrays on request.
-struct TTreeNodeData {
+// The record every node shows, derived from the arrays on request.
+struct TFolderNodeData {
   bool IsFileGroup = false;
   double GroupModified = 0;                 // file group node only: the newest time of its files (UTC)
   int32_t Level = 0;                        // root 0; files in a group one deeper than the group
@@ -28,14 +31,22 @@ struct TFileGroupRecord {
   double GroupModified = 0;
 };
 
-// The tree's columns, by index.
-enum TTreeColumn { colFolder, colPercent, colSize, colFiles, colModified, colAttributes, colFolders, colItems };
-inline constexpr int TreeColumnCount = 8;
+// The figures the nodes are shown and sorted by: the tree's columns, by index.
+enum TFolderColumn { colFolder, colPercent, colSize, colFiles, colModified, colAttributes, colFolders, colItems };
+inline constexpr int FolderColumnCount = 8;
 
-class TTreeNodes {
+class TFolderModel {
 public:
   static constexpr uint32_t NoNode = UINT32_MAX;
   static constexpr uint32_t GroupFileLimit = 4;  // a folder with this many files groups them
+
+  TFolderModel() = default;
+  // Group nodes point into this model's own group records: a copy would point into the
+  // original's. Moves keep them (the records stay where they are).
+  TFolderModel(const TFolderModel&) = delete;
+  TFolderModel& operator=(const TFolderModel&) = delete;
+  TFolderModel(TFolderModel&&) = default;
+  TFolderModel& operator=(TFolderModel&&) = default;
 
   // LoadTree's node build (the iterative form of AddChildNodes) from entries in tree order;
   // root is the table's root folder (record 5), or null: then there are no nodes. Clears every
@@ -56,7 +67,7 @@ public:
   bool IsFileGroup(uint32_t node) const { return Nodes[node].Level & GroupBit; }
   int32_t Level(uint32_t node) const { return static_cast<int32_t>(Nodes[node].Level & ~GroupBit); }
   double GroupModified(uint32_t node) const;
-  TTreeNodeData Data(uint32_t node) const;
+  TFolderNodeData Data(uint32_t node) const;
   // The entry whose total is 100 % for node: its parent's entry, for the root its own.
   const TFileEntry* PercentBase(uint32_t node) const;
 

@@ -1,17 +1,17 @@
-// The folder tree's sort shares the parents among threads: a plain program, so that it also
+// The folder model's sort shares the parents among threads: a plain program, so that it also
 // runs under ThreadSanitizer (which the Qt tests cannot).
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "TableBuilder.h"
-#include "TreeNodes.h"
+#include "FolderModel.h"
 #include "TreeOrder.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
 
-TEST(TreeNodes, LargeTreesSortOnSeveralThreadsAsOnOne) {
+TEST(FolderModel, LargeTreesSortOnSeveralThreadsAsOnOne) {
   // Enough nodes for the sort to share the parents among threads.
   TTable table;
   TFileEntry* root = table.Root();
@@ -26,7 +26,7 @@ TEST(TreeNodes, LargeTreesSortOnSeveralThreadsAsOnOne) {
   TNTFS_FILES& engine = table.Engine();
   engine.ComputeTotals(false);
   SortTreeOrder(engine.Entries);
-  TTreeNodes nodes;
+  TFolderModel nodes;
   nodes.Build(engine.Entries, engine.Directories.Find(5));
   ASSERT_GT(nodes.Count(), 100000u);
   for (int column : {int(colFolder), int(colSize), int(colModified)}) {

@@ -1,4 +1,4 @@
-#include "TreeNodes.h"
+#include "FolderModel.h"
 
 #include "TreeCompare.h"
 #include "platform/Cpu.h"
@@ -11,9 +11,9 @@ namespace tarvelo {
 
 namespace {
 
-constexpr uint32_t ParallelFrom = 100000;  // smaller trees sort on one thread
-constexpr unsigned MaxSortThreads = 4;
-constexpr size_t PrefetchAhead = 8;  // entries: the table's entries lie all over memory
+constexpr uint32_t SortParallelFrom = 100000;  // smaller trees sort on one thread
+constexpr unsigned NodeSortThreads = 4;
+constexpr size_t BuildPrefetchAhead = 8;  // entries: the table's entries lie all over memory
 
 // One level of the build: the folder whose children are being added and its node.
 struct TBuildFrame {
@@ -30,7 +30,7 @@ uint64_t TimeKey(double t) {
   return bits & (uint64_t(1) << 63) ? ~bits : bits | (uint64_t(1) << 63);
 }
 
-struct TSortItem {
+struct TNodeSortItem {
   uint64_t Key;
   const TFileEntry* Entry;
   uint32_t Node;
@@ -38,12 +38,12 @@ struct TSortItem {
 
 }  // namespace
 
-uint32_t TTreeNodes::AddNode(TFileEntry* entry, uint32_t parent, int32_t level, bool group) {
+uint32_t TFolderModel::AddNode(TFileEntry* entry, uint32_t parent, int32_t level, bool group) {
   Nodes.push_back({entry, parent, 0, 0, static_cast<uint32_t>(level) | (group ? GroupBit : 0)});
   return static_cast<uint32_t>(Nodes.size() - 1);
 }
 
-void TTreeNodes::Build(const TEntryList& entries, TFileEntry* root) {
+void TFolderModel::Build(const TEntryList& entries, TFileEntry* root) {
   Clear();
   if (!root) return;
   size_t groups = 0;
@@ -57,7 +57,7 @@ void TTreeNodes::Build(const TEntryList& entries, TFileEntry* root) {
   while (index < entries.size() && !stack.empty()) {
     TBuildFrame& f = stack.back();
     TFileEntry* e = entries[index];
-    if (index + PrefetchAhead < entries.size()) __builtin_prefetch(entries[index + PrefetchAhead]);
+    if (index + BuildPrefetchAhead < entries.size()) __builtin_prefetch(entries[index + BuildPrefetchAhead]);
     if (e->Parent != f.Folder) {
       // Everything below a folder follows it directly: either e starts the last added
       // folder's contents, or this folder's contents are complete.
@@ -98,7 +98,7 @@ void TTreeNodes::Build(const TEntryList& entries, TFileEntry* root) {
   LinkChildren();
 }
 
-void TTreeNodes::LinkChildren() {
+void TFolderModel::LinkChildren() {
   // Children in one array, grouped by parent in node order, each group in the order built.
   const auto n = static_cast<uint32_t>(Nodes.size());
   Nodes.push_back({nullptr, NoNode, 0, 0, 0});
@@ -114,32 +114,32 @@ void TTreeNodes::LinkChildren() {
   SortedColumn = -1;
 }
 
-void TTreeNodes::Clear() {
+void TFolderModel::Clear() {
   std::vector<TNode>().swap(Nodes);
   std::vector<uint32_t>().swap(Children);
   SortedColumn = -1;
 }
 
-void TTreeNodes::FreeFileGroups() {
+void TFolderModel::FreeFileGroups() {
   FileGroupRecords.clear();
   FileGroupNodes.clear();
 }
 
-double TTreeNodes::GroupModified(uint32_t node) const {
+double TFolderModel::GroupModified(uint32_t node) const {
   return IsFileGroup(node) ? reinterpret_cast<const TFileGroupRecord*>(Nodes[node].Entry)->GroupModified : 0;
 }
 
-const TFileEntry* TTreeNodes::PercentBase(uint32_t node) const {
+const TFileEntry* TFolderModel::PercentBase(uint32_t node) const {
   const uint32_t parent = Nodes[node].Parent;
   return Nodes[parent == NoNode ? node : parent].Entry;
 }
 
-TTreeNodeData TTreeNodes::Data(uint32_t node) const {
+TFolderNodeData TFolderModel::Data(uint32_t node) const {
   const TFileEntry* base = Nodes[node].Parent == NoNode ? nullptr : PercentBase(node);
   return {IsFileGroup(node), GroupModified(node), Level(node), base, Nodes[node].Entry};
 }
 
-uint64_t TTreeNodes::SortKey(uint32_t node, int column) const {
+uint64_t TFolderModel::SortKey(uint32_t node, int column) const {
   const TFileEntry& e = *Nodes[node].Entry;
   switch (column) {
     case colFolder: return IsFileGroup(node) ? 1 : 0;  // the group after its siblings
@@ -154,17 +154,17 @@ uint64_t TTreeNodes::SortKey(uint32_t node, int column) const {
   }
 }
 
-int TTreeNodes::vstCompareNodes(uint32_t a, uint32_t b, int column) const {
+int TFolderModel::vstCompareNodes(uint32_t a, uint32_t b, int column) const {
   const uint64_t ka = SortKey(a, column), kb = SortKey(b, column);
   if (ka != kb) return ka > kb ? 1 : -1;
   return CompareTieBreak(Nodes[a].Entry, Nodes[b].Entry);
 }
 
-void TTreeNodes::SortChildren(uint32_t firstParent, uint32_t endParent, int column, bool descending) {
+void TFolderModel::SortChildren(uint32_t firstParent, uint32_t endParent, int column, bool descending) {
   // Each node's children on their own; the keys are read once into a small array, so that
   // only equal keys touch the entries again.
-  std::vector<TSortItem> items;
-  auto before = [](const TSortItem& x, const TSortItem& y) {
+  std::vector<TNodeSortItem> items;
+  auto before = [](const TNodeSortItem& x, const TNodeSortItem& y) {
     if (x.Key != y.Key) return x.Key < y.Key;
     return CompareTieBreak(x.Entry, y.Entry) < 0;
   };
@@ -176,7 +176,8 @@ void TTreeNodes::SortChildren(uint32_t firstParent, uint32_t endParent, int colu
       for (uint32_t i = 0; i < count; ++i)
         items.push_back({SortKey(first[i], column), Nodes[first[i]].Entry, first[i]});
       if (descending)
-        std::sort(items.begin(), items.end(), [&](const TSortItem& x, const TSortItem& y) { return before(y, x); });
+        std::sort(items.begin(), items.end(),
+                  [&](const TNodeSortItem& x, const TNodeSortItem& y) { return before(y, x); });
       else std::sort(items.begin(), items.end(), before);
       for (uint32_t i = 0; i < count; ++i) first[i] = items[i].Node;
     }
@@ -184,11 +185,11 @@ void TTreeNodes::SortChildren(uint32_t firstParent, uint32_t endParent, int colu
   }
 }
 
-void TTreeNodes::Sort(int column, bool descending) {
+void TFolderModel::Sort(int column, bool descending) {
   // Parents are independent: a few threads share them, each a run of parents holding about an
   // equal part of the children.
   const uint32_t n = Count();
-  const unsigned parts = n < ParallelFrom ? 1 : std::min(MaxSortThreads, std::max(1u, AvailableCpus()));
+  const unsigned parts = n < SortParallelFrom ? 1 : std::min(NodeSortThreads, std::max(1u, AvailableCpus()));
   std::vector<std::thread> threads;
   uint32_t from = 0;
   for (unsigned part = 1; part < parts; ++part) {
@@ -204,7 +205,7 @@ void TTreeNodes::Sort(int column, bool descending) {
   SortedDescending = descending;
 }
 
-size_t TTreeNodes::Bytes() const {
+size_t TFolderModel::Bytes() const {
   return Nodes.capacity() * sizeof(TNode) + Children.capacity() * sizeof(uint32_t) +
          FileGroupRecords.size() * sizeof(TFileGroupRecord) + FileGroupNodes.capacity() * sizeof(uint32_t);
 }
