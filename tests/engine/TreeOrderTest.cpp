@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "EntryCodes.h"
 #include "TableBuilder.h"
 #include "TreeCompareOrders.h"
 #include "TreeOrder.h"
@@ -104,6 +105,29 @@ TEST(TreeOrder, KeepsEntriesThatNoRootReaches) {
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0], root);
   EXPECT_EQ(list[1], child);
+}
+
+// The codes the tree order sorts by stand for their entries exactly, across the table's blocks,
+// and an entry in a window past the limit has none.
+TEST(TreeOrder, EntryCodesStandForTheirEntries) {
+  TTable t;
+  BuildRandomTable(t, 3, 100000);  // entries in several blocks
+  const TEntryList& entries = t.Engine().Entries;
+  TEntryCodes codes;
+  for (const TFileEntry* e : entries) ASSERT_TRUE(codes.Admit(e));
+  std::vector<uint32_t> seen;
+  for (const TFileEntry* e : entries) {
+    const uint32_t code = codes.Encode(e);
+    ASSERT_EQ(codes.Decode(code), e);
+    seen.push_back(code);
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+
+  TEntryCodes oneWindow(1);
+  EXPECT_TRUE(oneWindow.Admit(entries.front()));
+  for (const TFileEntry* e : entries) oneWindow.Admit(e);
+  EXPECT_FALSE(oneWindow.AllFit());
 }
 
 }  // namespace
