@@ -8,6 +8,7 @@
 //   gui_tree_bench synthetic [--runs N]  expanding 100,000 subfolders and a group of 100,000 files
 //   gui_tree_bench click SOURCE          one click to browsable of a folder (or of a file through
 //                                        the dump-file item) and the process's peak RSS
+#include "ColumnTable.h"
 #include "DriveCombo.h"
 #include "LocalPath.h"
 #include "SourceKind.h"
@@ -282,6 +283,31 @@ void BenchSynthetic(int runs) {
   }
 }
 
+// The results of source compared with a saved scan; then whole-tree sorts by Size and by
+// Change, each clicked runs times in both directions, to a painted tree.
+void BenchCompare(const QString& source, const QString& saved, int runs) {
+  TBench bench(source);
+  bench.ClickToBrowsable(true);
+  const TWindowProbe& window = bench.Window;
+  QElapsedTimer clock;
+  clock.start();
+  window.Compare().StartComparison(saved);
+  while (window.Compare().Busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  Emit("load and compare the saved scan", {clock.nsecsElapsed() / 1e9});
+  if (!window.Compare().Comparing())
+    std::fprintf(stderr, "no comparison: %s\n", qPrintable(window.Scan().lblStatus->text()));
+  EmitValue("comparison's own MB", double(window.Compare().Comparison()->Bytes()) / 1e6);
+  for (auto [label, column] :
+       {std::pair("re-sort Size", int(colSize)), std::pair("re-sort Change", int(TreeChangeColumn))}) {
+    TTimes sorts;
+    for (int i = 0; i <= 2 * runs; ++i) {
+      const double seconds = bench.Timed([&] { bench.ClickHeader(column); });
+      if (i) sorts.push_back(seconds);
+    }
+    Emit(label, sorts);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -291,6 +317,8 @@ int main(int argc, char** argv) {
   const int runs = Runs(argc, argv);
   if (mode == "mft" && argc > 2) {
     BenchMft(PathText(argv[2]), runs);
+  } else if (mode == "compare" && argc > 3) {
+    BenchCompare(PathText(argv[2]), PathText(argv[3]), runs);
   } else if (mode == "synthetic") {
     BenchSynthetic(runs);
   } else if (mode == "click" && argc > 2) {
@@ -305,7 +333,8 @@ int main(int argc, char** argv) {
     EmitValue("of which the hand-over", t.HandOver);
     EmitValue("entries", bench.Window.Scanner().Engine() ? double(bench.Window.Scanner().Engine()->Entries.size()) : 0);
   } else {
-    std::fprintf(stderr, "usage: gui_tree_bench mft DUMP | synthetic | click SOURCE [--runs N]\n");
+    std::fprintf(stderr,
+                 "usage: gui_tree_bench mft DUMP | synthetic | click SOURCE | compare FOLDER SAVED [--runs N]\n");
     return 2;
   }
   return 0;

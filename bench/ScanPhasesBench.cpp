@@ -1,6 +1,7 @@
 // Where the time of an MFT scan goes, phase by phase, in one process: opening the source, the
 // scan (read, decode, merge, pruning), the totals, the tree order and freeing the table; beside
-// them a plain read of the same file in 1 MiB pieces (the floor). Median of the runs, warm cache.
+// them a plain read of the same file in 1 MiB pieces (the floor). Median and least of the runs,
+// warm cache: on a busy machine the least is the better estimate of the work itself.
 //
 //   scan_phases_bench SOURCE [--volume] [--runs N]
 #include <algorithm>
@@ -32,6 +33,8 @@ double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
+
+double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 void PlainRead(const std::string& path) {
   TReadOnlyFile file;
@@ -78,6 +81,8 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < 6; ++i) times[i].push_back(t[i]);
   }
-  for (int i = 0; i < 6; ++i) std::printf("%-28s %8.1f ms\n", names[i], 1000 * Median(times[i]));
+  std::printf("%-28s %8s %8s\n", "ms", "median", "least");
+  for (int i = 0; i < 6; ++i)
+    std::printf("%-28s %8.1f %8.1f\n", names[i], 1000 * Median(times[i]), 1000 * Least(times[i]));
   return 0;
 }

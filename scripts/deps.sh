@@ -5,12 +5,12 @@ set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
        qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev xz-utils adwaita-icon-theme
-       libglib2.0-dev xdg-utils)
+       libglib2.0-dev xdg-utils libpng-dev)
 # The Windows build: mingw-w64 (posix threads), GoogleTest's sources, wine to run the tests.
 windows=(g++-mingw-w64-x86-64-posix googletest wine64)
 test=("${build[@]}" clang-14 libclang-rt-14-dev xvfb xauth ntfs-3g ncdu gdu desktop-file-utils
       libglib2.0-bin trash-cli "${windows[@]}")
-bench=("${build[@]}" ntfs-3g sleuthkit gdu ncdu hyperfine time rsync qdirstat xvfb locales "${windows[@]}")
+bench=("${build[@]}" ntfs-3g sleuthkit libfsntfs-utils gdu ncdu hyperfine time rsync qdirstat xvfb locales "${windows[@]}")
 fixtures=(ntfs-3g sleuthkit xz-utils)
 
 case "${1:-build}" in

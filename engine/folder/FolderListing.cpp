@@ -1,6 +1,7 @@
 #include "FolderListing.h"
 
 #include "DateTime.h"
+#include "ListingRules.h"
 #include "TextConv.h"
 
 namespace tarvelo {
@@ -8,8 +9,8 @@ namespace tarvelo {
 namespace {
 class TListingFiller final : public TListingSink {
 public:
-  TListingFiller(TFolderListing& listing, bool stayOnFileSystem)
-      : Listing(listing), StayOnFileSystem(stayOnFileSystem) {}
+  TListingFiller(TFolderListing& listing, const TListingRules& rules, const TListedFolder& where)
+      : Listing(listing), Rules(rules), Where(where) {}
 
   void Add(const TListingEntry& e) override {
     TListedItem item;
@@ -20,14 +21,35 @@ public:
     AppendUtf16(Listing.Names, e.Name);
     item.NameLength = static_cast<uint16_t>(Listing.Names.size() - item.NameStart);
     item.IsFolder = e.IsFolder;
-    item.Enter = e.IsFolder && !e.IsLink && !(StayOnFileSystem && e.IsMountRoot);
-    if (item.Enter) Listing.EnterNames.append(e.Name).push_back('\0');
+    if (!Rules.Exclusions().Empty() && IsExcluded(item)) item.LeftOut = TLeftOut::Excluded;
+    item.Enter = e.IsFolder && !e.IsLink && item.LeftOut == TLeftOut::No;
+    if (item.Enter) {
+      if (const std::string* type = Rules.NotEntered(e, Where.Device)) {
+        item.Enter = false;
+        item.LeftOut = TLeftOut::OtherFileSystem;
+        Listing.OtherFileSystems.emplace_back(static_cast<uint32_t>(Listing.Items.size()), *type);
+      }
+    }
+    if (item.Enter) {
+      Listing.EnterNames.append(e.Name).push_back('\0');
+      Listing.EnterDevices.push_back(e.Device);
+    }
     Listing.Items.push_back(item);
   }
 
 private:
+  bool IsExcluded(const TListedItem& item) {
+    const std::u16string_view name(Listing.Names.data() + item.NameStart, item.NameLength);
+    if (Rules.Exclusions().MatchesName(name)) return true;
+    if (!Rules.Exclusions().HasPathPatterns()) return false;
+    Path.assign(Where.PathPrefix).append(name);
+    return Rules.Exclusions().MatchesPath(Path);
+  }
+
   TFolderListing& Listing;
-  bool StayOnFileSystem;
+  const TListingRules& Rules;
+  const TListedFolder& Where;
+  std::u16string Path;
 };
 }  // namespace
 
@@ -35,21 +57,23 @@ void TFolderListing::Clear() {
   Items.clear();
   Names.clear();
   EnterNames.clear();
+  EnterDevices.clear();
   Subfolders.clear();
+  OtherFileSystems.clear();
   Error = {};
 }
 
 size_t TFolderListing::Bytes() const {
   return Items.capacity() * sizeof(TListedItem) + Names.capacity() * sizeof(char16_t) + EnterNames.capacity() +
-         Subfolders.capacity() * sizeof(TFolderNode*);
+         EnterDevices.capacity() * sizeof(uint64_t) + Subfolders.capacity() * sizeof(TFolderNode*);
 }
 
 void ReadFolderListing(const TFolderHandle& folder, TOsError openError, TFolderListing& listing,
-                       bool stayOnFileSystem) {
+                       const TListingRules& rules, const TListedFolder& where) {
   listing.Clear();
   listing.Error = openError;
   if (folder.IsOpen()) {
-    TListingFiller filler(listing, stayOnFileSystem);
+    TListingFiller filler(listing, rules, where);
     listing.Error = ListFolder(folder, filler);
   }
 }

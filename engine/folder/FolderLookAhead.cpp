@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "EngineError.h"
+#include "TextConv.h"
 
 namespace tarvelo {
 
@@ -33,16 +34,28 @@ bool ReachedBefore(const TFolderNode* a, const TFolderNode* b) {
 // Heap order for std::push_heap and friends: the node reached first comes to the front.
 bool ReachedLater(const TFolderNode* a, const TFolderNode* b) { return ReachedBefore(b, a); }
 
+const TListingRules DefaultRules;
+
 std::string NodePath(const TFolderNode* node) {
   std::string path = node->Name;
   for (const TFolderNode* a = node->Parent; a; a = a->Parent) path = a->Name + "/" + path;
   return path;
 }
+
+// What the listing of node needs to know of the folder; its path only for exclusions by path.
+TListedFolder ListedFolder(const TFolderNode* node, const TListingRules& rules) {
+  TListedFolder where{node->Device, {}};
+  if (!rules.Exclusions().HasPathPatterns()) return where;
+  where.PathPrefix = ToUtf16(NodePath(node));
+  if (where.PathPrefix.empty() || where.PathPrefix.back() != u'/') where.PathPrefix += u'/';
+  return where;
+}
 }  // namespace
 
-TFolderLookAhead::TFolderLookAhead(const std::string& rootPath, unsigned helpers, bool stayOnFileSystem)
-    : StayOnFileSystem(stayOnFileSystem) {
-  RootNode = NewNode(nullptr, 0, rootPath.c_str());
+TFolderLookAhead::TFolderLookAhead(const std::string& rootPath, unsigned helpers, const TListingRules* rules,
+                                   uint64_t rootDevice)
+    : Rules(rules ? *rules : DefaultRules) {
+  RootNode = NewNode(nullptr, 0, rootPath.c_str(), rootDevice);
   Waiting.push_back(RootNode);
   for (unsigned i = 0; i < helpers; ++i) Helpers.emplace_back([this] { HelperLoop(); });
 }
@@ -166,7 +179,7 @@ void TFolderLookAhead::ListNode(TFolderNode* node, std::unique_lock<std::mutex>&
   TFolderHandle handle;
   try {
     handle = TFolderDescriptors::Open(node, error);
-    ReadFolderListing(handle, error, *listing, StayOnFileSystem);
+    ReadFolderListing(handle, error, *listing, Rules, ListedFolder(node, Rules));
   } catch (...) {
     node->Error = std::current_exception();
   }
@@ -200,7 +213,7 @@ void TFolderLookAhead::AddSubfolders(TFolderNode* node, TFolderListing& listing)
   const char* name = listing.EnterNames.data();
   const char* end = name + listing.EnterNames.size();
   for (uint32_t index = 0; name < end; ++index, name += std::strlen(name) + 1) {
-    TFolderNode* child = NewNode(node, index, name);
+    TFolderNode* child = NewNode(node, index, name, listing.EnterDevices[index]);
     listing.Subfolders.push_back(child);
     Waiting.push_back(child);
     std::push_heap(Waiting.begin(), Waiting.end(), ReachedLater);
@@ -209,7 +222,7 @@ void TFolderLookAhead::AddSubfolders(TFolderNode* node, TFolderListing& listing)
   for (size_t i = std::min<size_t>(listing.Subfolders.size(), IdleHelpers); i > 0; --i) WorkReady.notify_one();
 }
 
-TFolderNode* TFolderLookAhead::NewNode(TFolderNode* parent, uint32_t index, const char* name) {
+TFolderNode* TFolderLookAhead::NewNode(TFolderNode* parent, uint32_t index, const char* name, uint64_t device) {
   TFolderNode* node;
   if (FreeNodes.empty()) {
     node = &Nodes.emplace_back();
@@ -221,6 +234,7 @@ TFolderNode* TFolderLookAhead::NewNode(TFolderNode* parent, uint32_t index, cons
   node->Depth = parent ? parent->Depth + 1 : 0;
   node->Index = index;
   node->Name.assign(name);
+  node->Device = device;
   node->Handle.Close();
   node->HandleUsers = 0;
   node->Anchor = nullptr;

@@ -15,13 +15,16 @@
 #include "FolderDescriptors.h"
 #include "FolderListing.h"
 #include "FolderNode.h"
+#include "ListingRules.h"
 
 namespace tarvelo {
 
 class TFolderLookAhead {
 public:
-  // stayOnFileSystem: file systems mounted below the root are not entered.
-  TFolderLookAhead(const std::string& rootPath, unsigned helpers, bool stayOnFileSystem = false);
+  // rules (none: the defaults) decide what is left out; they outlive the look-ahead. rootDevice:
+  // the device of the root's file system.
+  TFolderLookAhead(const std::string& rootPath, unsigned helpers, const TListingRules* rules = nullptr,
+                   uint64_t rootDevice = 0);
   ~TFolderLookAhead();
   TFolderLookAhead(const TFolderLookAhead&) = delete;
   TFolderLookAhead& operator=(const TFolderLookAhead&) = delete;
@@ -48,7 +51,7 @@ private:
   TFolderDescriptors::TToClose Publish(TFolderNode* node, TFolderHandle handle, std::unique_ptr<TFolderListing> listing,
                                        bool byHelper);
   void AddSubfolders(TFolderNode* node, TFolderListing& listing);
-  TFolderNode* NewNode(TFolderNode* parent, uint32_t index, const char* name);
+  TFolderNode* NewNode(TFolderNode* parent, uint32_t index, const char* name, uint64_t device);
   std::unique_ptr<TFolderListing> NewListing();
 
   std::mutex Lock;
@@ -58,7 +61,7 @@ private:
   unsigned IdleHelpers = 0;
   bool HelpersHeldBack = false;  // a helper sleeps because the look-ahead is full
   bool Stopping = false;
-  bool StayOnFileSystem = false;
+  const TListingRules& Rules;
 
   std::deque<TFolderNode> Nodes;
   std::vector<TFolderNode*> FreeNodes;

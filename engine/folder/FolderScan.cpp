@@ -45,8 +45,11 @@ struct TFrame {
 class TFolderWalk {
 public:
   TFolderWalk(TFileTable& table, const std::atomic<bool>& cancelled, const TProgressEvent& onProgress,
-              const std::string& path, bool stayOnFileSystem)
-      : Files(table), Cancelled(cancelled), OnProgress(onProgress), LookAhead(path, HelperCount(), stayOnFileSystem) {}
+              const std::string& path, const TListingRules& rules, uint64_t rootDevice)
+      : Files(table),
+        Cancelled(cancelled),
+        OnProgress(onProgress),
+        LookAhead(path, HelperCount(), &rules, rootDevice) {}
   void Run(TFileEntry* folder, double share);
 
 private:
@@ -57,6 +60,7 @@ private:
     ++Files.NotScannedFolders;
   }
   TFileEntry* AddItem(TFileEntry* folder, const TFolderListing& listing, const TListedItem& item);
+  void MarkLeftOut(TFileEntry* entry, const TFolderListing& listing, const TListedItem& item, size_t& otherAt);
   void Report() {
     if (OnProgress) OnProgress(static_cast<int>(100 * Progress), FilesSeen, FoldersSeen);
   }
@@ -112,11 +116,27 @@ void TFolderWalk::Enter(TFileEntry* folder, TFolderNode* node, double share) {
   frame.Share = share;
   frame.Subfolders.clear();
   frame.Next = 0;
-  size_t entered = 0;
+  size_t entered = 0, otherAt = 0;
   for (const TListedItem& item : listing.Items) {
     TFileEntry* entry = AddItem(folder, listing, item);
     if (item.Enter) frame.Subfolders.push_back({entry, listing.Subfolders[entered++]});
+    else if (item.LeftOut != TLeftOut::No) MarkLeftOut(entry, listing, item, otherAt);
   }
+}
+
+void TFolderWalk::MarkLeftOut(TFileEntry* entry, const TFolderListing& listing, const TListedItem& item,
+                              size_t& otherAt) {
+  entry->Flags |= FlagExcluded;
+  entry->SetSize(0);
+  if (item.LeftOut == TLeftOut::Excluded) {
+    ++Files.ExcludedItems;
+    return;
+  }
+  // The listing names its mounts in item order.
+  const size_t index = static_cast<size_t>(&item - listing.Items.data());
+  while (otherAt < listing.OtherFileSystems.size() && listing.OtherFileSystems[otherAt].first < index) ++otherAt;
+  const bool named = otherAt < listing.OtherFileSystems.size() && listing.OtherFileSystems[otherAt].first == index;
+  Files.OtherFileSystems.emplace(entry, named ? listing.OtherFileSystems[otherAt].second : std::string());
 }
 
 void TFolderWalk::Leave() {
@@ -141,8 +161,11 @@ TFileEntry* TFolderWalk::AddItem(TFileEntry* folder, const TFolderListing& listi
 }
 }  // namespace
 
-TFolderScan::TFolderScan(std::u16string path, bool stayOnFileSystem)
-    : RootName(std::move(path)), Path(ToUtf8(RootName)), StayOnFileSystem(stayOnFileSystem) {}
+TFolderScan::TFolderScan(std::u16string path, bool stayOnFileSystem, std::vector<std::u16string> exclude)
+    : RootName(std::move(path)),
+      Path(ToUtf8(RootName)),
+      StayOnFileSystem(stayOnFileSystem),
+      Exclude(std::move(exclude)) {}
 
 void TFolderScan::Fill(TFileTable& table, const std::atomic<bool>& cancelled, const TProgressEvent& onProgress) {
   table.PathSeparator = LocalPathSeparator;
@@ -155,7 +178,8 @@ void TFolderScan::Fill(TFileTable& table, const std::atomic<bool>& cancelled, co
   table.AllocationUnit = FileSystemBlockSize(Path);
   table.RootIdentity = TRootIdentity::Of(Path);
   TFileEntry* top = table.AddEntry(root);
-  TFolderWalk(table, cancelled, onProgress, Path, StayOnFileSystem).Run(top, 1.0);
+  const TListingRules rules(StayOnFileSystem, TExclusions(Exclude, LocalPathSeparator));
+  TFolderWalk(table, cancelled, onProgress, Path, rules, StatPath(Path).Device).Run(top, 1.0);
   // Another folder at the path now: which one was listed is unknown, so no action may trust it.
   if (!table.RootIdentity.SameAs(StatPath(Path))) table.RootIdentity = {};
 }

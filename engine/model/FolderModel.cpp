@@ -140,6 +140,7 @@ TFolderNodeData TFolderModel::Data(uint32_t node) const {
 }
 
 uint64_t TFolderModel::SortKey(uint32_t node, int column) const {
+  if (!KeysByNode.empty()) return KeysByNode[node];
   const TFileEntry& e = *Nodes[node].Entry;
   switch (column) {
     case colFolder: return IsFileGroup(node) ? 1 : 0;  // the group after its siblings
@@ -203,6 +204,13 @@ void TFolderModel::Sort(int column, bool descending) {
   for (std::thread& t : threads) t.join();
   SortedColumn = column;
   SortedDescending = descending;
+}
+
+void TFolderModel::SortByKeys(std::span<const uint64_t> keys, int column, bool descending) {
+  if (keys.size() < Count()) return;
+  KeysByNode = keys;
+  Sort(column, descending);
+  KeysByNode = {};
 }
 
 size_t TFolderModel::Bytes() const {

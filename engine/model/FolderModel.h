@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <vector>
 
 namespace tarvelo {
@@ -76,6 +77,9 @@ public:
   int vstCompareNodes(uint32_t a, uint32_t b, int column) const;
   // Sorts the children of every node at every depth; descending is the exact reverse.
   void Sort(int column, bool descending);
+  // The same by a figure the model does not hold: keys has one per node (by node number) and
+  // column is what SortColumn reports afterwards.
+  void SortByKeys(std::span<const uint64_t> keys, int column, bool descending);
   int SortColumn() const { return SortedColumn; }
   bool SortDescending() const { return SortedDescending; }
 
@@ -105,6 +109,7 @@ private:
   std::vector<uint32_t> Children;
   int SortedColumn = -1;
   bool SortedDescending = false;
+  std::span<const uint64_t> KeysByNode;  // set during SortByKeys only
 };
 
 }  // namespace tarvelo

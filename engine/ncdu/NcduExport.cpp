@@ -13,6 +13,7 @@
 #include "EngineError.h"
 #include "FileAttributes.h"
 #include "JsonText.h"
+#include "ListingRules.h"
 #include "NameText.h"
 #include "TextConv.h"
 #include "TreeOrder.h"
@@ -130,8 +131,16 @@ private:
       Field(",\"nlink\":", names);
     }
     if (e->Flags & FlagUnreadable) Put(",\"read_error\":true");
+    if (e->Flags & FlagExcluded) Put(ExcludedField(e));
     if (e->Attributes & AttrReparsePoint) Put(",\"notreg\":true");
     *At++ = '}';
+  }
+  // ncdu's words: an exclusion ("pattern"), a mount not entered ("otherfs"), or one of the
+  // kernel's own file systems ("kernfs").
+  std::string_view ExcludedField(const TFileEntry* e) const {
+    const auto other = Table.OtherFileSystems.find(e);
+    if (other == Table.OtherFileSystems.end()) return ",\"excluded\":\"pattern\"";
+    return IsKernelFileSystem(other->second) ? ",\"excluded\":\"kernfs\"" : ",\"excluded\":\"otherfs\"";
   }
   void Put(std::string_view text) {
     std::memcpy(At, text.data(), text.size());
@@ -270,7 +279,8 @@ uint64_t EstimatedDiskSize(const TFileTable& table, const TFileEntry* e) {
   return std::min<uint64_t>(units > UINT64_MAX / unit ? size : units * unit, INT64_MAX);
 }
 
-bool WriteNcduExport(TFileTable& table, std::FILE* out, const TNcduExportInfo& info) {
+bool WriteNcduExport(TFileTable& table, std::FILE* out, const TNcduExportInfo& info,
+                     const std::function<void(int percent)>& progress) {
   // Before the sort, while the entries are still in about the order they lie in memory.
   const TSharedRecords shared(table, table.NumberedByRecord);
   SortTreeOrder(table.Entries);
@@ -324,6 +334,7 @@ bool WriteNcduExport(TFileTable& table, std::FILE* out, const TNcduExportInfo& i
     check();
     making = first + perRound < count ? make(rounds[current ^ 1], first + perRound) : std::vector<std::thread>();
     for (const TNcduPiece& piece : rounds[current]) written = written && write(piece);
+    if (progress) progress(static_cast<int>(std::min(count, first + perRound) * 100 / count));
   }
   for (std::thread& w : making) w.join();
   check();

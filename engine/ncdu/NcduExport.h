@@ -6,6 +6,7 @@
 // Names go out as their bytes (a byte that is not UTF-8 stays that byte, as ncdu writes it).
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "FileTable.h"
@@ -24,6 +25,8 @@ uint64_t EstimatedDiskSize(const TFileTable& table, const TFileEntry* entry);
 
 // Sorts table.Entries into tree order (totals must be computed) and writes them, streaming.
 // Raises TEngineError when the table has no root; returns false when writing failed.
-bool WriteNcduExport(TFileTable& table, std::FILE* out, const TNcduExportInfo& info);
+// progress(percent), when given, is called as the entries are written, on the calling thread.
+bool WriteNcduExport(TFileTable& table, std::FILE* out, const TNcduExportInfo& info,
+                     const std::function<void(int percent)>& progress = {});
 
 }  // namespace tarvelo

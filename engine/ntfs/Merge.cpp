@@ -12,12 +12,12 @@ namespace {
 bool IsDotName(const TFileEntry* e) { return e->NameView() == u"."; }
 }  // namespace
 
-void TMftMerge::GiveName(TFileEntry* entry, const TMFT_RECORD& record) {
+void TMftMerge::GiveName(TFileEntry* entry, const TMergeRecord& record) {
   Files.SetName(entry, record.Name, record.NameLength);
   entry->SetParentRef(record.ParentRef);
 }
 
-void TMftMerge::ResolveFolderParent(TFileEntry* e, uint64_t parentRef, const TMFT_RECORD& record) {
+void TMftMerge::ResolveFolderParent(TFileEntry* e, uint64_t parentRef, const TMergeRecord& record) {
   const uint64_t parent = parentRef & RecordNumberMask;
   if (e->RecordNumber() == ntfs::records::Root) {
     // The root names itself as its parent; it is named after the source. It never takes
@@ -33,7 +33,7 @@ void TMftMerge::ResolveFolderParent(TFileEntry* e, uint64_t parentRef, const TMF
   if (record.ParentRef != 0) e->Parent = Files.NewPlaceholder(parent);
 }
 
-bool TMftMerge::FolderToEntry(const TMFT_RECORD& r) {
+bool TMftMerge::FolderToEntry(const TMergeRecord& r) {
   const bool extension = r.BaseRef != 0;
   const uint64_t key = extension ? (r.BaseRef & RecordNumberMask) : r.RecordNumber;
   TFileEntry* e = Files.Directories.Find(key);
@@ -74,7 +74,7 @@ bool TMftMerge::FolderToEntry(const TMFT_RECORD& r) {
   return taken;
 }
 
-bool TMftMerge::FileToEntry(const TMFT_RECORD& r) {
+bool TMftMerge::FileToEntry(const TMergeRecord& r) {
   const bool extension = r.BaseRef != 0;
   const uint64_t key = extension ? (r.BaseRef & RecordNumberMask) : r.RecordNumber;
   TFileEntry* e = PendingFiles.Find(key);

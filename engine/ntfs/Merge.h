@@ -10,6 +10,14 @@
 
 namespace tarvelo {
 
+// What the merge takes of a decoded record: the entry's fields, its name (Name points to
+// NameLength units, anywhere), and what tells where it belongs.
+struct TMergeRecord : TEntryFields {
+  uint64_t BaseRef = 0;           // base record reference from the header; 0 for a base record
+  bool NameIsDirectory = false;   // the chosen file name marks a folder (its index is present)
+  bool HasAttributeList = false;  // attributes, names among them, may lie in extension records
+};
+
 class TMftMerge {
 public:
   // Names the root folder (record 5) rootName.
@@ -17,7 +25,7 @@ public:
 
   // Takes a decoded record into the table; false when it was not taken (it completed an entry
   // already there, or it is no entry). Here, so that the worker's loop over records inlines it.
-  bool RecordToEntry(const TMFT_RECORD& r) {
+  bool RecordToEntry(const TMergeRecord& r) {
     // Nameless system records are dropped, unless their name lies in an extension record (as
     // $MFT's does on a volume whose MFT has grown in pieces): they wait for it like user files.
     if (r.ParentRef == 0 && !IsUserRecord(r.RecordNumber) && !r.HasAttributeList) return false;
@@ -28,6 +36,14 @@ public:
                         (r.BaseRef != 0 && (r.NameIsDirectory || Files.Directories.Find(r.BaseRef & RecordNumberMask)));
     return folder ? FolderToEntry(r) : FileToEntry(r);
   }
+  bool RecordToEntry(const TMFT_RECORD& r) {
+    TMergeRecord fields;
+    static_cast<TEntryFields&>(fields) = r;
+    fields.BaseRef = r.BaseRef;
+    fields.NameIsDirectory = r.NameIsDirectory;
+    fields.HasAttributeList = r.HasAttributeList;
+    return RecordToEntry(fields);
+  }
   // After the last record: takes out every entry that does not lie within 256 levels below the
   // root (with no root, every entry), and gives the times that no record gave as unknown.
   void RemoveOrphans();
@@ -35,10 +51,10 @@ public:
   TFileTable& Table() const { return Files; }
 
 private:
-  void GiveName(TFileEntry* entry, const TMFT_RECORD& record);
-  void ResolveFolderParent(TFileEntry* entry, uint64_t parentRef, const TMFT_RECORD& record);
-  bool FolderToEntry(const TMFT_RECORD& record);
-  bool FileToEntry(const TMFT_RECORD& record);
+  void GiveName(TFileEntry* entry, const TMergeRecord& record);
+  void ResolveFolderParent(TFileEntry* entry, uint64_t parentRef, const TMergeRecord& record);
+  bool FolderToEntry(const TMergeRecord& record);
+  bool FileToEntry(const TMergeRecord& record);
 
   TFileTable& Files;
   const std::u16string RootName;

@@ -38,6 +38,14 @@ uint64_t MaxChunkRecords(uint64_t recordSize) {
 uint64_t ChunkRecords(uint64_t index, uint64_t most) {
   return index < 16 ? std::min(FirstChunkRecords << index, most) : most;
 }
+
+// No more workers than the first chunks of the MFT keep busy: a small volume needs one.
+unsigned WorkersFor(uint64_t records, uint64_t most) {
+  const unsigned available = TNTFS_ProcessThread::ThreadsFor(AvailableCpus());
+  unsigned chunks = 0;
+  for (uint64_t planned = 0; planned < records && chunks < available; ++chunks) planned += ChunkRecords(chunks, most);
+  return std::max(chunks, 1u);
+}
 }  // namespace
 
 struct TMftScan::TScanState {
@@ -46,7 +54,6 @@ struct TMftScan::TScanState {
   TFileTable& Table;
   TMftMerge& Merge;
   const TProgressEvent& OnProgress;
-  TMFT_RECORD Record;  // the merge's working copy of each decoded record
 };
 
 TMftScan::~TMftScan() { CloseSource(); }
@@ -80,9 +87,9 @@ void TMftScan::Fill(TFileTable& table, const std::atomic<bool>& cancelled, const
     if (!Reader) throw TEngineError("The scan source is not open");
     const uint32_t recordSize = VolumeData.BytesPerFileRecordSegment;
     const uint64_t most = MaxChunkRecords(recordSize);
-    TScanState scan{RecordCount(), 0, table, merge, onProgress, {}};
-    TNTFS_ProcessThread workers(*Reader, {recordSize, VolumeData.BytesPerSector, false},
-                                TNTFS_ProcessThread::ThreadsFor(AvailableCpus()), most, table.AllocationUnit == 0);
+    TScanState scan{RecordCount(), 0, table, merge, onProgress};
+    TNTFS_ProcessThread workers(*Reader, {recordSize, VolumeData.BytesPerSector, false}, WorkersFor(scan.Records, most),
+                                most, table.AllocationUnit == 0);
     if (onProgress) onProgress(0, 0, 0);
     // Room for what the source can hold, not for what a damaged MFT may claim.
     table.Entries.reserve(std::min(scan.Records, Reader->RecordsAtMost()));
@@ -96,6 +103,8 @@ void TMftScan::Fill(TFileTable& table, const std::atomic<bool>& cancelled, const
       const TMftChunk& chunk = workers.WaitDecoded(merged++);
       if (!chunk.Error.empty()) throw TEngineError(chunk.Error);
       MergeChunk(chunk, scan);
+      // A cancel ends the scan with the chunk in hand; those read ahead are dropped.
+      if (cancelled) break;
     }
   } catch (const std::exception& e) {
     error = CutMessage(e.what());
@@ -129,21 +138,12 @@ void TMftScan::PlanChunk(TMftChunk& chunk, uint64_t records, TScanState& scan) {
 
 void TMftScan::MergeChunk(const TMftChunk& chunk, TScanState& scan) {
   if (chunk.AllocationUnit) scan.Table.AllocationUnit = chunk.AllocationUnit;
-  TMFT_RECORD& r = scan.Record;
   size_t next = 0;
   for (uint64_t k = 0; k < chunk.Count; ++k) {
     const uint64_t number = chunk.First + k;
     if (WorkerRecordHook) WorkerRecordHook(number);
-    for (; next < chunk.Records.size() && chunk.Records[next].Index == k; ++next) {
-      const TDecodedRecord& d = chunk.Records[next];
-      static_cast<TEntryFields&>(r) = d.Fields;
-      r.Name = d.NameLength ? chunk.Names.data() + d.NameAt : nullptr;
-      r.NameLength = d.NameLength;
-      r.BaseRef = d.BaseRef;
-      r.NameIsDirectory = d.NameIsDirectory;
-      r.HasAttributeList = d.HasAttributeList;
-      scan.Merge.RecordToEntry(r);
-    }
+    for (; next < chunk.Records.size() && chunk.Records[next].Index == k; ++next)
+      scan.Merge.RecordToEntry(chunk.Records[next].Record);
     if ((number + 1) % ProgressEveryRecords == 0) ReportProgress(number + 1, scan);
   }
   RecordsDecoded += chunk.Decoded;

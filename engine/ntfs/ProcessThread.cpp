@@ -1,6 +1,7 @@
 #include "ProcessThread.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "platform/Cpu.h"
@@ -68,7 +69,10 @@ TNTFS_ProcessThread::TNTFS_ProcessThread(TMftReader& reader, const TDecodeContex
       // Enough chunks in flight that every worker has one while the merge takes another.
       SlotCount(2 * uint64_t(threads) + 2),
       Chunks(new TMftChunk[SlotCount]) {
-  for (uint64_t s = 0; s < SlotCount; ++s) Chunks[s].Records.reserve(maxChunkRecords);
+  for (uint64_t s = 0; s < SlotCount; ++s) {
+    Chunks[s].Records.reserve(maxChunkRecords);
+    Chunks[s].Names.reserve(maxChunkRecords * 32);  // most names are shorter
+  }
   try {
     for (unsigned t = 0; t < threads; ++t) Threads.emplace_back([this] { Execute(); });
   } catch (...) {
@@ -144,16 +148,15 @@ void TNTFS_ProcessThread::Decode(TMftChunk& chunk, uint8_t* raw, TMFT_RECORD& re
   const TDecodeContext context{size, Context.SectorSize, chunk.Single};
   auto keep = [&chunk](const TMFT_RECORD& r, uint16_t index) {
     TDecodedRecord& d = chunk.Records.emplace_back();
-    d.Fields = r;
-    d.Fields.Name = nullptr;
-    d.Fields.NameLength = 0;
-    d.BaseRef = r.BaseRef;
+    static_cast<TEntryFields&>(d.Record) = r;
+    d.Record.Name = nullptr;  // set once Names has stopped growing
+    d.Record.BaseRef = r.BaseRef;
+    d.Record.NameIsDirectory = r.NameIsDirectory;
+    d.Record.HasAttributeList = r.HasAttributeList;
     d.NameAt = static_cast<uint32_t>(chunk.Names.size());
-    d.NameLength = r.NameLength;
     d.Index = index;
-    d.NameIsDirectory = r.NameIsDirectory;
-    d.HasAttributeList = r.HasAttributeList;
-    chunk.Names.insert(chunk.Names.end(), r.Name, r.Name + r.NameLength);
+    chunk.Names.resize(chunk.Names.size() + r.NameLength);
+    if (r.NameLength) std::memcpy(chunk.Names.data() + d.NameAt, r.Name, r.NameLength * sizeof(char16_t));
   };
   for (uint64_t k = 0; k < chunk.Count; ++k) {
     const uint64_t number = chunk.First + k;
@@ -166,6 +169,8 @@ void TNTFS_ProcessThread::Decode(TMftChunk& chunk, uint8_t* raw, TMFT_RECORD& re
     keep(record, static_cast<uint16_t>(k));
     for (size_t i = 0; i < extra.Size(); ++i) keep(extra[i], static_cast<uint16_t>(k));
   }
+  for (TDecodedRecord& d : chunk.Records)
+    if (d.Record.NameLength) d.Record.Name = chunk.Names.data() + d.NameAt;
 }
 
 }  // namespace tarvelo

@@ -15,20 +15,17 @@
 #include <vector>
 
 #include "FileEntry.h"
+#include "Merge.h"
 #include "MftReader.h"
 #include "RecordDecoder.h"
 
 namespace tarvelo {
 
-// A decoded record as the merge takes it: the entry's fields, its name in the chunk's Names.
+// A decoded record as the merge takes it, its name in the chunk's Names.
 struct TDecodedRecord {
-  TEntryFields Fields;  // Name and NameLength unset
-  uint64_t BaseRef = 0;
+  TMergeRecord Record;
   uint32_t NameAt = 0;  // in TMftChunk::Names
-  uint16_t NameLength = 0;
-  uint16_t Index = 0;  // of the record within its chunk
-  bool NameIsDirectory = false;
-  bool HasAttributeList = false;
+  uint16_t Index = 0;   // of the record within its chunk
 };
 
 struct TMftChunk {

@@ -53,6 +53,7 @@ struct TListingEntry {
   bool IsFolder = false;
   bool IsLink = false;       // a symbolic link (to a folder or not): recorded, never entered
   bool IsMountRoot = false;  // a folder on which a file system is mounted
+  uint64_t Device = 0;       // of a folder: the device of its file system (0 where not known)
 };
 
 class TListingSink {

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#ifndef _WIN32
+#include <sys/sysmacros.h>
+#endif
 
 namespace tarvelo {
 
@@ -43,8 +46,13 @@ bool ParseLine(std::string_view line, TMountPoint& m) {
   m.MountPoint = Unescape(f[4]);
   m.FsType = Unescape(f[dash + 1]);
   m.Source = Unescape(f[dash + 2]);
-  return ParseInt(f[0], m.MountId) && ParseInt(f[1], m.ParentId) && ParseInt(f[2].substr(0, colon), m.Major) &&
-         ParseInt(f[2].substr(colon + 1), m.Minor);
+  if (!ParseInt(f[0], m.MountId) || !ParseInt(f[1], m.ParentId) || !ParseInt(f[2].substr(0, colon), m.Major) ||
+      !ParseInt(f[2].substr(colon + 1), m.Minor))
+    return false;
+#ifndef _WIN32
+  m.Device = makedev(unsigned(m.Major), unsigned(m.Minor));
+#endif
+  return true;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 // The kernel's mount table as /proc/self/mountinfo gives it, one entry per mount.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@ struct TMountPoint {
   std::string MountPoint;
   std::string FsType;  // "ext4", "ntfs3", "fuseblk", "fuse.sshfs", ...
   std::string Source;  // "/dev/sdb2", "//server/share", "tmpfs", an image file, ...
+  uint64_t Device = 0;  // Major and Minor as a file's status gives its device (0 on Windows)
 };
 
 // Lines without the expected fields are skipped. The octal escapes of blanks, tabs, line feeds

@@ -46,6 +46,7 @@ bool ReadStatus(int fd, const char* name, unsigned char type, TListingEntry& e) 
     e.IsFolder = ::fstatat(fd, name, &target, AT_NO_AUTOMOUNT) == 0 && S_ISDIR(target.st_mode);
   }
   if (e.IsFolder && !e.IsLink) {
+    e.Device = st.st_dev;
     struct statx sx;
     e.IsMountRoot = ::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, 0, &sx) == 0 &&
                     (sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);

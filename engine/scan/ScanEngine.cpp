@@ -1,5 +1,6 @@
 #include "ScanEngine.h"
 
+#include "ExcludeEntries.h"
 #include "FolderScan.h"
 #include "MftScan.h"
 #include "NcduImport.h"
@@ -16,8 +17,10 @@ std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForDrive(const std::string& path
   return std::make_unique<TNTFS_FILES>(TMftScan::ForVolume(path, loadCaseTable), path);
 }
 
-std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForFolder(const std::u16string& path, bool stayOnFileSystem) {
-  return std::make_unique<TNTFS_FILES>(std::make_unique<TFolderScan>(path, stayOnFileSystem), ToUtf8(path));
+std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForFolder(const std::u16string& path, bool stayOnFileSystem,
+                                                          std::vector<std::u16string> exclude) {
+  return std::make_unique<TNTFS_FILES>(std::make_unique<TFolderScan>(path, stayOnFileSystem, std::move(exclude)),
+                                       ToUtf8(path));
 }
 
 std::unique_ptr<TNTFS_FILES> TNTFS_FILES::CreateForNcdu(const std::string& path) {
@@ -34,6 +37,7 @@ void TNTFS_FILES::Scan() {
   ErrorMessage.clear();
   try {
     Source->Fill(*this, Cancelled, OnProgress);
+    if (!ExcludeAfterScan.empty()) ExcludeEntries(*this, TExclusions(ExcludeAfterScan, PathSeparator));
   } catch (const std::exception& e) {
     Failed = true;
     ErrorMessage = *e.what() ? e.what() : "unknown error";

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "EngineError.h"
 #include "FileTable.h"
@@ -27,7 +28,9 @@ public:
   static std::unique_ptr<TNTFS_FILES> CreateForDrive(const std::string& path, bool loadCaseTable = true);
   // A folder scanned by listing directories; the root entry is named exactly `path`. With
   // stayOnFileSystem, file systems mounted below the root are recorded as folders, not entered.
-  static std::unique_ptr<TNTFS_FILES> CreateForFolder(const std::u16string& path, bool stayOnFileSystem = false);
+  // exclude: the patterns of Exclusions.h.
+  static std::unique_ptr<TNTFS_FILES> CreateForFolder(const std::u16string& path, bool stayOnFileSystem = false,
+                                                      std::vector<std::u16string> exclude = {});
   // An ncdu JSON export (ncdu -o, gdu -o, tarvelo-cli export --format ncdu); nothing it names
   // is opened. The root entry is named as in the file.
   static std::unique_ptr<TNTFS_FILES> CreateForNcdu(const std::string& path);
@@ -59,6 +62,9 @@ public:
   // Set by Cancel, possibly from another thread than the scan's; stays set after the scan.
   std::atomic<bool> Cancelled{false};
   TProgressEvent OnProgress;
+  // Sources that fill the table whole (all but folder scans, which leave them out as they
+  // list): the patterns of Exclusions.h applied to the table after each scan.
+  std::vector<std::u16string> ExcludeAfterScan;
   bool Failed = false;
   std::string ErrorMessage;
 

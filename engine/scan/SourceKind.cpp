@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Exclusions.h"
 #include "NcduImport.h"
 #include "NtfsLayout.h"
 #include "TextConv.h"
@@ -30,16 +31,20 @@ TSourceKind DetectSourceKind(const std::string& source) {
   return TSourceKind::Dump;
 }
 
-std::unique_ptr<TNTFS_FILES> CreateEngine(const std::string& source, TSourceKind kind, bool stayOnFileSystem) {
+std::unique_ptr<TNTFS_FILES> CreateEngine(const std::string& source, TSourceKind kind, const TScanOptions& options) {
   if (kind == TSourceKind::Detect) kind = DetectSourceKind(source);
+  std::unique_ptr<TNTFS_FILES> engine;
   switch (kind) {
-    case TSourceKind::Dump: return TNTFS_FILES::CreateForFile(source);
-    case TSourceKind::Volume: return TNTFS_FILES::CreateForDrive(source);
-    case TSourceKind::Ncdu: return TNTFS_FILES::CreateForNcdu(source);
+    case TSourceKind::Dump: engine = TNTFS_FILES::CreateForFile(source); break;
+    case TSourceKind::Volume: engine = TNTFS_FILES::CreateForDrive(source); break;
+    case TSourceKind::Ncdu: engine = TNTFS_FILES::CreateForNcdu(source); break;
     case TSourceKind::Folder:
-    case TSourceKind::Detect: break;
+    case TSourceKind::Detect:
+      return TNTFS_FILES::CreateForFolder(ToUtf16(source), options.StayOnFileSystem,
+                                          ExclusionPatterns(options.Exclude));
   }
-  return TNTFS_FILES::CreateForFolder(ToUtf16(source), stayOnFileSystem);
+  engine->ExcludeAfterScan = ExclusionPatterns(options.Exclude);
+  return engine;
 }
 
 }  // namespace tarvelo

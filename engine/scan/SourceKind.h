@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ScanEngine.h"
+#include "ScanOptions.h"
 
 namespace tarvelo {
 
@@ -16,8 +17,7 @@ namespace tarvelo {
 TSourceKind DetectSourceKind(const std::string& source);
 
 // The engine for source, as the given kind (Detect: as DetectSourceKind finds). Raises
-// TEngineError when the source cannot be opened as that kind. stayOnFileSystem: a folder scan
-// does not enter the file systems mounted below its root.
-std::unique_ptr<TNTFS_FILES> CreateEngine(const std::string& source, TSourceKind kind, bool stayOnFileSystem = false);
+// TEngineError when the source cannot be opened as that kind. options: what the scan leaves out.
+std::unique_ptr<TNTFS_FILES> CreateEngine(const std::string& source, TSourceKind kind, const TScanOptions& options = {});
 
 }  // namespace tarvelo

@@ -43,6 +43,18 @@ public:
     return s;
   }
 
+  // Order of the code units, as std::u16string_view::compare orders them.
+  int compare(TNameView other) const {
+    const size_t common = Length < other.Length ? Length : other.Length;
+    if (!IsWide && !other.IsWide) {
+      if (const int c = common ? std::memcmp(Data, other.Data, common) : 0; c != 0) return c < 0 ? -1 : 1;
+    } else {
+      for (size_t i = 0; i < common; ++i)
+        if ((*this)[i] != other[i]) return (*this)[i] < other[i] ? -1 : 1;
+    }
+    return Length < other.Length ? -1 : Length > other.Length ? 1 : 0;
+  }
+
   friend bool operator==(TNameView a, std::u16string_view b) {
     if (a.Length != b.size()) return false;
     if (a.IsWide) return std::memcmp(a.Utf16(), b.data(), b.size() * sizeof(char16_t)) == 0;

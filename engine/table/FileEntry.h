@@ -21,6 +21,10 @@ constexpr uint8_t FlagResidentData = 0x40;
 constexpr uint8_t FlagUnreadable = 0x80;
 // A folder that a cancelled scan never reached: its contents are missing, not empty.
 constexpr uint8_t FlagNotScanned = 0x20;
+// Left out on purpose: a file without its size, a folder without its contents, counted in no
+// total but their own item. An exclusion names it, or (folders) another file system lies
+// there that the scan did not enter (those are in TFileTable::OtherFileSystems).
+constexpr uint8_t FlagExcluded = 0x10;
 
 // The figures that only folders have: what lies directly in them and anywhere below them.
 struct TFolderTotals {
@@ -69,11 +73,11 @@ struct TEntryFields {
 //   40     4   Attributes
 //   44     1   Flags
 //   45     1   Deleted, wide name, has totals, parent is itself
-//   46     2   free
+//   46     2   the parent reference's sequence number
 //
 // What is not here and why: a folder's totals and counts (TFolderTotals, one per folder,
-// about one entry in two hundred); the parent reference, which is the parent's own record
-// number (its sequence number is checked by the merge and needed nowhere after it).
+// about one entry in two hundred); the parent reference's record number, which is the
+// parent's own (its sequence number stays: a comparison of two scans matches folders by it).
 //
 // Planned columns, kept out of the entry so that they cost nothing when off: the allocated
 // size (size on disk, 8 bytes) and a hard-link identity (an MFT record number, or device and
@@ -104,6 +108,7 @@ private:
   uint8_t WideName : 1 = 0;
   uint8_t WithTotals : 1 = 0;
   uint8_t SelfParent : 1 = 0;
+  uint16_t ParentSequence = 0;
 
 public:
   bool IsFolder() const { return Flags & FlagDirectory; }
@@ -119,14 +124,18 @@ public:
     RecordLow = static_cast<uint32_t>(n);
     RecordHigh = static_cast<uint16_t>(n >> 32);
   }
-  // The parent's record number; the entry's own for a root that names itself as its parent,
-  // 0 for any other entry without a parent.
+  // The parent's record number (the entry's own for a root that names itself as its parent)
+  // with the sequence number the source gave; 0 for any other entry without a parent.
   uint64_t ParentRef() const {
-    if (Parent) return Parent->RecordNumber();
-    return SelfParent ? RecordNumber() : 0;
+    const uint64_t sequence = uint64_t(ParentSequence) << 48;
+    if (Parent) return Parent->RecordNumber() | sequence;
+    return SelfParent ? RecordNumber() | sequence : 0;
   }
   // Remembers of a source's parent reference what ParentRef cannot find from Parent.
-  void SetParentRef(uint64_t ref) { SelfParent = ref != 0 && (ref & RecordNumberMask) == RecordNumber(); }
+  void SetParentRef(uint64_t ref) {
+    SelfParent = ref != 0 && (ref & RecordNumberMask) == RecordNumber();
+    ParentSequence = static_cast<uint16_t>(ref >> 48);
+  }
 
   // Logical size of the unnamed data stream; 0 for folders.
   uint64_t Size() const { return IsFolder() ? 0 : SizeWord(); }

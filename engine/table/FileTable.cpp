@@ -16,6 +16,8 @@ void TFileTable::ClearTable() {
   UnreadableFolders = 0;
   UnreadableReasons.clear();
   NotScannedFolders = 0;
+  ExcludedItems = 0;
+  OtherFileSystems.clear();
 }
 
 TFileEntry* TFileTable::NewEntry(const TEntryFields& fields, uint64_t recordNumber) {

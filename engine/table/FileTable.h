@@ -107,6 +107,12 @@ public:
   std::unordered_map<const TFileEntry*, std::string> UnreadableReasons;
   // Folder scans ended by Cancel: folders found but never listed (marked FlagNotScanned).
   uint64_t NotScannedFolders = 0;
+  // Items that exclusions left out (marked FlagExcluded); an excluded folder's contents are
+  // not among them (a folder scan never saw them, the others drop them).
+  uint64_t ExcludedItems = 0;
+  // Folder scans: folders on which another file system is mounted that the scan did not enter
+  // (marked FlagExcluded), with the type of that file system (empty when unknown). Few.
+  std::unordered_map<const TFileEntry*, std::string> OtherFileSystems;
   // Set by ComputeTotals (both forms): some folder's sums went past UINT64_MAX and are held
   // there instead of wrapping. Reports say so, since such a total is a lower bound.
   bool TotalsSaturated = false;

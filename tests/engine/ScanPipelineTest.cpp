@@ -154,6 +154,26 @@ TEST(ScanPipeline, CancelInTheFirstProgressCallReadsOneBatch) {
   EXPECT_FALSE(paths.count("C:\\early\\late"));
 }
 
+TEST(ScanPipeline, CancelLaterStopsSoon) {
+  // Everything is read ahead of the merge here; a cancel at 10 % still ends the scan within
+  // the chunk in hand, and what was merged stays.
+  TRecords r = SystemRecords();
+  while (r.size() < 6400) r.push_back(FileRecord(5, u"f", 1));
+  auto engine = TNTFS_FILES::CreateForFile(WriteDump("cancel-later.MFT", r).string());
+  engine->OnProgress = [&](int percent, uint64_t, uint64_t) {
+    if (percent >= 10) engine->Cancel();
+  };
+  uint64_t hooked = 0;
+  engine->SourceAs<TMftScan>()->WorkerRecordHook = [&](uint64_t) { ++hooked; };
+  engine->Scan();
+  EXPECT_TRUE(engine->Cancelled);
+  EXPECT_FALSE(engine->Failed);
+  EXPECT_GE(hooked, 640u);
+  EXPECT_LE(hooked, 2048u);
+  EXPECT_GE(engine->Entries.size(), 640u);
+  EXPECT_LT(engine->Entries.size(), 2048u);
+}
+
 TEST(ScanPipeline, WorkerErrorInTheLastBatch) {
   TRecords r = Pad(SystemRecords(), 130);
   auto engine = TNTFS_FILES::CreateForFile(WriteDump("fail.MFT", r).string());
@@ -347,11 +367,11 @@ TEST(ScanPipeline, ChunksMergeAsOneRecordAfterAnother) {
   folders.push_back(64);
   folders.push_back(960);
   for (size_t i = 0; i < folders.size(); ++i)
-    r[folders[i]] = FolderRecord(i == 0 ? 5 : folders[i * 13 % i], u"d" + std::u16string(1, u'a' + i % 26));
+    r[folders[i]] = FolderRecord(i == 0 ? 5 : folders[i * 13 % i], {u'd', char16_t(u'a' + i % 26)});
   for (uint64_t n = 25; n < 6000; n += 3) {
     if (r[n][0] != 0) continue;  // taken
     const uint64_t parent = n == 63 ? 64 : n == 959 ? 960 : folders[(n * 31) % folders.size()];
-    const std::u16string name = u"f" + std::u16string(1, u'a' + n % 26) + std::u16string(1, u'a' + n / 26 % 26);
+    const std::u16string name{u'f', char16_t(u'a' + n % 26), char16_t(u'a' + n / 26 % 26)};
     if (n % 10 == 7) {
       // Hard links in two more folders, one of them later in the dump.
       r[n] = TRecordBuilder(1)

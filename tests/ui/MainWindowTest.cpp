@@ -104,13 +104,17 @@ private slots:
       }
       return list;
     };
-    QCOMPARE(entries(menus[0]->menu()),
-             QStringList({"Scan F5", "New Instance Ctrl+N", "-", "Explore Folder Ctrl+E", "Terminal Here Ctrl+P",
-                          "Copy Path Ctrl+C", "-", "Delete (to Trash) Del", "Delete (No undelete possible) Shift+Del",
-                          "-", "Dump MFT File", "-", "Exit Alt+F4"}));
+    QCOMPARE(
+        entries(menus[0]->menu()),
+        QStringList({"Scan F5", "New Instance Ctrl+N", "-", "Open Scan... Ctrl+O", "Save Scan As... Ctrl+Shift+S",
+                     "Export File List...", "Compare With Saved Scan...", "Stop Comparing", "-",
+                     "Explore Folder Ctrl+E", "Terminal Here Ctrl+P", "Copy Path Ctrl+C", "-", "Delete (to Trash) Del",
+                     "Delete (No undelete possible) Shift+Del", "-", "Dump MFT File", "-", "Exit Alt+F4"}));
     QCOMPARE(entries(menus[1]->menu()),
              QStringList({"Display Dynamic values", "Display Byte values", "Display KB values", "Display MB values",
-                          "Display GB values", "-", "File manager context menu", "Always Run as Administrator"}));
+                          "Display GB values", "-", "File manager context menu", "Always Run as Administrator", "-",
+                          "Show Treemap F9", "Show Free Space in Treemap", "-", "Stay on one file system",
+                          "Exclusions..."}));
   }
 
   void ViewColumns() {
@@ -127,18 +131,21 @@ private slots:
         {"Size", 100, Qt::AlignRight, 2},    {"Files", 70, Qt::AlignRight, 4},
         {"Modified", 140, Qt::AlignLeft, 6}, {"Attributes", 60, Qt::AlignLeft, 7},
         {"Folders", 70, Qt::AlignRight, 5},  {"Items", 70, Qt::AlignRight, 3},
+        {"Change", 100, Qt::AlignRight, 8},
     };
     const std::vector<TExpectedColumn> files = {
         {"File Name", 530, Qt::AlignLeft, 0}, {"Percent of Drive", 110, Qt::AlignRight, 1},
         {"Size", 100, Qt::AlignRight, 2},     {"Modified", 140, Qt::AlignLeft, 3},
-        {"Attributes", 60, Qt::AlignLeft, 4},
+        {"Attributes", 60, Qt::AlignLeft, 4}, {"Change", 100, Qt::AlignRight, 5},
     };
     auto check = [](QTreeView* view, const std::vector<TExpectedColumn>& columns) {
       const QHeaderView* header = view->header();
       QCOMPARE(header->count(), int(columns.size()));
       for (int i = 0; i < header->count(); ++i) {
         QCOMPARE(view->model()->headerData(i, Qt::Horizontal).toString(), QString::fromLatin1(columns[i].Text));
-        QCOMPARE(header->sectionSize(i), columns[i].Width);
+        // Change, the last, is shown only while comparing.
+        QCOMPARE(header->isSectionHidden(i), i == header->count() - 1);
+        if (!header->isSectionHidden(i)) QCOMPARE(header->sectionSize(i), columns[i].Width);
         QCOMPARE(header->visualIndex(i), columns[i].Position);
         const auto align = view->model()->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
         QCOMPARE(align & Qt::AlignHorizontal_Mask, columns[i].Alignment);

@@ -172,9 +172,10 @@ private slots:
     const char* names[] = {"main-window-tree.png", "main-window-files.png", "main-window-about.png"};
     // What only the page's own widgets paint there: the tree's header, the search panel, the logo.
     QWidget* own[] = {window.vst()->header(), window.Search().panSearch, window.About().imAboutLogo};
+    QWidget* pages[] = {window.tsTree(), window.tsFiles(), window.tsAbout()};
     QImage shots[3];
     for (int page = 0; page < 3; ++page) {
-      window.Pages()->setCurrentIndex(page);
+      window.Pages()->setCurrentWidget(pages[page]);
       shots[page] = Save(*window, names[page]);
       QVERIFY(!shots[page].isNull());
       QVERIFY2(ColoursIn(shots[page], InWindow(own[page], window.get())) > 8, names[page]);

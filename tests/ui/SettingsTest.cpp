@@ -82,9 +82,12 @@ private slots:
              << "actDisplayMB_Checked"
              << "actWindowsContextMenu_Checked"
              << "actRunAsAdmin_Checked"
+             << "actShowTreemap_Checked"
+             << "actShowFreeSpace_Checked"
              << "cbDontShowWarning_Checked"
              << "rbMatchFilename_Checked"
-             << "rbMatchPath_Checked";
+             << "rbMatchPath_Checked"
+             << "actStayOnFileSystem_Checked";
     QVERIFY(ini.startsWith("[frmTarveloMain]\n"));
     QCOMPARE(KeysOf(ini), expected);
     QCOMPARE(ValueOf(ini, "FormVersion"), QStringLiteral("0"));
@@ -181,7 +184,8 @@ private slots:
     auto window = f.Make();
     window->show();
     QCOMPARE(MaxFilesValue(window.Search().cbMaxFiles), maxfiles);
-    QCOMPARE(window.Pages()->currentIndex(), page);
+    // The stored 2 is the About page, which stays the last tab when pages are added before it.
+    QCOMPARE(window.Pages()->currentWidget(), page == 2 ? window.tsAbout() : window.Pages()->widget(page));
   }
 
   void PlacementAppliesOnlyAtTheSameResolution() {

@@ -56,6 +56,14 @@ public:
   const TExistenceChecker& LiveChecker() const { return *W->Live->Checker; }
 
   TItemActionsController& ItemActions() const { return *W->ItemActions; }
+  TSnapshotCommands& Snapshots() const { return *W->Snapshots; }
+  TCompareController& Compare() const { return *W->Compare; }
+  TTreemapController& Treemap() const { return *W->Treemap; }
+  QSplitter* splTreemap() const { return W->splTreemap; }
+
+  QWidget* tsTypes() const { return W->tsTypes; }
+  const TTypesPage& Types() const { return W->Types; }
+  TTypesController& TypesView() const { return *W->TypesView; }
 
 protected:
   TWindowProbe() = default;

@@ -18,7 +18,8 @@ namespace tarvelo {
 
 namespace {
 
-constexpr int ExtraCommandPrompt = 12345000, ExtraCopyPath = 12345001, ExtraExplorer = 12345002;
+constexpr int ExtraCommandPrompt = 12345000, ExtraCopyPath = 12345001, ExtraExplorer = 12345002,
+              ExtraStatistics = 12345003;
 constexpr int MostProgramsWithoutAsking = 5;
 
 // Right-clicks and the menu key of a view, handed to its popup handler (keyboard: at the
@@ -139,6 +140,7 @@ TSelectedItems TItemActionsController::GetSelectedItems(bool folderMode, bool sk
   };
   for (const TRow& row : rows) {
     const uint32_t node = tree ? W.TreeModel->NodeOf(row.Index) : TFolderModel::NoNode;
+    if (tree && node == TFolderModel::NoNode) continue;  // a gone row of a comparison: nothing to act on
     TFileEntry* e = tree ? nodes.Entry(node) : W.FilesModel->Entry(row.Index);
     if (!e || e->Deleted) continue;
     std::u16string path;
@@ -356,13 +358,20 @@ bool TItemActionsController::MarkVanished(uint32_t node) {
 }
 
 void TItemActionsController::ShowItemContextMenu(QAbstractItemView* view, const QPoint& point) {
+  ShowSelectionMenu(view->viewport()->mapToGlobal(point));
+}
+
+void TItemActionsController::ShowSelectionMenu(const QPoint& screen) {
   const TSelectedItems items = GetSelectedItems(false, false);
   if (items.empty()) return;
   const TMainActions& a = *W.Actions;
   ExtraMenuItems = {{a.actExplorerHere->text(), ExtraExplorer, a.actExplorerHere->isEnabled()},
                     {a.actCommandPromptHere->text(), ExtraCommandPrompt, a.actCommandPromptHere->isEnabled()},
                     {a.actCopyPath->text(), ExtraCopyPath, a.actCopyPath->isEnabled()}};
-  const QPoint screen = view->viewport()->mapToGlobal(point);
+  const TFileEntry* folder = items.size() == 1 ? items[0].Entry : nullptr;
+  if (folder && !(folder->IsFolder() || folder->TotalFiles() + folder->TotalFolders() > 0)) folder = nullptr;
+  if (folder && W.FolderStatistics)
+    ExtraMenuItems.push_back({QStringLiteral("Statistics of this folder"), ExtraStatistics, !folder->Deleted});
   if (ShowContextMenu(items, ItemDialogs(), {a.actOpen, a.actDeleteRecycle, a.actDeleteNoRecycle, a.actProperties},
                       screen))
     return;
@@ -371,6 +380,7 @@ void TItemActionsController::ShowItemContextMenu(QAbstractItemView* view, const 
                     : ExtraCommandId == ExtraExplorer    ? a.actExplorerHere
                                                          : nullptr;
   if (picked && picked->isEnabled()) picked->trigger();
+  if (ExtraCommandId == ExtraStatistics && folder) W.FolderStatistics(folder);
 }
 
 void TItemActionsController::vstGetPopupMenu(QAbstractItemView* view, QPoint point, bool keyboard) {

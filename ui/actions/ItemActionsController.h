@@ -37,6 +37,8 @@ struct TItemActionsWindow {
   std::function<QString(uint64_t bytes)> SizeText;
   std::function<QString()> TerminalSetting;  // a terminal the settings file names, or empty
   TMessageHook MessageHook;
+  // "Statistics of this folder" of the item menu; none: the menu does not offer it.
+  std::function<void(const TFileEntry* folder)> FolderStatistics;
 };
 
 class TItemActionsController : public QObject {
@@ -62,6 +64,9 @@ public:
   void actPropertiesExecute();
   void vstGetPopupMenu(QAbstractItemView* view, QPoint point, bool keyboard);
   void vstFilesGetPopupMenu(QAbstractItemView* view, QPoint point, bool keyboard);
+  // The item menu at a point of the screen for the items of the shared selection's view (a
+  // view that shows them otherwise, as the treemap, selects them there first).
+  void ShowSelectionMenu(const QPoint& screen);
 
 private:
   // Open, Explore, Terminal, Delete and Properties only for results whose paths are on this

@@ -30,6 +30,8 @@ QList<QIcon> Images(std::initializer_list<const char*> names) {
 
 QList<QIcon> FolderImages() { return Images({"folder", "folder-system", "scan-root"}); }
 
-QList<QIcon> FolderMarkImages() { return Images({"mark-not-scanned", "mark-unreadable"}); }
+QList<QIcon> FolderMarkImages() {
+  return Images({"mark-not-scanned", "mark-unreadable", "mark-other-fs", "mark-excluded"});
+}
 
 }  // namespace tarvelo

@@ -3,6 +3,7 @@
 #include "FileViewController.h"
 
 #include "BusyCursor.h"
+#include "ColumnTable.h"
 #include "CountText.h"
 #include "ErrorReporting.h"
 #include "FileAssociationDetails.h"
@@ -99,6 +100,7 @@ void TFileViewController::BuildFileList() {
   const int column = vstFiles->header()->sortIndicatorSection();
   const Qt::SortOrder order = vstFiles->header()->sortIndicatorOrder();
   const auto result = std::make_shared<TFileListResult>();
+  const std::shared_ptr<const TWindowComparison> changes = FilesModel->Changes();
   FileListJob = std::make_unique<TBackgroundJob>();
   FileListJob->Start(
       [=, this](TBackgroundJob& job) {
@@ -112,7 +114,9 @@ void TFileViewController::BuildFileList() {
                            : SelectLargestFiles(*engine, *search, matchName, cap, walkStop);
         if (result->Stopped) return;
         try {
-          SortFileList(result->Files, *engine, column, order, stopped);
+          std::vector<uint64_t> keys;
+          if (column == FileChangeColumn && changes) keys = changes->EntryKeys(result->Files);
+          SortFileList(result->Files, *engine, column, order, stopped, keys);
         } catch (const TSortStopped&) {
           result->Stopped = true;
         }
@@ -127,8 +131,13 @@ void TFileViewController::FinishFileListBuild(TFileListResult result, int column
     if (error) std::rethrow_exception(error);
     const QHeaderView* header = vstFiles->header();
     // A header click while the list was being built: the order it asked for.
-    if (!result.Stopped && (header->sortIndicatorSection() != column || header->sortIndicatorOrder() != order))
-      SortFileList(result.Files, *Results.Engine(), header->sortIndicatorSection(), header->sortIndicatorOrder());
+    if (!result.Stopped && (header->sortIndicatorSection() != column || header->sortIndicatorOrder() != order)) {
+      const int now = header->sortIndicatorSection();
+      const std::shared_ptr<const TWindowComparison>& changes = FilesModel->Changes();
+      const std::vector<uint64_t> keys =
+          now == FileChangeColumn && changes ? changes->EntryKeys(result.Files) : std::vector<uint64_t>();
+      SortFileList(result.Files, *Results.Engine(), now, header->sortIndicatorOrder(), {}, keys);
+    }
     const size_t count = result.Files.size();
     FilesModel->SetRows(Results.Engine(), std::move(result.Files));
     Search.lblTotFiles->setText(

@@ -1,5 +1,6 @@
 #include "FilesDelegate.h"
 
+#include "ChangeCell.h"
 #include "ColumnTable.h"
 #include "EntryNameText.h"
 #include "FileAttributes.h"
@@ -61,6 +62,8 @@ void TFilesDelegate::vstFilesDrawNode(QPainter* painter, const QStyleOptionViewI
     DrawCellText(painter, r, model.CellText(&e, column), Qt::AlignLeft);
     return;
   }
+  if (column == FileChangeColumn)
+    return DrawChangeCell(painter, option, r, model.ChangeOf(&e).State, model.CellText(&e, column));
   if (column == FilePercentColumn)
     DrawShareBar(painter, option.rect, 0, ShareBarColour(0, option.palette.color(QPalette::Base)), model.PercentOf(&e));
   ApplyTextStyle(painter, FigureTextStyle(e, option));

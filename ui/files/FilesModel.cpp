@@ -1,5 +1,6 @@
 #include "FilesModel.h"
 
+#include "ChangeMarks.h"
 #include "ColumnTable.h"
 #include "DateTimeFormat.h"
 #include "FilesSort.h"
@@ -20,6 +21,11 @@ void TFilesModel::SetRows(const TNTFS_FILES* engine, TEntryList rows) {
 
 void TFilesModel::Clear() { SetRows(nullptr, {}); }
 
+void TFilesModel::ShowChanges(std::shared_ptr<const TWindowComparison> changes) {
+  Compared = std::move(changes);
+  if (!Files.empty()) emit dataChanged(index(0, 0), index(int(Files.size()) - 1, columnCount() - 1));
+}
+
 TFileEntry* TFilesModel::Entry(const QModelIndex& index) const {
   return index.isValid() && size_t(index.row()) < Files.size() ? Files[index.row()] : nullptr;
 }
@@ -38,6 +44,9 @@ QString TFilesModel::CellText(const TFileEntry* e, int column) const {
     case 2: return SizeText ? SizeText(e->TotalSize()) : FormatCount(e->TotalSize());
     case 3: return FormatModified(e->Modified);
     case 4: return AttributeLetters(e->Attributes);
+    case FileChangeColumn:
+      return ChangeText(
+          ChangeOf(e).Bytes, SizeText ? SizeText : [](uint64_t b) { return FormatCount(b); });
     default: return {};
   }
 }
@@ -50,6 +59,10 @@ QVariant TFilesModel::data(const QModelIndex& index, int role) const {
   const TFileEntry* e = Entry(index);
   if (!e) return {};
   if (role == Qt::DisplayRole) return CellText(e, index.column());
+  if ((role == ChangeStateRole || role == ChangeGlyphRole) && Compared) {
+    const TChangeState state = ChangeOf(e).State;
+    return role == ChangeStateRole ? QString::fromLatin1(ChangeStateName(state)) : ChangeGlyph(state);
+  }
   return ColumnCellData(FileColumns, index.column(), role);
 }
 
@@ -64,7 +77,9 @@ void TFilesModel::sort(int column, Qt::SortOrder order) {
   std::vector<const TFileEntry*> kept;
   std::unordered_map<const TFileEntry*, int> rowOf;
   for (const QModelIndex& index : before) rowOf.emplace(kept.emplace_back(Entry(index)), -1);
-  SortFileList(Files, *Source, column, order);
+  std::vector<uint64_t> keys;
+  if (column == FileChangeColumn && Compared) keys = Compared->EntryKeys(Files);
+  SortFileList(Files, *Source, column, order, {}, keys);
   // Only the rows that the view keeps (selection, current row) are looked for.
   if (!rowOf.empty())
     for (int row = 0; row < int(Files.size()); ++row)

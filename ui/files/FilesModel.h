@@ -2,9 +2,11 @@
 // Model of the file list view (vstFiles): the listed files of the scan's table, one row each.
 // It holds only the entries; every cell's text is made when it is asked for.
 #include "ScanEngine.h"
+#include "WindowComparison.h"
 
 #include <QAbstractTableModel>
 #include <functional>
+#include <memory>
 
 namespace tarvelo {
 
@@ -27,6 +29,12 @@ public:
   const TNTFS_FILES* Engine() const { return Source; }
   const TEntryList& Rows() const { return Files; }
 
+  // The comparison whose changes the Change column shows, or none; it belongs to the rows'
+  // table, and is taken away before that goes.
+  void ShowChanges(std::shared_ptr<const TWindowComparison> changes);
+  const std::shared_ptr<const TWindowComparison>& Changes() const { return Compared; }
+  TRowChange ChangeOf(const TFileEntry* entry) const { return Compared ? Compared->EntryChange(entry) : TRowChange{}; }
+
   // As the tree's shares: 0 for a deleted file.
   double PercentOf(const TFileEntry* entry) const;
   QString CellText(const TFileEntry* entry, int column) const;
@@ -41,6 +49,7 @@ public:
 private:
   const TNTFS_FILES* Source = nullptr;
   TEntryList Files;
+  std::shared_ptr<const TWindowComparison> Compared;
 };
 
 }  // namespace tarvelo

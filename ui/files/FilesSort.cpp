@@ -139,15 +139,17 @@ void ParallelSort(std::vector<TKeyed>& keyed, int column, Qt::SortOrder order, c
 }  // namespace
 
 void SortFileList(TEntryList& files, const TNTFS_FILES& engine, int column, Qt::SortOrder order,
-                  const std::function<bool()>& stop) {
+                  const std::function<bool()>& stop, std::span<const uint64_t> keys) {
+  const bool ownKeys = keys.size() == files.size() && !files.empty();
   // Each folder's part of the path once, however many of its files are listed.
   std::unordered_map<const TFileEntry*, std::u16string> prefixes;
   std::vector<TKeyed> keyed;
   keyed.reserve(files.size());
-  for (TFileEntry* e : files) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    TFileEntry* e = files[i];
     auto [at, added] = prefixes.try_emplace(e->Parent);
     if (added && e->Parent) at->second = PathPrefix(engine, e->Parent);
-    keyed.push_back({KeyOf(e, column), &at->second, e});
+    keyed.push_back({ownKeys ? keys[i] : KeyOf(e, column), &at->second, e});
   }
   ParallelSort(keyed, column, order, stop);
   for (size_t i = 0; i < keyed.size(); ++i) files[i] = keyed[i].Entry;

@@ -8,6 +8,7 @@
 
 #include <Qt>
 #include <functional>
+#include <span>
 
 namespace tarvelo {
 
@@ -15,8 +16,10 @@ namespace tarvelo {
 struct TSortStopped {};
 
 // Sorts files of engine's table; stop, when given, is asked now and then from the sorting
-// threads (any of them) and ends the sort by TSortStopped.
+// threads (any of them) and ends the sort by TSortStopped. keys, when given, holds the primary
+// key of each file (by its place in files) instead of the column's figure, which then ties as
+// the size does: by the paths.
 void SortFileList(TEntryList& files, const TNTFS_FILES& engine, int column, Qt::SortOrder order,
-                  const std::function<bool()>& stop = {});
+                  const std::function<bool()>& stop = {}, std::span<const uint64_t> keys = {});
 
 }  // namespace tarvelo

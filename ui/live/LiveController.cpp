@@ -67,6 +67,7 @@ TLiveController::~TLiveController() = default;
 
 void TLiveController::RepaintViews() {
   for (QAbstractItemView* view : Views) view->viewport()->update();
+  emit MarksShown();
 }
 
 bool TLiveController::LiveResults() const { return Results.Ready() && Results.Engine() && !Results.ScanRunning(); }
@@ -152,12 +153,14 @@ uint32_t TLiveController::FindNodeByPath(const QString& path) {
 }
 
 void TLiveController::MarkDeleted(uint32_t node) {
+  emit Changing();
   MarkSubtree(TreeModel->Nodes(), node, Unsummed);
   StartOnce(ViewportTimer);
 }
 
 void TLiveController::MarkFileDeleted(TFileEntry* file) {
   if (file->Deleted) return;
+  emit Changing();
   file->Deleted = 1;
   Unsummed.push_back(file);
   StartOnce(ViewportTimer);
@@ -166,6 +169,7 @@ void TLiveController::MarkFileDeleted(TFileEntry* file) {
 int TLiveController::CheckChildrenExist(uint32_t node) {
   const TFolderModel& nodes = TreeModel->Nodes();
   if (!Results.Engine() || nodes.IsFileGroup(node) || !nodes.Entry(node)->IsFolder()) return 0;
+  emit Changing();
   const int marked = CheckChildren(nodes, node, ToUtf8(Results.Engine()->FullPath(nodes.Entry(node))), Unsummed);
   if (marked > 0) StartOnce(ViewportTimer);
   return marked;
@@ -191,6 +195,7 @@ void TLiveController::SweepSlice() {
   if (!LiveResults() || SweepNext == TFolderModel::NoNode) return;
   TWorkTimer work(Work.HandlerNanoseconds);
   const TFolderModel& nodes = TreeModel->Nodes();
+  emit Changing();
   QElapsedTimer slice;
   slice.start();
   int marked = 0;
@@ -215,6 +220,7 @@ void TLiveController::timRefreshTreeTimer() {
   if (!LiveResults()) return;
   TWorkTimer work(Work.RefreshNanoseconds);
   ++Work.Refreshes;
+  emit Changing();
   // What ComputeTotals(true) gives the folders that remain; deleted ones keep what they held
   // when they were marked. A few marks are taken out of their ancestors' totals (the cost of
   // their depth, where summing a table of millions each second would stall the window); when

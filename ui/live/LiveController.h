@@ -65,6 +65,10 @@ public:
 signals:
   // The totals were recomputed: the root's figures and the summary follow.
   void Refreshed();
+  // Marks or totals are about to change (what reads them on other threads stops first), and
+  // marks were shown in the views.
+  void Changing();
+  void MarksShown();
   // What the status line should add about the notifications (a watch limit, none at all).
   void StatusNote(const QString& note);
 

@@ -1,5 +1,6 @@
 #include "TreeDelegate.h"
 
+#include "ChangeCell.h"
 #include "ColumnTable.h"
 #include "FileAssociationDetails.h"
 #include "FileAttributes.h"
@@ -38,6 +39,14 @@ void TTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     if (index.column() == colFolder) content.rect = DrawIndentation(painter, option, model->Nodes().Level(node));
     painter->save();
     vstDrawNode(painter, content, *model, node, index.column());
+    painter->restore();
+  } else if (const uint32_t gone = model ? model->GoneOf(index) : TWindowComparison::NoGone;
+             gone != TWindowComparison::NoGone) {
+    QStyleOptionViewItem content = option;
+    if (index.column() == colFolder)
+      content.rect = DrawIndentation(painter, option, model->Nodes().Level(model->Changes()->GoneParent(gone)) + 1);
+    painter->save();
+    DrawGoneCell(painter, content, *model, gone, index.column());
     painter->restore();
   }
   DrawGridLine(painter, option);
@@ -97,12 +106,37 @@ void TTreeDelegate::vstDrawNode(QPainter* painter, const QStyleOptionViewItem& o
     DrawFolderCell(painter, option, model, node, r);
     return;
   }
+  if (column == TreeChangeColumn) {
+    const TRowChange change = model.NodeChange(node);
+    DrawChangeCell(painter, option, r, change.State, model.CellText(node, column));
+    return;
+  }
   if (column == colPercent)
     DrawShareBar(painter, option.rect, model.Nodes().Level(node), model.Share(node),
                  option.palette.color(QPalette::Base));
   ApplyTextStyle(painter, FigureTextStyle(e, option));
   const Qt::Alignment align = column < int(TreeColumns.size()) ? TreeColumns[column].Alignment : Qt::AlignLeft;
   DrawCellText(painter, r, model.CellText(node, column), align & Qt::AlignHorizontal_Mask);
+}
+
+void TTreeDelegate::DrawGoneCell(QPainter* painter, const QStyleOptionViewItem& option, const TTreeModel& model,
+                                 uint32_t gone, int column) const {
+  QFont font = option.font;
+  font.setStrikeOut(column != TreeChangeColumn);
+  painter->setFont(font);
+  painter->setBackgroundMode(Qt::TransparentMode);
+  QRect r = CellTextRect(option.rect);
+  const QString text = model.GoneCellText(gone, column);
+  if (column == TreeChangeColumn) return DrawChangeCell(painter, option, r, TChangeState::Gone, text);
+  const TFileEntry& e = model.Changes()->GoneEntry(gone);
+  if (column == colFolder) {
+    if (e.IsFolder()) DrawPicture(painter, Images.value(ImageFolder), r.left(), r.top() + 1, true);
+    else DrawFileIcon(painter, Icons, text, e.Attributes, r.left(), r.top() + 1, true);
+    r.setLeft(r.left() + PictureIndent);
+  }
+  painter->setPen(ChangeColour(TChangeState::Gone, option.palette.color(QPalette::Text), CellBackground(option)));
+  const Qt::Alignment align = column < int(TreeColumns.size()) ? TreeColumns[column].Alignment : Qt::AlignLeft;
+  DrawCellText(painter, r, text, align & Qt::AlignHorizontal_Mask);
 }
 
 void TTreeDelegate::DrawFolderCell(QPainter* painter, const QStyleOptionViewItem& option, const TTreeModel& model,
@@ -120,7 +154,7 @@ void TTreeDelegate::DrawFolderCell(QPainter* painter, const QStyleOptionViewItem
                   pictureTop, hidden);
       // Contents that are missing, not empty: a cancel came first, or the folder could not be read.
       if (const TFolderMark mark = model.MarkOf(node); mark != TFolderMark::None)
-        DrawBadge(painter, Marks.value(mark == TFolderMark::NotScanned ? 0 : 1), r.left(), pictureTop);
+        DrawBadge(painter, Marks.value(int(mark) - 1), r.left(), pictureTop);
     } else {
       DrawFileIcon(painter, Icons, model.NameText(node), e.Attributes, r.left(), pictureTop, hidden);
     }

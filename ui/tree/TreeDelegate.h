@@ -42,9 +42,12 @@ private:
   QRect DrawIndentation(QPainter* painter, const QStyleOptionViewItem& option, int level) const;
   void DrawFolderCell(QPainter* painter, const QStyleOptionViewItem& option, const TTreeModel& model, uint32_t node,
                       QRect r) const;
+  // A gone item's row: its old name and figures struck through, in the gone mark's colour.
+  void DrawGoneCell(QPainter* painter, const QStyleOptionViewItem& option, const TTreeModel& model, uint32_t gone,
+                    int column) const;
 
   const QList<QIcon>& Images;
-  const QList<QIcon> Marks;  // the badges of folders not scanned or unreadable
+  const QList<QIcon> Marks;  // the badges of TFolderMark, None left out
   TFileAssociationDetails& Icons;
 };
 

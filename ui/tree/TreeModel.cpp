@@ -1,5 +1,6 @@
 #include "TreeModel.h"
 
+#include "ChangeMarks.h"
 #include "ColumnTable.h"
 #include "DateTimeFormat.h"
 #include "FormatSize.h"
@@ -22,6 +23,7 @@ const TFolderModel TTreeModel::NoFolders;
 
 void TTreeModel::Install(TFolderModel* folders, const TNTFS_FILES* engine) {
   beginResetModel();
+  Compared = nullptr;
   Folders = folders;
   Engine = engine;
   FoundBelowRoot = Nodes().Empty() ? 0 : Nodes().Entry(0)->TotalSize();
@@ -30,6 +32,7 @@ void TTreeModel::Install(TFolderModel* folders, const TNTFS_FILES* engine) {
 
 void TTreeModel::Clear() {
   beginResetModel();
+  Compared = nullptr;
   Folders = nullptr;
   Engine = nullptr;
   FoundBelowRoot = 0;
@@ -43,20 +46,58 @@ void TTreeModel::SortTree(int column, Qt::SortOrder order) {
     return;
   }
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  Folders->Sort(column, order == Qt::DescendingOrder);
-  // A node keeps its number; only its row changes.
+  if (column == TreeChangeColumn && Compared)
+    Folders->SortByKeys(Compared->NodeKeys(*Folders), column, order == Qt::DescendingOrder);
+  else Folders->Sort(column, order == Qt::DescendingOrder);
+  // A node keeps its number; only its row changes. Gone rows follow the children.
   const QModelIndexList before = persistentIndexList();
   QModelIndexList after;
   after.reserve(before.size());
-  for (const QModelIndex& i : before) after.append(IndexOf(NodeOf(i), i.column()));
+  for (const QModelIndex& i : before) after.append(IndexOfId(i.internalId(), i.column()));
   changePersistentIndexList(before, after);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void TTreeModel::sort(int column, Qt::SortOrder order) { SortTree(column, order); }
 
+void TTreeModel::ShowChanges(const TWindowComparison* changes) {
+  if (changes == Compared) return;
+  // Rows are added or taken after the children of folders: the rows of nodes stay as they are.
+  emit layoutAboutToBeChanged();
+  Compared = Folders ? changes : nullptr;
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& i : before)
+    after.append(i.internalId() < Nodes().Count() ? i : QModelIndex());  // a gone row goes
+  changePersistentIndexList(before, after);
+  emit layoutChanged();
+}
+
 uint32_t TTreeModel::NodeOf(const QModelIndex& index) const {
-  return index.isValid() ? static_cast<uint32_t>(index.internalId()) : TFolderModel::NoNode;
+  return index.isValid() && index.internalId() < Nodes().Count() ? static_cast<uint32_t>(index.internalId())
+                                                                 : TFolderModel::NoNode;
+}
+
+uint32_t TTreeModel::GoneOf(const QModelIndex& index) const {
+  if (!index.isValid() || !Compared || index.internalId() < Nodes().Count()) return TWindowComparison::NoGone;
+  const quintptr gone = index.internalId() - Nodes().Count();
+  return gone < Compared->GoneRows() ? uint32_t(gone) : TWindowComparison::NoGone;
+}
+
+QModelIndex TTreeModel::IndexOfGone(uint32_t gone, int column) const {
+  if (!Compared || gone >= Compared->GoneRows()) return {};
+  const uint32_t parent = Compared->GoneParent(gone);
+  const int row = int(Nodes().ChildCount(parent) + (gone - Compared->FirstGone(parent)));
+  return createIndex(row, column, quintptr(Nodes().Count()) + gone);
+}
+
+QModelIndex TTreeModel::IndexOfId(quintptr id, int column) const {
+  return id < Nodes().Count() ? IndexOf(uint32_t(id), column) : IndexOfGone(uint32_t(id - Nodes().Count()), column);
+}
+
+TRowChange TTreeModel::NodeChange(uint32_t node) const {
+  return Compared && node < Nodes().Count() ? Compared->NodeChange(Nodes(), node) : TRowChange{};
 }
 
 QModelIndex TTreeModel::IndexOf(uint32_t node, int column) const {
@@ -69,19 +110,27 @@ QModelIndex TTreeModel::index(int row, int column, const QModelIndex& parent) co
   if (row < 0 || column < 0 || column >= TreeColumnCount) return {};
   if (!parent.isValid()) return row == 0 && !Nodes().Empty() ? IndexOf(0, column) : QModelIndex();
   const uint32_t p = NodeOf(parent);
-  if (parent.column() != 0 || uint32_t(row) >= Nodes().ChildCount(p)) return {};
-  return createIndex(row, column, quintptr(Nodes().Child(p, uint32_t(row))));
+  if (parent.column() != 0 || p == TFolderModel::NoNode) return {};
+  const uint32_t children = Nodes().ChildCount(p);
+  if (uint32_t(row) < children) return createIndex(row, column, quintptr(Nodes().Child(p, uint32_t(row))));
+  if (!Compared || uint32_t(row) - children >= Compared->GoneCount(p)) return {};
+  return createIndex(row, column, quintptr(Nodes().Count()) + Compared->FirstGone(p) + (uint32_t(row) - children));
 }
 
 QModelIndex TTreeModel::parent(const QModelIndex& child) const {
   if (!child.isValid()) return {};
-  const uint32_t p = Nodes().Parent(NodeOf(child));
+  if (const uint32_t gone = GoneOf(child); gone != TWindowComparison::NoGone)
+    return IndexOf(Compared->GoneParent(gone));
+  const uint32_t node = NodeOf(child);
+  const uint32_t p = node == TFolderModel::NoNode ? TFolderModel::NoNode : Nodes().Parent(node);
   return p == TFolderModel::NoNode ? QModelIndex() : IndexOf(p);
 }
 
 int TTreeModel::rowCount(const QModelIndex& parent) const {
   if (!parent.isValid()) return Nodes().Empty() ? 0 : 1;
-  return parent.column() == 0 ? int(Nodes().ChildCount(NodeOf(parent))) : 0;
+  const uint32_t node = NodeOf(parent);
+  if (parent.column() != 0 || node == TFolderModel::NoNode) return 0;
+  return int(Nodes().ChildCount(node) + (Compared ? Compared->GoneCount(node) : 0));
 }
 
 bool TTreeModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
@@ -98,6 +147,10 @@ double TTreeModel::Share(uint32_t node) const {
 TFolderMark TTreeModel::MarkOf(uint32_t node) const {
   if (node >= Nodes().Count() || Nodes().IsFileGroup(node)) return TFolderMark::None;
   const TFileEntry& e = *Nodes().Entry(node);
+  if (e.Flags & FlagExcluded) {
+    const bool otherFileSystem = Engine && e.IsFolder() && Engine->OtherFileSystems.count(&e);
+    return otherFileSystem ? TFolderMark::OtherFileSystem : TFolderMark::Excluded;
+  }
   if (!e.IsFolder()) return TFolderMark::None;
   if (e.Flags & FlagUnreadable) return TFolderMark::Unreadable;
   if (e.Flags & FlagNotScanned) return TFolderMark::NotScanned;
@@ -108,6 +161,12 @@ QString TTreeModel::MarkText(uint32_t node) const {
   switch (MarkOf(node)) {
     case TFolderMark::None: return {};
     case TFolderMark::NotScanned: return QStringLiteral("not scanned");
+    case TFolderMark::Excluded: return QStringLiteral("excluded");
+    case TFolderMark::OtherFileSystem: {
+      const std::string& type = Engine->OtherFileSystems.at(Nodes().Entry(node));
+      return type.empty() ? QStringLiteral("another file system, not read")
+                          : QStringLiteral("another file system (%1), not read").arg(QString::fromStdString(type));
+    }
     case TFolderMark::Unreadable: break;
   }
   const QString text = QStringLiteral("could not be read");
@@ -140,12 +199,49 @@ QString TTreeModel::CellText(uint32_t node, int column) const {
     case colAttributes: return group || !e.Parent ? QString() : AttributeLetters(e.Attributes);
     case colFolders: return e.IsFolder() ? FormatCount(e.TotalFolders()) : QString();
     case colItems: return e.IsFolder() ? FormatCount(uint64_t(e.TotalFiles()) + e.TotalFolders()) : QString();
+    case TreeChangeColumn: return ChangeText(NodeChange(node).Bytes, SizeText);
     default: return {};
   }
 }
 
+QString TTreeModel::GoneCellText(uint32_t gone, int column) const {
+  // What the item was: its old name and figures; its share is of nothing now.
+  const TFileEntry& e = Compared->GoneEntry(gone);
+  switch (column) {
+    case colFolder: return NameOf(e);
+    case colPercent: return {};
+    case TreeChangeColumn: return ChangeText(SignedChange(0, e.TotalSize()), SizeText);
+    case colModified: return FormatModified(e.Modified);
+    case colAttributes: return AttributeLetters(e.Attributes);
+    default: break;
+  }
+  if (column == colSize) return SizeText(e.TotalSize());
+  if (!e.IsFolder()) return {};
+  return FormatCount(column == colFiles     ? e.TotalFiles()
+                     : column == colFolders ? e.TotalFolders()
+                                            : uint64_t(e.TotalFiles()) + e.TotalFolders());
+}
+
 QVariant TTreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
+  if (const uint32_t gone = GoneOf(index); gone != TWindowComparison::NoGone) {
+    if (role == Qt::DisplayRole) return GoneCellText(gone, index.column());
+    if (role == Qt::AccessibleTextRole)
+      return (index.column() == colFolder ? QStringLiteral("gone: ") : QString()) + GoneCellText(gone, index.column());
+    if (role == ChangeStateRole) return QString::fromLatin1(ChangeStateName(TChangeState::Gone));
+    if (role == ChangeGlyphRole) return ChangeGlyph(TChangeState::Gone);
+    return ColumnCellData(TreeColumns, index.column(), role);
+  }
+  if (role == ChangeStateRole || role == ChangeGlyphRole) {
+    if (!Compared || NodeOf(index) == TFolderModel::NoNode) return {};
+    const TChangeState state = NodeChange(NodeOf(index)).State;
+    return role == ChangeStateRole ? QString::fromLatin1(ChangeStateName(state)) : ChangeGlyph(state);
+  }
+  if (NodeOf(index) == TFolderModel::NoNode) return {};
+  if (role == Qt::AccessibleTextRole && index.column() == TreeChangeColumn && Compared) {
+    const TRowChange change = NodeChange(NodeOf(index));
+    return QString::fromLatin1(ChangeStateName(change.State)) + QLatin1Char(' ') + ChangeText(change.Bytes, SizeText);
+  }
   if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return CellText(NodeOf(index), index.column());
   if (role == Qt::ToolTipRole) {
     const QString mark = MarkText(NodeOf(index));

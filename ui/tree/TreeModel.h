@@ -5,6 +5,7 @@
 // delegate paints.
 #include "ScanEngine.h"
 #include "FolderModel.h"
+#include "WindowComparison.h"
 
 #include <QAbstractItemModel>
 #include <functional>
@@ -12,11 +13,12 @@
 namespace tarvelo {
 
 // What a folder's row says of contents that are missing rather than empty: none, never listed
-// because a cancel came first, or unreadable. The Folder column paints a glyph for a mark; its
-// text is the row's tooltip.
-enum class TFolderMark { None, NotScanned, Unreadable };
+// because a cancel came first, unreadable, another file system that the scan did not enter, or
+// excluded (which files are too). The Folder column paints a folder's glyph for a mark (in
+// this order in FolderMarkImages); its text is the row's tooltip.
+enum class TFolderMark { None, NotScanned, Unreadable, OtherFileSystem, Excluded };
 
-inline constexpr int TreeColumnCount = FolderColumnCount;
+inline constexpr int TreeColumnCount = FolderColumnCount + 1;  // and Change
 
 class TTreeModel : public QAbstractItemModel {
   Q_OBJECT
@@ -34,8 +36,22 @@ public:
   // selection.
   void SortTree(int column, Qt::SortOrder order);
 
+  // Shows the changes of a comparison with the installed results (the Change column, and the
+  // gone items as rows after the children of their old folder), or none; the rows of the nodes
+  // stay, and with them the views' expanded rows and selection. The comparison outlives its
+  // use here: it is taken away (null) before it goes, and by Install and Clear.
+  void ShowChanges(const TWindowComparison* changes);
+  const TWindowComparison* Changes() const { return Compared; }
+  // The gone row of index (a number of the comparison's), or NoGone: then it is a node's row.
+  uint32_t GoneOf(const QModelIndex& index) const;
+  QModelIndex IndexOfGone(uint32_t gone, int column = 0) const;
+  // The change of a node's row and of a gone row.
+  TRowChange NodeChange(uint32_t node) const;
+  QString GoneCellText(uint32_t gone, int column) const;
+
   // The folder model shown, or an empty one.
   const TFolderModel& Nodes() const { return Folders ? *Folders : NoFolders; }
+  // The node of index; NoNode for none and for a gone row.
   uint32_t NodeOf(const QModelIndex& index) const;
   QModelIndex IndexOf(uint32_t node, int column = 0) const;
   QModelIndex RootIndex() const { return IndexOf(0); }
@@ -53,9 +69,10 @@ public:
   uint64_t RootFound() const { return FoundBelowRoot; }
   void SetRootFound(uint64_t bytes) { FoundBelowRoot = bytes; }
   bool IsRoot(uint32_t node) const { return Nodes().Parent(node) == TFolderModel::NoNode; }
-  // The mark of a folder's node (a file group's is none) and its text: "not scanned", "could
-  // not be read: " and the system's reason (without one when the source gave none, as an
-  // import's read errors); empty for none.
+  // The mark of a folder's node (a file group's is none; a file's only Excluded) and its text:
+  // "not scanned", "could not be read: " and the system's reason (without one when the source
+  // gave none, as an import's read errors), "another file system (proc), not read",
+  // "excluded"; empty for none.
   TFolderMark MarkOf(uint32_t node) const;
   QString MarkText(uint32_t node) const;
 
@@ -71,7 +88,10 @@ public:
   void sort(int column, Qt::SortOrder order) override;
 
 private:
+  QModelIndex IndexOfId(quintptr id, int column) const;
+
   static const TFolderModel NoFolders;
+  const TWindowComparison* Compared = nullptr;
   TFolderModel* Folders = nullptr;
   const TNTFS_FILES* Engine = nullptr;
   uint64_t FoundBelowRoot = 0;

@@ -20,7 +20,11 @@ struct TColumnDef {
 
 inline constexpr int SizeColumn = 2;  // both views start sorted by size, largest first
 
-inline constexpr std::array<TColumnDef, 8> TreeColumns{{
+// The Change column of both views is last by index and by place, so that the settings of the
+// others keep their keys and places; it is shown only while comparing, and then beside Size.
+inline constexpr int TreeChangeColumn = 8, FileChangeColumn = 5;
+
+inline constexpr std::array<TColumnDef, 9> TreeColumns{{
     {"Folder", 330, Qt::AlignLeft, 0, Qt::AscendingOrder},
     {"Percent of Parent", 110, Qt::AlignRight, 1, Qt::DescendingOrder},
     {"Size", 100, Qt::AlignRight, 2, Qt::DescendingOrder},
@@ -29,17 +33,19 @@ inline constexpr std::array<TColumnDef, 8> TreeColumns{{
     {"Attributes", 60, Qt::AlignLeft, 7, Qt::AscendingOrder},
     {"Folders", 70, Qt::AlignRight, 5, Qt::DescendingOrder},
     {"Items", 70, Qt::AlignRight, 3, Qt::DescendingOrder},
+    {"Change", 100, Qt::AlignRight, 8, Qt::DescendingOrder},
 }};
 
 // The file view's columns by index.
 inline constexpr int FileNameColumn = 0, FilePercentColumn = 1, FileModifiedColumn = 3, FileAttributesColumn = 4;
 
-inline constexpr std::array<TColumnDef, 5> FileColumns{{
+inline constexpr std::array<TColumnDef, 6> FileColumns{{
     {"File Name", 530, Qt::AlignLeft, 0, Qt::AscendingOrder},
     {"Percent of Drive", 110, Qt::AlignRight, 1, Qt::DescendingOrder},
     {"Size", 100, Qt::AlignRight, 2, Qt::DescendingOrder},
     {"Modified", 140, Qt::AlignLeft, 3, Qt::DescendingOrder},
     {"Attributes", 60, Qt::AlignLeft, 4, Qt::AscendingOrder},
+    {"Change", 100, Qt::AlignRight, 5, Qt::DescendingOrder},
 }};
 
 // What both views' models answer from their column table: each cell's alignment, and the

@@ -108,11 +108,12 @@ QColor CellBackground(const QStyleOptionViewItem& option) {
 TItemTextStyle FigureTextStyle(const TFileEntry& entry, const QStyleOptionViewItem& option) {
   const QColor background = CellBackground(option);
   if (entry.Deleted) return {ReadableOn(QColor::fromRgb(DeletedTextColour), background), true};
+  if (entry.Flags & FlagExcluded) return {ReadableOn(QColor::fromRgb(ExcludedTextColour), background), false};
   return {ReadableOn(option.palette.color(QPalette::Text), background), false};
 }
 
 TItemTextStyle NameTextStyle(const TFileEntry& entry, const QStyleOptionViewItem& option) {
-  if (entry.Deleted) return FigureTextStyle(entry, option);
+  if (entry.Deleted || (entry.Flags & FlagExcluded)) return FigureTextStyle(entry, option);
   const QPalette& palette = option.palette;
   // The view's own Highlight is the grey of selected rows: compressed items take the
   // application's highlight colour.

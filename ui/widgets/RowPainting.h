@@ -17,6 +17,8 @@ class TFileAssociationDetails;
 inline constexpr int CellTextMargin = 4;  // the tree's text margin, left and right
 inline constexpr int PictureIndent = 20;  // a picture shifts the text of its cell this far
 inline constexpr QRgb DeletedTextColour = 0xFFFF0000;
+// Items a scan left out on purpose (excluded, another file system): all their cells.
+inline constexpr QRgb ExcludedTextColour = 0xFF8C8C8C;
 inline constexpr QRgb ShareBarOutline = 0xFFE0E0E0;
 
 // The background and selection of a cell, as the view's style paints them, without content.

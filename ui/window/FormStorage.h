@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QTabWidget>
+#include <QSplitter>
 #include <QTreeView>
 
 namespace tarvelo {
@@ -14,13 +15,18 @@ namespace tarvelo {
 void RestoreCheckedStates(const TIniStore& store, const QList<QObject*>& properties);
 void SaveCheckedStates(TIniStore& store, const QList<QObject*>& properties);
 
-// <prefix><index>width and <prefix><index>pos for every column, by index. A value that is
-// no number leaves that column as it is; an empty one reads as 0.
-void RestoreColumns(const TIniStore& store, const QString& prefix, QTreeView* view);
-void SaveColumns(TIniStore& store, const QString& prefix, const QTreeView* view);
+// <prefix><index>width and <prefix><index>pos for the first count columns by index (the
+// others, shown only now and then, keep their place after them). A value that is no number
+// leaves that column as it is; an empty one reads as 0.
+void RestoreColumns(const TIniStore& store, const QString& prefix, QTreeView* view, int count);
+void SaveColumns(TIniStore& store, const QString& prefix, const QTreeView* view, int count);
 
 // maxfiles (default 1000) and pageindex (0 to 2, default 0; others are ignored).
 void RestoreFileCapAndPage(const TIniStore& store, QComboBox* cbMaxFiles, QTabWidget* pages);
 void SaveFileCapAndPage(TIniStore& store, const QComboBox* cbMaxFiles, const QTabWidget* pages);
+
+// The height of a splitter's lower part in pixels, under key; kept only while that part shows.
+void RestoreSplitter(const TIniStore& store, const QString& key, QSplitter* splitter);
+void SaveSplitter(TIniStore& store, const QString& key, const QSplitter* splitter);
 
 }  // namespace tarvelo

@@ -17,7 +17,7 @@ struct TActionDef {
   bool Enabled;
 };
 
-constexpr std::array<TActionDef, 16> Defs{{
+constexpr std::array<TActionDef, 18> Defs{{
     {"actCopyPath", "Copy Path", "", "Ctrl+C", false, 0, false, false},
     {"actExplorerHere", "Explore Folder", "", "Ctrl+E", false, 0, false, false},
     {"actCommandPromptHere", "Terminal Here", "", "Ctrl+P", false, 0, false, false},
@@ -36,6 +36,8 @@ constexpr std::array<TActionDef, 16> Defs{{
     {"actWindowsContextMenu", "File manager context menu", "Options", "", true, 0, false, true},
     {"actRunAsAdmin", "Always Run as Administrator", "Options", "", true, 0, false, true},
     {"actRestartAsAdmin", "Restart as Administrator", "", "", false, 0, false, true},
+    {"actShowTreemap", "Show Treemap", "Options", "F9", true, 0, false, true},
+    {"actShowFreeSpace", "Show Free Space in Treemap", "Options", "", true, 0, true, true},
 }};
 
 QAction* MakeAction(const TActionDef& def, QObject* parent, QActionGroup* group) {
@@ -59,7 +61,8 @@ TMainActions::TMainActions(QObject* parent) : QObject(parent), DisplayGroup(new 
   QAction** targets[] = {&actCopyPath,       &actExplorerHere,       &actCommandPromptHere, &actOpen,
                          &actDeleteRecycle,  &actDeleteNoRecycle,    &actProperties,        &actScan,
                          &actDisplayBytes,   &actDisplayKB,          &actDisplayMB,         &actDisplayGB,
-                         &actDisplayDynamic, &actWindowsContextMenu, &actRunAsAdmin,        &actRestartAsAdmin};
+                         &actDisplayDynamic, &actWindowsContextMenu, &actRunAsAdmin,        &actRestartAsAdmin,
+                         &actShowTreemap,    &actShowFreeSpace};
   static_assert(std::size(targets) == Defs.size());
   for (size_t i = 0; i < Defs.size(); ++i) {
     *targets[i] = MakeAction(Defs[i], this, DisplayGroup);

@@ -29,6 +29,8 @@ public:
   QAction* actWindowsContextMenu;
   QAction* actRunAsAdmin;
   QAction* actRestartAsAdmin;
+  QAction* actShowTreemap;
+  QAction* actShowFreeSpace;
 
   QList<QAction*> All() const { return Actions; }
   QList<QAction*> DisplayActions() const;

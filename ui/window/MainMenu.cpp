@@ -23,6 +23,14 @@ TMainMenu BuildMainMenu(QMenuBar* menuBar, TMainActions& a) {
   m.mnuSaveFileList = AddItem(file, "mnuSaveFileList", "Save File List", "");
   m.mnuSaveFileList->setVisible(false);
   file->addSeparator();
+  m.mnuOpenScan = AddItem(file, "mnuOpenScan", "Open Scan...", "Ctrl+O");
+  m.mnuSaveScanAs = AddItem(file, "mnuSaveScanAs", "Save Scan As...", "Ctrl+Shift+S");
+  m.mnuExportFileList = AddItem(file, "mnuExportFileList", "Export File List...", "");
+  m.mnuCompare = AddItem(file, "mnuCompare", "Compare With Saved Scan...", "");
+  m.mnuStopComparing = AddItem(file, "mnuStopComparing", "Stop Comparing", "");
+  m.mnuCompare->setEnabled(false);
+  m.mnuStopComparing->setEnabled(false);
+  file->addSeparator();
   file->addActions({a.actExplorerHere, a.actCommandPromptHere, a.actCopyPath});
   file->addSeparator();
   file->addActions({a.actDeleteRecycle, a.actDeleteNoRecycle});
@@ -35,6 +43,9 @@ TMainMenu BuildMainMenu(QMenuBar* menuBar, TMainActions& a) {
   options->addActions({a.actDisplayDynamic, a.actDisplayBytes, a.actDisplayKB, a.actDisplayMB, a.actDisplayGB});
   options->addSeparator();
   options->addActions({a.actWindowsContextMenu, a.actRunAsAdmin});
+  options->addSeparator();
+  options->addActions({a.actShowTreemap, a.actShowFreeSpace});
+  m.mnuOptions = options;
   return m;
 }
 

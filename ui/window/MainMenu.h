@@ -3,6 +3,7 @@
 // actions of their own, returned here.
 #include "MainActions.h"
 
+#include <QMenu>
 #include <QMenuBar>
 
 namespace tarvelo {
@@ -10,8 +11,14 @@ namespace tarvelo {
 struct TMainMenu {
   QAction* mnuNewInstance;
   QAction* mnuSaveFileList;
+  QAction* mnuOpenScan;
+  QAction* mnuSaveScanAs;
+  QAction* mnuExportFileList;
+  QAction* mnuCompare;
+  QAction* mnuStopComparing;
   QAction* mnuDumpMftFile;
   QAction* mnuExit;
+  QMenu* mnuOptions;
 };
 
 TMainMenu BuildMainMenu(QMenuBar* menuBar, TMainActions& actions);

@@ -25,12 +25,17 @@ QString FoldersText(uint64_t count, const char* what) {
 }
 
 // The folders whose contents are missing from the results, and why: ", 3 folders could not be
-// read". Their rows carry the mark.
+// read", and what the scan left out on purpose. Their rows carry the mark.
 QString GapsText(const TNTFS_FILES& engine) {
   QString text;
   if (engine.NotScannedFolders) text += QStringLiteral(", ") + FoldersText(engine.NotScannedFolders, "not scanned");
   if (engine.UnreadableFolders)
     text += QStringLiteral(", ") + FoldersText(engine.UnreadableFolders, "could not be read");
+  if (const size_t n = engine.OtherFileSystems.size())
+    text += QStringLiteral(", ") + FoldersText(n, "on another file system not read");
+  if (const uint64_t n = engine.ExcludedItems)
+    text += QStringLiteral(", ") + FormatCount(n) + (n == 1 ? QStringLiteral(" item") : QStringLiteral(" items")) +
+            QStringLiteral(" excluded");
   return text;
 }
 
@@ -94,12 +99,15 @@ void TScanController::actScanExecute(QObject* sender) {
 
   TScanRequest request;
   request.Path = path;
+  const TScanOptions chosen = W.ScanOptions ? W.ScanOptions() : TScanOptions{};
+  request.StayOnFileSystem = chosen.StayOnFileSystem;
+  request.Exclude = chosen.Exclude;
   bool mftMode = false;
   if (drive) {
     mftMode = drive->DriveItemValue == DriveValueMft && Services.CanReadVolume(*drive);
     request.Kind = mftMode ? TSourceKind::Volume : TSourceKind::Folder;
     request.SyncFirst = mftMode;
-    request.StayOnFileSystem = !mftMode;
+    request.StayOnFileSystem = request.StayOnFileSystem || !mftMode;
     ScanRoot = drive->MountPoint;
   } else if (folderItem) {
     request.Kind = TSourceKind::Folder;

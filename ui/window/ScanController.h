@@ -59,6 +59,7 @@ struct TScanWindow {
   std::function<QMessageBox::StandardButton(const TMessage& message)> Ask;
   std::function<bool(bool trustRelaunchSwitch)> IsRunningAsAdmin;
   QString CommandLineFolder;  // the first positional parameter
+  std::function<TScanOptions()> ScanOptions;  // what the user chose to leave out; none: nothing
 };
 
 class TScanController : public QObject, public TScanResults {

@@ -22,7 +22,7 @@ void SyncFileSystem(const std::string& path) {
 std::unique_ptr<TNTFS_FILES> NewEngine(const TScanRequest& request) {
   const std::string bytes = PathBytes(request.Path);
   if (request.Kind == TSourceKind::Volume && request.SyncFirst) SyncFileSystem(bytes);
-  return CreateEngine(bytes, request.Kind, request.StayOnFileSystem);
+  return CreateEngine(bytes, request.Kind, {request.StayOnFileSystem, request.Exclude});
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tarvelo {
 
@@ -17,7 +19,8 @@ struct TScanRequest {
   // Folder: listed; Volume: the MFT of a mount point, a block device or an image; Dump.
   TSourceKind Kind = TSourceKind::Folder;
   QString Path;                   // kept lossless: non-UTF-8 bytes as U+DC80 + byte
-  bool StayOnFileSystem = false;  // a folder scan of a drive: file systems mounted below are not entered
+  bool StayOnFileSystem = false;  // a folder scan: file systems mounted below are not entered
+  std::vector<std::string> Exclude;  // Exclusions.h patterns, UTF-8
   bool SyncFirst = false;         // flush the mounted file system before its volume is read raw
   int SortColumn = 2;
   bool SortDescending = true;

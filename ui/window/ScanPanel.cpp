@@ -28,7 +28,7 @@ void LayOutSummary(TScanPanel& p, QHBoxLayout* row) {
   for (QLabel* l : {p.lblSpaceUsedPerc, p.lblSpaceFreePerc})
     l->setMinimumWidth(bold.horizontalAdvance(QStringLiteral("(88.88%)")));
   QLabel* rows[4][3] = {{p.lblSelection, p.lblDrive, p.lblDriveSerial},
-                        {p.lblTotalSpaceCaption, p.lblTotalSpace, nullptr},
+                        {p.lblTotalSpaceCaption, p.lblTotalSpace, p.lblChange},
                         {p.lblSpaceUsedCaption, p.lblSpaceUsed, p.lblSpaceUsedPerc},
                         {p.lblSpaceFreeCaption, p.lblSpaceFree, p.lblSpaceFreePerc}};
   for (int r = 0; r < 4; ++r) {
@@ -88,6 +88,8 @@ TScanPanel BuildScanPanel(QWidget* parent) {
   p.lblSpaceFreeCaption = PlaceLabel(s, "lblSpaceFreeCaption", QStringLiteral("Space Free:"), 0, 0);
   p.lblSpaceFree = PlaceLabel(s, "lblSpaceFree", na, 0, 0, -1, true, true);
   p.lblSpaceFreePerc = PlaceLabel(s, "lblSpaceFreePerc", na, 0, 0, -1, false, true);
+  p.lblChange = static_cast<TElidedLabel*>(
+      PlaceLabel(new TElidedLabel(QString(), Qt::ElideMiddle, s), "lblChange", 0, 0, -1, false, true));
 
   auto* row = new QHBoxLayout(p.panScan);
   row->setContentsMargins(0, 0, 0, 0);

@@ -32,6 +32,7 @@ struct TScanPanel {
   QLabel* lblSpaceFreeCaption;
   QLabel* lblSpaceFree;
   QLabel* lblSpaceFreePerc;
+  TElidedLabel* lblChange;  // while comparing: the change of the views' current item
 };
 
 TScanPanel BuildScanPanel(QWidget* parent);

@@ -2,6 +2,7 @@
 // when it closes, written when it goes.
 #include "SettingsController.h"
 
+#include "ColumnTable.h"
 #include "FormStorage.h"
 #include "ProductInfo.h"
 #include "Relaunch.h"
@@ -69,9 +70,11 @@ void TSettingsController::RestoreSettings(const QString& cascade) {
 }
 
 void TSettingsController::fstoreRestorePlacement() {
-  RestoreColumns(appStoreINI, QStringLiteral("col"), W.vst);
-  RestoreColumns(appStoreINI, QStringLiteral("filescol"), W.vstFiles);
+  // The Change columns, shown while comparing, keep no settings.
+  RestoreColumns(appStoreINI, QStringLiteral("col"), W.vst, TreeChangeColumn);
+  RestoreColumns(appStoreINI, QStringLiteral("filescol"), W.vstFiles, FileChangeColumn);
   RestoreFileCapAndPage(appStoreINI, W.cbMaxFiles, W.Pages);
+  RestoreSplitter(appStoreINI, QStringLiteral("treemapheight"), W.Treemap);
 }
 
 void TSettingsController::fstoreBeforeSavePlacement() {
@@ -79,9 +82,10 @@ void TSettingsController::fstoreBeforeSavePlacement() {
 }
 
 void TSettingsController::fstoreSavePlacement() {
-  SaveColumns(appStoreINI, QStringLiteral("col"), W.vst);
-  SaveColumns(appStoreINI, QStringLiteral("filescol"), W.vstFiles);
+  SaveColumns(appStoreINI, QStringLiteral("col"), W.vst, TreeChangeColumn);
+  SaveColumns(appStoreINI, QStringLiteral("filescol"), W.vstFiles, FileChangeColumn);
   SaveFileCapAndPage(appStoreINI, W.cbMaxFiles, W.Pages);
+  SaveSplitter(appStoreINI, QStringLiteral("treemapheight"), W.Treemap);
 }
 
 void TSettingsController::SaveSettings() {

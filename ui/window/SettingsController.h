@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QList>
 #include <QMainWindow>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTreeView>
 
@@ -20,6 +21,7 @@ struct TStoredWindow {
   QTreeView* vstFiles = nullptr;
   QComboBox* cbMaxFiles = nullptr;
   QTabWidget* Pages = nullptr;
+  QSplitter* Treemap = nullptr;  // its lower part's height is kept
 };
 
 class TSettingsController {
@@ -44,6 +46,8 @@ public:
   // files.txt of Save File List: beside the settings file, which users can write (the program's
   // folder may be a system one).
   QString FileListPath() const;
+  // The file's contents, for the parts that keep settings of their own.
+  TIniStore& Store() { return appStoreINI; }
 
 private:
   void fstoreRestorePlacement();

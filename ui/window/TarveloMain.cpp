@@ -56,6 +56,7 @@ void TfrmTarveloMain::FormCreate() {
   Settings = std::make_unique<TSettingsController>(Context.IniFileName);
   FileAssociations = std::make_unique<TFileAssociationDetails>();
   BuildLayout();
+  Choices = new TScanChoices(this, Settings->Store(), Menu.mnuOptions);
   PrepareMaxFilesEntries(Search.cbMaxFiles);
   Product.imLogo->setPixmap(Picture(QStringLiteral("logo"), 64));
   About.imAboutLogo->setPixmap(Picture(QStringLiteral("logo"), 80));
@@ -69,11 +70,13 @@ void TfrmTarveloMain::FormCreate() {
   Settings->Attach(
       {this,
        {a.actDisplayBytes, a.actDisplayDynamic, a.actDisplayGB, a.actDisplayKB, a.actDisplayMB, a.actWindowsContextMenu,
-        a.actRunAsAdmin, Warning.cbDontShowWarning, Search.rbMatchFilename, Search.rbMatchPath},
+        a.actRunAsAdmin, a.actShowTreemap, a.actShowFreeSpace, Warning.cbDontShowWarning, Search.rbMatchFilename,
+        Search.rbMatchPath, Choices->actStayOnFileSystem},
        vst,
        vstFiles,
        Search.cbMaxFiles,
-       pcPages});
+       pcPages,
+       splTreemap});
   if (!Context.StartupNote.isEmpty()) Scan.lblStatus->setText(Context.StartupNote);
   ConnectHandlers();
 }
@@ -101,7 +104,11 @@ void TfrmTarveloMain::BuildLayout() {
   Warning = BuildWarningPanel(central, Actions->actRestartAsAdmin);
   column->addWidget(Warning.panWarning);
   column->addWidget(BuildTopPanel());
-  column->addWidget(BuildPages(), 1);
+  splTreemap = new QSplitter(Qt::Vertical, central);
+  splTreemap->setObjectName(QStringLiteral("splTreemap"));
+  splTreemap->setChildrenCollapsible(false);
+  splTreemap->addWidget(BuildPages());
+  column->addWidget(splTreemap, 1);
   setCentralWidget(central);
 
   SizeMoveTimer = new QTimer(this);
@@ -128,9 +135,11 @@ QWidget* TfrmTarveloMain::BuildPages() {
   pcPages->setObjectName(QStringLiteral("pcPages"));
   tsTree = new QWidget;
   tsFiles = new QWidget;
+  tsTypes = new QWidget;
   tsAbout = new QWidget;
   pcPages->addTab(tsTree, QStringLiteral("Tree View"));
   pcPages->addTab(tsFiles, QStringLiteral("File View"));
+  pcPages->addTab(tsTypes, QStringLiteral("File Types"));
   pcPages->addTab(tsAbout, QStringLiteral("About"));
 
   vst = new TTreeView(tsTree);
@@ -163,6 +172,7 @@ QWidget* TfrmTarveloMain::BuildPages() {
   filesPage->addWidget(Search.panSearch);
   filesPage->addWidget(vstFiles, 1);
 
+  Types = BuildTypesPage(tsTypes, [this](uint64_t bytes) { return FormatSize(bytes); });
   About = BuildAboutPage(tsAbout, Settings->MakerWebSite());
   return pcPages;
 }
@@ -183,6 +193,7 @@ void TfrmTarveloMain::CreateControllers() {
   parts.Ask = [this](const TMessage& message) { return Ask(message); };
   parts.IsRunningAsAdmin = Context.IsRunningAsAdmin;
   parts.CommandLineFolder = Context.CmdLine.GetCmdParam(1);
+  parts.ScanOptions = [this] { return Choices->Options(); };
   Scanner = std::make_unique<TScanController>(std::move(parts), Context.Scan);
   FileView = std::make_unique<TFileViewController>(*Scanner, Search, vstFiles, FilesModel, Actions->actScan);
   Live = std::make_unique<TLiveController>(*Scanner, TreeModel, std::vector<QAbstractItemView*>{vst, vstFiles},
@@ -198,7 +209,42 @@ void TfrmTarveloMain::CreateControllers() {
   items.SizeText = [this](uint64_t bytes) { return FormatSize(bytes); };
   items.TerminalSetting = [this] { return Settings->Terminal(); };
   items.MessageHook = Context.MessageHook;
+  items.FolderStatistics = [this](const TFileEntry* folder) {
+    pcPages->setCurrentWidget(tsTypes);
+    TypesView->ShowFolder(folder);
+  };
   ItemActions = std::make_unique<TItemActionsController>(std::move(items), *Scanner, *Live, Context.Deletion);
+  const TTreemapWindow map{this,
+                           pcPages,
+                           tsTree,
+                           tsFiles,
+                           vst,
+                           TreeModel,
+                           vstFiles,
+                           FilesModel,
+                           Selection,
+                           Actions->actShowTreemap,
+                           Actions->actShowFreeSpace,
+                           [this](uint64_t bytes) { return FormatSize(bytes); },
+                           [this] { return Actions->DisplayUnit(); },
+                           [this]() -> uint64_t {
+                             if (!Scanner->OfDrive() || Scanner->RootPath().isEmpty()) return 0;
+                             return Context.Scan.DiskSpace(Scanner->RootPath()).Free;
+                           }};
+  Treemap = std::make_unique<TTreemapController>(map, *Scanner, *Live, *ItemActions);
+  splTreemap->addWidget(Treemap->Panel());
+  splTreemap->setStretchFactor(0, 3);
+  splTreemap->setStretchFactor(1, 2);
+  TypesView = std::make_unique<TTypesController>(*Scanner, Types, [this](const QString& pattern) {
+    Search.edFileSearch->setText(pattern);
+    pcPages->setCurrentWidget(tsFiles);
+  });
+  Snapshots = std::make_unique<TSnapshotCommands>(
+      *Scanner, TSnapshotWindow{this, &Scan, FilesModel, [this](const TMessage& message) { return Ask(message); }});
+  Compare = std::make_unique<TCompareController>(
+      *Scanner, TCompareWindow{this, &Scan, vst, TreeModel, vstFiles, FilesModel, Selection, Menu.mnuCompare,
+                               Menu.mnuStopComparing, [this](uint64_t bytes) { return FormatSize(bytes); },
+                               [this](const TMessage& message) { return Ask(message); }});
 }
 
 void TfrmTarveloMain::showEvent(QShowEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 // The main window and what start-up hands to it.
 #include "AboutPage.h"
+#include "CompareController.h"
 #include "CmdLine.h"
 #include "DriveList.h"
 #include "FileAssociationDetails.h"
@@ -12,13 +13,18 @@
 #include "MainMenu.h"
 #include "MessageBoxes.h"
 #include "ProductPanel.h"
+#include "ScanChoices.h"
 #include "ScanController.h"
 #include "ScanPanel.h"
 #include "SearchPanel.h"
 #include "SettingsController.h"
+#include "SnapshotCommands.h"
+#include "TreemapController.h"
+#include "TypesController.h"
 #include "WarningPanel.h"
 
 #include <QMainWindow>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -119,10 +125,13 @@ private:
   TScanPanel Scan;
   TProductPanel Product;
   QTabWidget* pcPages;
+  QSplitter* splTreemap;  // the pages above, the treemap below
   QWidget* tsTree;
   QWidget* tsFiles;
+  QWidget* tsTypes;
   QWidget* tsAbout;
   TSearchPanel Search;
+  TTypesPage Types;
   TAboutPage About;
   QTreeView* vst;
   QTreeView* vstFiles;
@@ -137,9 +146,14 @@ private:
   TStartupContext Context;
   std::unique_ptr<TSettingsController> Settings;
   std::unique_ptr<TScanController> Scanner;
+  TScanChoices* Choices = nullptr;
   std::unique_ptr<TFileViewController> FileView;
   std::unique_ptr<TLiveController> Live;
   std::unique_ptr<TItemActionsController> ItemActions;
+  std::unique_ptr<TSnapshotCommands> Snapshots;
+  std::unique_ptr<TCompareController> Compare;
+  std::unique_ptr<TTreemapController> Treemap;
+  std::unique_ptr<TTypesController> TypesView;
 };
 
 }  // namespace tarvelo

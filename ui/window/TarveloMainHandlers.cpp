@@ -38,6 +38,15 @@ void TfrmTarveloMain::ConnectCommands() {
   ConnectCommand(Menu.mnuSaveFileList, &TfrmTarveloMain::mnuSaveFileListClick);
   ConnectCommand(Menu.mnuDumpMftFile, &TfrmTarveloMain::mnuDumpMftFileClick);
   ConnectCommand(Menu.mnuExit, &TfrmTarveloMain::mnuExitClick);
+  for (auto [item, command] : {std::pair{Menu.mnuOpenScan, &TSnapshotCommands::OpenScan},
+                               {Menu.mnuSaveScanAs, &TSnapshotCommands::SaveScanAs},
+                               {Menu.mnuExportFileList, &TSnapshotCommands::ExportFileList}})
+    connect(item, &QAction::triggered, this,
+            [this, command] { RunCommand(this, [&] { (Snapshots.get()->*command)(); }); });
+  connect(Menu.mnuCompare, &QAction::triggered, this,
+          [this] { RunCommand(this, [this] { Compare->CompareWithSavedScan(); }); });
+  connect(Menu.mnuStopComparing, &QAction::triggered, this,
+          [this] { RunCommand(this, [this] { Compare->StopComparing(); }); });
   connect(Actions->actScan, &QAction::triggered, this,
           [this] { RunCommand(this, [this] { Scanner->actScanExecute(Actions->actScan); }); });
   // The shortcuts keep their meaning in the search box, but for the keys that edit its text.
@@ -52,6 +61,8 @@ void TfrmTarveloMain::ConnectControllers() {
   connect(Live.get(), &TLiveController::Refreshed, Scanner.get(), [this] {
     Scanner->ShowVolumeUsedSpace();
     Scanner->UpdateSelectionSummary();
+    Compare->UpdateSummary();
+    TypesView->Refreshed();
   });
   connect(Live.get(), &TLiveController::StatusNote, this,
           [this](const QString& note) { Scan.lblStatus->setText(Scan.lblStatus->text() + note); });
@@ -113,7 +124,10 @@ void TfrmTarveloMain::actDisplayBytesExecute() {
   // Only the text changes: every visible size is formatted again when painted.
   vst->viewport()->update();
   vstFiles->viewport()->update();
+  Types.vstTypes->viewport()->update();
+  Types.vstAges->viewport()->update();
   Scanner->UpdateSelectionSummary();
+  Compare->UpdateSummary();
 }
 
 void TfrmTarveloMain::actRunAsAdminExecute() {

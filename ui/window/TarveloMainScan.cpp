@@ -19,18 +19,23 @@ void TfrmTarveloMain::vstHeaderClick(int column, Qt::SortOrder order) {
 
 void TfrmTarveloMain::pcPagesChange() {
   if (pcPages->currentWidget() == tsFiles) FileView->PageShown();
+  if (pcPages->currentWidget() == tsTypes) TypesView->PageShown();
 }
 
 void TfrmTarveloMain::ReleaseViews() {
   Live->StopChangeNotifications();
+  Compare->Release();
   FileView->Release();
+  TypesView->Release();
   // Last: the file list's reset publishes the current row again, the tree's while it is shown.
   Selection->Forget();
 }
 
 void TfrmTarveloMain::ShowResults() {
   if (pcPages->currentWidget() == tsFiles) FileView->BuildFileList();
+  if (pcPages->currentWidget() == tsTypes) TypesView->Build();
   ItemActions->ResultsShown();
+  Compare->ResultsShown();
   Live->StartChangeNotifications();
 }
 
