@@ -82,13 +82,14 @@ TEST(EntryName, EveryNameComesBackAsItWas) {
 
 TEST(EntryName, ComparesAsItsUtf16) {
   // Pairs across the two forms: case folding, a prefix, a zero unit that ends a name, the
-  // order of units on each side of 0xFF.
+  // order of units on each side of 0xFF. Both the tree's order and the exact order of units.
   const std::vector<std::pair<std::u16string, std::u16string>> pairs = {
       {u"abc", u"ABC"},       {u"ab", u"abc"},
       {u"\u00FF", u"\u0100"}, {u"b", u"\u4E2Da"},
       {u"same", u"same"},     {u"", u"a"},
       {u"a\0b", u"a"},        {u"\u00E9t\u00E9", u"\u00C9T\u00C9"},
       {u"\xD800", u"\u00FF"}, {u"x\u0100", u"x\u00FF"},
+      {u"\u00E9", u"z"},
   };
   TFileTable table;
   auto add = [&](const std::u16string& name) {
@@ -104,6 +105,8 @@ TEST(EntryName, ComparesAsItsUtf16) {
     EXPECT_EQ(sign(CompareNames(va, vb)), sign(CompareNames(a.c_str(), b.c_str())));
     EXPECT_EQ(sign(CompareNames(vb, va)), sign(CompareNames(b.c_str(), a.c_str())));
     EXPECT_EQ(va == vb, a == b);
+    EXPECT_EQ(sign(va.compare(vb)), sign(std::u16string_view(a).compare(b)));
+    EXPECT_EQ(sign(vb.compare(va)), sign(std::u16string_view(b).compare(a)));
   }
 }
 
