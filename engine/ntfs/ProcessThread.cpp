@@ -14,7 +14,9 @@ namespace {
 // thread spins for a few microseconds first. Alone on one processor spinning would only hold
 // up the other side, so there it sleeps at once.
 const int SpinRounds = AvailableCpus() > 1 ? 4000 : 0;
-constexpr unsigned MaxDecodeThreads = 8;
+// Four workers decode faster than the merge takes their records in (three hold it up): more
+// would only spin and hold chunks.
+constexpr unsigned MaxDecodeThreads = 4;
 // Whole sectors at sector offsets: unbuffered volume reads take nothing else.
 constexpr size_t ChunkBufferAlignment = 4096;
 
