@@ -98,8 +98,11 @@ void TMftScan::Fill(TFileTable& table, const std::atomic<bool>& cancelled, const
     TNTFS_ProcessThread workers(*Reader, {recordSize, VolumeData.BytesPerSector, false}, threads, most,
                                 table.AllocationUnit == 0);
     if (onProgress) onProgress(0, 0, 0);
-    // Room for what the source can hold, not for what a damaged MFT may claim.
-    table.Entries.reserve(std::min(scan.Records, Reader->RecordsAtMost()));
+    // Room for what the source can hold, not for what a damaged MFT may claim, and an eighth
+    // more for the further names of hard links: a table that outgrew its room at the end of
+    // the scan would hold both the old list and one twice as long while it moves.
+    const uint64_t records = std::min(scan.Records, Reader->RecordsAtMost());
+    table.Entries.reserve(records + records / 8);
     for (uint64_t planned = 0, merged = 0;;) {
       while (scan.Next < scan.Records && planned - merged < workers.Slots()) {
         PlanChunk(workers.TakeSlot(planned), ChunkRecords(planned, most), scan);
