@@ -52,6 +52,7 @@ private:
   bool Unbuffered = false;  // volumes: reads of whole aligned sectors only
   uint64_t Position = 0;    // where the handle's file pointer stands (UINT64_MAX: unknown)
   std::mutex PositionLock;  // held by every read: they all move the file pointer
+  void* Bounce = nullptr;   // volumes: the aligned buffer of unaligned reads, under PositionLock
   size_t ReadLocked(uint64_t offset, uint8_t* dest, size_t count, unsigned long& error);
 #endif
   std::string LastError;

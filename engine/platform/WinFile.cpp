@@ -25,13 +25,6 @@ HANDLE HandleOf(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 bool Aligned(uint64_t value) { return value % Alignment == 0; }
 
-struct TBounceBuffer {
-  void* Memory = ::VirtualAlloc(nullptr, BounceBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-  ~TBounceBuffer() {
-    if (Memory) ::VirtualFree(Memory, 0, MEM_RELEASE);
-  }
-};
-
 // Reads count bytes at offset as the handle gives them; the bytes read, with error set when a
 // read failed (not at the end of the file). Through the file pointer, which is moved only when
 // it is not where the read starts: a read with its offset in an OVERLAPPED record costs a
@@ -115,6 +108,8 @@ bool TReadOnlyFile::Open(const std::string& path) {
 void TReadOnlyFile::Close() {
   if (Handle != -1) ::CloseHandle(HandleOf(Handle));
   Handle = -1;
+  if (Bounce) ::VirtualFree(Bounce, 0, MEM_RELEASE);
+  Bounce = nullptr;
 }
 
 bool TReadOnlyFile::IsBlockDevice() const { return IsOpen() && Unbuffered; }
@@ -172,12 +167,14 @@ size_t TReadOnlyFile::ReadLocked(uint64_t offset, uint8_t* out, size_t count, un
   if (!Unbuffered || (Aligned(offset) && Aligned(count) && Aligned(reinterpret_cast<uintptr_t>(out)))) {
     done = ReadPositioned(HandleOf(Handle), Position, offset, out, count, error);
   } else {
-    thread_local TBounceBuffer bounce;
-    if (!bounce.Memory) {
+    // One buffer for the file, not one per thread: the reads take turns anyway, and a
+    // thread_local with a destructor crashed mingw's runtime when the read threads ended.
+    if (!Bounce) Bounce = ::VirtualAlloc(nullptr, BounceBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!Bounce) {
       error = ERROR_NOT_ENOUGH_MEMORY;
       return 0;
     }
-    auto* buffer = static_cast<uint8_t*>(bounce.Memory);
+    auto* buffer = static_cast<uint8_t*>(Bounce);
     while (done < count && error == 0) {
       const uint64_t position = offset + done;
       const uint64_t start = position - position % Alignment;

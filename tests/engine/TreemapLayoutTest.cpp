@@ -300,7 +300,8 @@ TEST(TreemapPixels, ColoursFollowTheCategoriesAndCushionsAreLitFromTheUpperLeft)
                                                                 {u"notes.weird", TTileCategory::Audio},
                                                                 {u"$MFT", TTileCategory::Other},
                                                                 {u"PageFile.sys", TTileCategory::System}};
-  for (const auto& [name, category] : expected) {
+  for (const auto& [wanted, category] : expected) {
+    const std::u16string_view name = wanted;  // a lambda cannot capture a structured binding in clang 14
     SCOPED_TRACE(std::string(TileCategoryName(category)));
     const auto tile = std::find_if(layout.Tiles().begin(), layout.Tiles().end(), [&](const TTreemapTile& t) {
       return t.Kind == TTileKind::File && tree.Nodes.Entry(t.Node)->NameView() == name;

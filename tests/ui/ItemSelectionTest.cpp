@@ -99,7 +99,8 @@ private slots:
     ClickPage(window, window.tsTree());
     QVERIFY(selection.Entry());
     bool forgotten = false;
-    connect(&window.Scanner(), &TScanController::Releasing, this,
+    QObject listening;  // goes before the window does, which releases its results once more
+    connect(&window.Scanner(), &TScanController::Releasing, &listening,
             [&] { forgotten = !selection.Entry() && window.Scanner().Engine() && window.Scanner().Folders(); });
     window.Actions()->actScan->trigger();  // F5: the same folder again
     QVERIFY(WaitForScan(window));

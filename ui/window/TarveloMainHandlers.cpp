@@ -38,11 +38,11 @@ void TfrmTarveloMain::ConnectCommands() {
   ConnectCommand(Menu.mnuSaveFileList, &TfrmTarveloMain::mnuSaveFileListClick);
   ConnectCommand(Menu.mnuDumpMftFile, &TfrmTarveloMain::mnuDumpMftFileClick);
   ConnectCommand(Menu.mnuExit, &TfrmTarveloMain::mnuExitClick);
-  for (auto [item, command] : {std::pair{Menu.mnuOpenScan, &TSnapshotCommands::OpenScan},
-                               {Menu.mnuSaveScanAs, &TSnapshotCommands::SaveScanAs},
-                               {Menu.mnuExportFileList, &TSnapshotCommands::ExportFileList}})
-    connect(item, &QAction::triggered, this,
-            [this, command] { RunCommand(this, [&] { (Snapshots.get()->*command)(); }); });
+  for (const auto& entry : {std::pair{Menu.mnuOpenScan, &TSnapshotCommands::OpenScan},
+                            {Menu.mnuSaveScanAs, &TSnapshotCommands::SaveScanAs},
+                            {Menu.mnuExportFileList, &TSnapshotCommands::ExportFileList}})
+    connect(entry.first, &QAction::triggered, this,
+            [this, command = entry.second] { RunCommand(this, [&] { (Snapshots.get()->*command)(); }); });
   connect(Menu.mnuCompare, &QAction::triggered, this,
           [this] { RunCommand(this, [this] { Compare->CompareWithSavedScan(); }); });
   connect(Menu.mnuStopComparing, &QAction::triggered, this,
