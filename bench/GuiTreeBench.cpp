@@ -193,7 +193,8 @@ void BenchMft(const QString& dump, int runs) {
   const TFolderModel& nodes = window.TreeModel()->Nodes();
   uint32_t largest = TFolderModel::NoNode;
   for (uint32_t g : nodes.FileGroupNodes)
-    if (largest == TFolderModel::NoNode || nodes.Entry(g)->TotalFiles() > nodes.Entry(largest)->TotalFiles()) largest = g;
+    if (largest == TFolderModel::NoNode || nodes.Entry(g)->TotalFiles() > nodes.Entry(largest)->TotalFiles())
+      largest = g;
   if (largest != TFolderModel::NoNode) {
     ExpandTo(window, largest);
     window.vst()->scrollTo(window.TreeModel()->IndexOf(largest), QAbstractItemView::PositionAtTop);

@@ -28,9 +28,7 @@ class ItemSelectionTest : public QObject {
     auto* tabs = window.Pages()->findChild<QTabBar*>();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(window.Pages()->indexOf(page)).center());
   }
-  static QString NameOf(const TFileEntry* e) {
-    return e ? ToQString(e->NameView()) : QStringLiteral("<none>");
-  }
+  static QString NameOf(const TFileEntry* e) { return e ? ToQString(e->NameView()) : QStringLiteral("<none>"); }
   // The paths the item actions would act on, below root.
   static QStringList ActionPaths(const TWindowProbe& window, const QString& root) {
     QStringList paths;
