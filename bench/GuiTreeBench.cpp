@@ -193,12 +193,13 @@ void BenchMft(const QString& dump, int runs) {
   const TFolderModel& nodes = window.TreeModel()->Nodes();
   uint32_t largest = TFolderModel::NoNode;
   for (uint32_t g : nodes.FileGroupNodes)
-    if (largest == TFolderModel::NoNode || nodes.Entry(g)->TotalFiles > nodes.Entry(largest)->TotalFiles) largest = g;
+    if (largest == TFolderModel::NoNode || nodes.Entry(g)->TotalFiles() > nodes.Entry(largest)->TotalFiles())
+      largest = g;
   if (largest != TFolderModel::NoNode) {
     ExpandTo(window, largest);
     window.vst()->scrollTo(window.TreeModel()->IndexOf(largest), QAbstractItemView::PositionAtTop);
     bench.Watch->WaitForPaint();
-    EmitValue("largest group files", nodes.Entry(largest)->TotalFiles);
+    EmitValue("largest group files", nodes.Entry(largest)->TotalFiles());
   }
   for (auto [label, column] :
        {std::pair("re-sort Folder", int(colFolder)), std::pair("re-sort Modified", int(colModified))}) {
@@ -230,9 +231,9 @@ void BenchSynthetic(int runs) {
   engine->PathSeparator = u'/';  // paths as a scan of the folder gives them
   uint64_t next = 24;
   auto add = [&](TFileEntry* parent, const std::u16string& name, bool folder, uint64_t size) {
-    TFileEntry fields;
+    TEntryFields fields;
     fields.RecordNumber = parent ? next++ : 5;
-    fields.ParentRef = parent ? parent->RecordNumber : 0;
+    fields.ParentRef = parent ? parent->RecordNumber() : 0;
     fields.Parent = parent;
     fields.Flags = folder ? FlagDirectory : 0;
     fields.Attributes = folder ? 0x10 : 0x20;

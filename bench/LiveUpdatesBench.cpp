@@ -127,12 +127,13 @@ int TotalsDifferingFromRescan(const TWindowProbe& window, const QString& tree) {
   engine->ComputeTotals(false);
   std::map<std::u16string, std::tuple<uint64_t, uint32_t, uint32_t>> rescan;
   for (const TFileEntry* e : engine->Entries)
-    if (e->IsFolder()) rescan[engine->FullPath(e)] = {e->TotalSize, e->TotalFiles, e->TotalFolders};
+    if (e->IsFolder()) rescan[engine->FullPath(e)] = {e->TotalSize(), e->TotalFiles(), e->TotalFolders()};
   int differing = 0;
   for (const TFileEntry* e : window.Scanner().Engine()->Entries) {
     if (!e->IsFolder() || e->Deleted) continue;
     const auto it = rescan.find(window.Scanner().Engine()->FullPath(e));
-    differing += it == rescan.end() || it->second != std::make_tuple(e->TotalSize, e->TotalFiles, e->TotalFolders);
+    differing +=
+        it == rescan.end() || it->second != std::make_tuple(e->TotalSize(), e->TotalFiles(), e->TotalFolders());
   }
   return differing;
 }
@@ -151,7 +152,7 @@ TTargets ChooseTargets(const TWindowProbe& window) {
   for (TFileEntry* e : engine.Entries)
     if (e->IsFolder()) folders.push_back(e);
   std::partial_sort(folders.begin(), folders.begin() + 2, folders.end(),
-                    [](auto* a, auto* b) { return a->DirectFiles > b->DirectFiles; });
+                    [](auto* a, auto* b) { return a->DirectFiles() > b->DirectFiles(); });
   t.Folders = {folders[0], folders[1]};
   for (TFileEntry* f : t.Folders) t.FolderPrefixes.push_back(engine.FullPath(f) + u"/");
   std::vector<TFileEntry*> others;
@@ -189,7 +190,7 @@ int BenchDelete(const QString& tree, bool fanotify, int runs, const std::string&
   const TTargets targets = ChooseTargets(window);
   WriteRemovedList(removedList, targets, tree);
   size_t files = targets.Spread.size();
-  for (TFileEntry* f : targets.Folders) files += f->DirectFiles;
+  for (TFileEntry* f : targets.Folders) files += f->DirectFiles();
   EmitValue("files removed", double(files));
 
   // What the main thread sees: the window's work on each event (its handler's time, read right

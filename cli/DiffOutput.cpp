@@ -30,9 +30,10 @@ void AppendItemPath(std::string& out, const TTableComparison& comparison, const 
     item = comparison.Items[item].Parent;
   }
   AppendEscapedPath(out, newTable, comparison.Items[item].New);
+  std::u16string name;
   for (size_t i = gone.size(); i-- > 0;) {
     AppendSeparator(out, newTable);
-    AppendEscapedName(out, gone[i]->NameView());
+    AppendEscapedName(out, gone[i]->NameView().In(name));
   }
 }
 
@@ -42,6 +43,7 @@ void WriteDiff(std::FILE* out, const TTableComparison& comparison, const TFileTa
                const TFileTable& newTable, const std::vector<TChangeLine>& lines, const TOptions& options) {
   const bool tsv = options.Format == TFormat::Tsv;
   std::string line;
+  std::u16string name;
   for (const TChangeLine& l : lines) {
     const TCompareItem& item = comparison.Items[l.Item];
     line.clear();
@@ -59,7 +61,7 @@ void WriteDiff(std::FILE* out, const TTableComparison& comparison, const TFileTa
       if (l.Depth == 0) {
         AppendItemPath(line, comparison, newTable, l.Item);
       } else {
-        AppendEscapedName(line, item.Shown()->NameView());
+        AppendEscapedName(line, item.Shown()->NameView().In(name));
         if (HoldsEntries(item.Shown())) AppendSeparator(line, newTable);
       }
       if (item.State == TChangeState::Moved) {

@@ -89,7 +89,7 @@ void WriteLine(std::FILE* out, const std::string& line) { WriteText(out, line); 
 
 // A folder, or an entry that holds others although its own record never said it was a folder
 // (the placeholder of a root whose record is not in use).
-bool ShownAsFolder(const TFileEntry* e) { return e->IsFolder() || e->TotalFiles + e->TotalFolders > 0; }
+bool ShownAsFolder(const TFileEntry* e) { return e->IsFolder() || e->TotalFiles() + e->TotalFolders() > 0; }
 
 std::string Hex(uint32_t value) {
   char text[16];
@@ -126,6 +126,7 @@ void WriteScan(std::FILE* out, const TFileTable& table, const TOptions& options)
   };
   std::vector<TLevel> path;
   std::string line;
+  std::u16string name;  // a one-byte name widened for the escapes
   const TEntryList& entries = table.Entries;
   for (size_t i = 0; i < entries.size(); ++i) {
     const TFileEntry* e = entries[i];
@@ -135,7 +136,7 @@ void WriteScan(std::FILE* out, const TFileTable& table, const TOptions& options)
     if (!path.empty()) hidden = hidden || (options.Top && ++path.back().Shown > options.Top);
     if (hidden) {
       // In tree order a folder's whole subtree follows it: skip it in one step.
-      if (ShownAsFolder(e)) i += e->TotalFiles + e->TotalFolders;
+      if (ShownAsFolder(e)) i += e->TotalFiles() + e->TotalFolders();
       continue;
     }
     path.push_back({e, 0});
@@ -143,17 +144,17 @@ void WriteScan(std::FILE* out, const TFileTable& table, const TOptions& options)
     const bool folder = ShownAsFolder(e);
     if (options.Format == TFormat::Tsv) {
       line += std::to_string(depth) + '\t' + (folder ? 'd' : 'f') + '\t' + std::to_string(e->Size()) + '\t' +
-              std::to_string(e->TotalSize) + '\t' + std::to_string(e->TotalFiles) + '\t' +
-              std::to_string(e->TotalFolders) + '\t' + FormatIsoUtc(e->Modified) + '\t' + Hex(e->Attributes) + '\t';
+              std::to_string(e->TotalSize()) + '\t' + std::to_string(e->TotalFiles()) + '\t' +
+              std::to_string(e->TotalFolders()) + '\t' + FormatIsoUtc(e->Modified) + '\t' + Hex(e->Attributes) + '\t';
       AppendEscapedPath(line, table, e);
     } else {
       char head[96];
-      std::snprintf(head, sizeof head, "%14s %12s %10s  %*s", FormatSizeText(e->TotalSize, options.Units).c_str(),
-                    folder ? GroupedInteger(e->TotalFiles).c_str() : "",
-                    folder ? GroupedInteger(e->TotalFolders).c_str() : "", 2 * depth, "");
+      std::snprintf(head, sizeof head, "%14s %12s %10s  %*s", FormatSizeText(e->TotalSize(), options.Units).c_str(),
+                    folder ? GroupedInteger(e->TotalFiles()).c_str() : "",
+                    folder ? GroupedInteger(e->TotalFolders()).c_str() : "", 2 * depth, "");
       line = head;
       if (depth == 0) AppendEscapedPath(line, table, e);
-      else if (e->Name) AppendEscapedName(line, e->NameView());
+      else if (e->NameGiven()) AppendEscapedName(line, e->NameView().In(name));
       if (folder && depth > 0) AppendUtf8(line, std::u16string_view(&table.PathSeparator, 1));
     }
     line += '\n';

@@ -25,7 +25,8 @@ std::unique_ptr<TNTFS_FILES> Import(int fd, const void* data, size_t size) {
 }
 
 bool SameTotals(const TFileEntry* a, const TFileEntry* b) {
-  return a->TotalSize == b->TotalSize && a->TotalFiles == b->TotalFiles && a->TotalFolders == b->TotalFolders;
+  return a->TotalSize() == b->TotalSize() && a->TotalFiles() == b->TotalFiles() &&
+         a->TotalFolders() == b->TotalFolders();
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace tarvelo {
 namespace {
 
 // Code units compare as the integer does: a shorter name is padded with 0, which no name holds.
-uint64_t NameStart(std::u16string_view name) {
+uint64_t NameStart(TNameView name) {
   uint64_t key = 0;
   for (size_t i = 0; i < 4; ++i) key = key << 16 | (i < name.size() ? name[i] : 0);
   return key;
@@ -19,7 +19,7 @@ uint64_t NameStart(std::u16string_view name) {
 bool TChildIndex::Before(const TFileEntry* a, const TFileEntry* b) {
   if (const int c = a->NameView().compare(b->NameView()); c != 0) return c < 0;
   if (a->IsFolder() != b->IsFolder()) return b->IsFolder();
-  if (a->RecordNumber != b->RecordNumber) return a->RecordNumber < b->RecordNumber;
+  if (a->RecordNumber() != b->RecordNumber()) return a->RecordNumber() < b->RecordNumber();
   return std::less<const TFileEntry*>()(a, b);
 }
 
@@ -36,7 +36,8 @@ TChildIndex::TChildIndex(const TFileTable& table) {
   // Entries without a parent sort first (a null pointer is the least).
   for (size_t i = 0; i < Sorted.size() && !Sorted[i].Parent; ++i) {
     const TFileEntry* e = Sorted[i].Entry;
-    if (!TableRoot || e->TotalFiles + e->TotalFolders > TableRoot->TotalFiles + TableRoot->TotalFolders) TableRoot = e;
+    if (!TableRoot || e->TotalFiles() + e->TotalFolders() > TableRoot->TotalFiles() + TableRoot->TotalFolders())
+      TableRoot = e;
   }
 }
 

@@ -52,8 +52,8 @@ private:
 };
 
 // What an entry counts in a comparison: a folder's total, a file's own size.
-inline uint64_t ComparedSize(const TFileEntry* e) { return e ? e->TotalSize : 0; }
+inline uint64_t ComparedSize(const TFileEntry* e) { return e ? e->TotalSize() : 0; }
 // A folder, or an entry that holds others although its record never said it is one.
-inline bool HoldsEntries(const TFileEntry* e) { return e->IsFolder() || e->TotalFiles + e->TotalFolders > 0; }
+inline bool HoldsEntries(const TFileEntry* e) { return e->IsFolder() || e->TotalFiles() + e->TotalFolders() > 0; }
 
 }  // namespace tarvelo

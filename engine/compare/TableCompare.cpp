@@ -18,7 +18,7 @@ namespace {
 // record: its record may have been reused.
 uint16_t FolderSequence(const TChildIndex& index, const TFileEntry* folder) {
   const auto children = index.Children(folder);
-  return children.empty() ? 0 : static_cast<uint16_t>(children.front()->ParentRef >> 48);
+  return children.empty() ? 0 : static_cast<uint16_t>(children.front()->ParentRef() >> 48);
 }
 
 class TWalk {
@@ -44,7 +44,7 @@ private:
   const TFileEntry* Partner(const TFileEntry* folder, const TFileTable& otherTable, const TChildIndex& ownIndex,
                             const TChildIndex& otherIndex) const {
     if (!Options.MatchRecords || !folder->IsFolder()) return nullptr;
-    const TFileEntry* other = otherTable.Directories.Find(folder->RecordNumber);
+    const TFileEntry* other = otherTable.Directories.Find(folder->RecordNumber());
     if (!other || !other->IsFolder() || other->Deleted) return nullptr;
     const uint16_t sequence = FolderSequence(ownIndex, folder);
     return sequence != 0 && sequence == FolderSequence(otherIndex, other) ? other : nullptr;

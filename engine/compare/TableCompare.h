@@ -22,8 +22,8 @@ struct TCompareItem {
   uint32_t Parent = 0;              // the item of the folder it lies in; the root's is 0, itself
   TChangeState State = TChangeState::Same;
 
-  uint64_t OldSize() const { return Old ? Old->TotalSize : 0; }
-  uint64_t NewSize() const { return New ? New->TotalSize : 0; }
+  uint64_t OldSize() const { return Old ? Old->TotalSize() : 0; }
+  uint64_t NewSize() const { return New ? New->TotalSize() : 0; }
   // The change, new less old, as a sign and a magnitude: sizes use all 64 bits.
   bool Shrinks() const { return OldSize() > NewSize(); }
   uint64_t ChangeMagnitude() const { return Shrinks() ? OldSize() - NewSize() : NewSize() - OldSize(); }

@@ -146,9 +146,9 @@ void TFolderWalk::Leave() {
 }
 
 TFileEntry* TFolderWalk::AddItem(TFileEntry* folder, const TFolderListing& listing, const TListedItem& item) {
-  TFileEntry fields;
+  TEntryFields fields;
   fields.RecordNumber = NextRecord++;
-  fields.ParentRef = folder->RecordNumber;
+  fields.ParentRef = folder->RecordNumber();
   fields.Parent = folder;
   fields.Flags = item.IsFolder ? FlagDirectory : 0;
   fields.Attributes = item.Attributes;
@@ -169,7 +169,7 @@ TFolderScan::TFolderScan(std::u16string path, bool stayOnFileSystem, std::vector
 
 void TFolderScan::Fill(TFileTable& table, const std::atomic<bool>& cancelled, const TProgressEvent& onProgress) {
   table.PathSeparator = LocalPathSeparator;
-  TFileEntry root;
+  TEntryFields root;
   root.RecordNumber = ntfs::records::Root;
   root.Flags = FlagDirectory;
   root.Modified = DateTime1601;  // unknown until the totals raise it to the newest file's

@@ -48,7 +48,7 @@ void TFolderModel::Build(const TEntryList& entries, TFileEntry* root) {
   Clear();
   if (!root) return;
   size_t groups = 0;
-  for (const TFileEntry* e : entries) groups += e->IsFolder() && e->DirectFiles >= GroupFileLimit;
+  for (const TFileEntry* e : entries) groups += e->IsFolder() && e->DirectFiles() >= GroupFileLimit;
   Nodes.reserve(entries.size() + groups + 1);
 
   root->Deleted = 0;
@@ -71,12 +71,14 @@ void TFolderModel::Build(const TEntryList& entries, TFileEntry* root) {
     if (!e->IsFolder()) {
       if (f.FilesNode == NoNode) {
         f.FilesNode = f.Node;
-        if (f.Folder->DirectFiles >= GroupFileLimit) {
+        if (f.Folder->DirectFiles() >= GroupFileLimit) {
           TFileGroupRecord& group = FileGroupRecords.emplace_back();
           group.Record = *f.Folder;
-          group.Record.TotalSize = f.Folder->DirectFilesSize();
-          group.Record.TotalFiles = f.Folder->DirectFiles;
-          group.Record.TotalFolders = 0;  // a row of files holds no folders
+          group.Record.AttachTotals(&group.Totals);  // its own figures, not the folder's
+          group.Totals = f.Folder->Totals();
+          group.Totals.TotalSize = f.Folder->DirectFilesSize();
+          group.Totals.TotalFiles = f.Folder->DirectFiles();
+          group.Totals.TotalFolders = 0;  // a row of files holds no folders
           group.Record.Deleted = 0;
           group.GroupModified = e->Modified;
           f.FilesNode = AddNode(&group.Record, f.Node, f.Level, true);
@@ -147,12 +149,12 @@ uint64_t TFolderModel::ColumnKey(uint32_t node, int column) const {
   switch (column) {
     case colFolder: return IsFileGroup(node) ? 1 : 0;  // the group after its siblings
     case colPercent:
-    case colSize: return e.TotalSize;
-    case colFiles: return e.TotalFiles;
+    case colSize: return e.TotalSize();
+    case colFiles: return e.TotalFiles();
     case colModified: return TimeKey(IsFileGroup(node) ? GroupModified(node) : e.Modified);
     case colAttributes: return e.Attributes;
-    case colFolders: return e.TotalFolders;
-    case colItems: return uint64_t(e.TotalFiles) + e.TotalFolders;
+    case colFolders: return e.TotalFolders();
+    case colItems: return uint64_t(e.TotalFiles()) + e.TotalFolders();
     default: return 0;
   }
 }

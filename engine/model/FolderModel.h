@@ -27,7 +27,8 @@ struct TFolderNodeData {
 // The copy of a folder behind a file group node: the folder's fields with the figures of its
 // files only. Name points to the folder's own name.
 struct TFileGroupRecord {
-  TFileEntry Record;  // first member: a group node's Entry points here
+  TFileEntry Record;     // first member: a group node's Entry points here
+  TFolderTotals Totals;  // the record's figures
   double GroupModified = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "FileAttributes.h"
 #include "JsonText.h"
 #include "ListingRules.h"
+#include "NameText.h"
 #include "TextConv.h"
 #include "TreeOrder.h"
 #include "platform/Cpu.h"
@@ -35,7 +36,7 @@ public:
     if (!numberedByRecord) return;
     uint64_t last = 0, files = 0;
     for (const TFileEntry* e : table.Entries)
-      if (!e->IsFolder()) last = std::max(last, e->RecordNumber), ++files;
+      if (!e->IsFolder()) last = std::max(last, e->RecordNumber()), ++files;
     if (last / 64 > files + 1024) {  // record numbers far apart
       Sorted(table);
       return;
@@ -46,7 +47,7 @@ public:
     Twice.assign(last / 64 + 1, 0);
     for (const TFileEntry* e : table.Entries) {
       if (e->IsFolder()) continue;
-      const uint64_t n = e->RecordNumber, bit = uint64_t(1) << (n % 64);
+      const uint64_t n = e->RecordNumber(), bit = uint64_t(1) << (n % 64);
       if (seen[n / 64] & bit) {
         Twice[n / 64] |= bit;
         uint32_t& names = Names[n];
@@ -57,8 +58,8 @@ public:
   }
   // The number of names of a shared record; 0 for any other.
   uint32_t NamesOf(const TFileEntry* e) const {
-    if (e->IsFolder() || Names.empty() || !IsShared(e->RecordNumber)) return 0;
-    return Names.find(e->RecordNumber)->second;
+    if (e->IsFolder() || Names.empty() || !IsShared(e->RecordNumber())) return 0;
+    return Names.find(e->RecordNumber())->second;
   }
 
 private:
@@ -68,7 +69,7 @@ private:
   void Sorted(const TFileTable& table) {
     std::vector<uint64_t> numbers;
     for (const TFileEntry* e : table.Entries)
-      if (!e->IsFolder()) numbers.push_back(e->RecordNumber);
+      if (!e->IsFolder()) numbers.push_back(e->RecordNumber());
     std::sort(numbers.begin(), numbers.end());
     for (size_t i = 0, j; i < numbers.size(); i = j) {
       for (j = i + 1; j < numbers.size() && numbers[j] == numbers[i];) ++j;
@@ -125,7 +126,7 @@ private:
     if (const uint64_t disk = EstimatedDiskSize(Table, e)) Field(",\"dsize\":", disk);
     if (const int64_t seconds = DateTimeToUnixSeconds(e->Modified); seconds >= 0) Field(",\"mtime\":", seconds);
     if (const uint32_t names = Shared.NamesOf(e)) {
-      Field(",\"ino\":", e->RecordNumber);
+      Field(",\"ino\":", e->RecordNumber());
       Put(",\"hlnkc\":true");
       Field(",\"nlink\":", names);
     }
@@ -181,7 +182,7 @@ private:
   // The name's bytes; quote, backslash and control characters (all ASCII, so rare and easy to
   // find in the UTF-8) escaped as JSON asks, every other byte as it is.
   void Name(const TFileEntry* e) {
-    if (!e->Name) return;
+    if (!e->NameGiven()) return;
     char* start = At;
     char* end = WriteUtf8(start, e->NameView());
     std::memset(end, 0, 16);  // the look for escapes reads whole blocks of 16
@@ -248,7 +249,7 @@ void TNcduPiece::Entries(const TEntryList& entries, size_t begin, size_t end) {
     // Tree order visits the entries far from the order they lie in memory: fetch each one ahead,
     // and its name once the entry is there.
     if (i + 2 * PrefetchAhead < end) __builtin_prefetch(entries[i + 2 * PrefetchAhead]);
-    if (i + PrefetchAhead < end) __builtin_prefetch(entries[i + PrefetchAhead]->Name);
+    if (i + PrefetchAhead < end) __builtin_prefetch(entries[i + PrefetchAhead]->NameView().Latin());
     const TFileEntry* e = entries[i];
     if (i > 0) {
       for (; !Open.empty() && Open.back() != e->Parent; Open.pop_back()) Close();

@@ -408,9 +408,9 @@ void TNcduReader::ReadInfo(TInfo& info, bool root) {
 }
 
 TFileEntry* TNcduReader::Add(TFileEntry* parent, const TInfo& info, bool folder) {
-  TFileEntry fields;
+  TEntryFields fields;
   fields.RecordNumber = parent ? NextRecord++ : ntfs::records::Root;
-  fields.ParentRef = parent ? parent->RecordNumber : 0;
+  fields.ParentRef = parent ? parent->RecordNumber() : 0;
   fields.Parent = parent;
   fields.Flags = (folder ? FlagDirectory : 0) | (info.ReadError ? FlagUnreadable : 0) |
                  (info.Excluded ? FlagExcluded : 0);

@@ -9,23 +9,23 @@
 namespace tarvelo {
 
 namespace {
-bool IsDotName(const TFileEntry* e) { return e->NameLength == 1 && e->Name && e->Name[0] == u'.'; }
+bool IsDotName(const TFileEntry* e) { return e->NameView() == u"."; }
 }  // namespace
 
 void TMftMerge::GiveName(TFileEntry* entry, const TMergeRecord& record) {
   Files.SetName(entry, record.Name, record.NameLength);
-  entry->ParentRef = record.ParentRef;
+  entry->SetParentRef(record.ParentRef);
 }
 
-void TMftMerge::ResolveFolderParent(TFileEntry* e, const TMergeRecord& record) {
-  const uint64_t parent = e->ParentRef & RecordNumberMask;
-  if (e->RecordNumber == ntfs::records::Root) {
+void TMftMerge::ResolveFolderParent(TFileEntry* e, uint64_t parentRef, const TMergeRecord& record) {
+  const uint64_t parent = parentRef & RecordNumberMask;
+  if (e->RecordNumber() == ntfs::records::Root) {
     // The root names itself as its parent; it is named after the source. It never takes
     // another parent: a damaged record naming a folder below the root would close a cycle.
     if (IsDotName(e)) Files.SetName(e, RootName.data(), RootName.size());
     return;
   }
-  if (parent == e->RecordNumber && e->ParentRef != 0) return;  // its own parent: an orphan
+  if (parent == e->RecordNumber() && parentRef != 0) return;  // its own parent: an orphan
   if (TFileEntry* p = Files.LookupDirectory(parent)) {
     e->Parent = p;
     return;
@@ -47,25 +47,29 @@ bool TMftMerge::FolderToEntry(const TMergeRecord& r) {
     return false;
   }
   const bool found = e != nullptr;
+  // The entry's parent reference once the record is taken in. Only a name gives an entry
+  // without one a parent; before it, the entry's is what ParentRef finds.
+  uint64_t parentRef = r.ParentRef;
   if (found) {
     // A placeholder, or a folder made from a record without a name: fill it in place, so that
     // its children keep pointing to it.
     if (!extension) {
-      e->ParentRef = r.ParentRef;
-      e->SizeOrDirectFilesSize = 0;  // a folder: no size of its own, no totals yet
+      e->SetParentRef(r.ParentRef);
+      e->SetSize(0);  // a folder: no size of its own, no totals yet
       e->Modified = r.Modified;
       e->Attributes = r.Attributes;
       e->Flags = r.Flags;
       if (r.HasName()) GiveName(e, r);
     } else {
       if (r.HasName()) GiveName(e, r);
+      else parentRef = e->ParentRef();
       taken = false;
     }
   } else {
     e = Files.NewEntry(r, key);
     e->Flags |= FlagDirectory;  // also when it came from an extension record without the flag
   }
-  ResolveFolderParent(e, r);
+  ResolveFolderParent(e, parentRef, r);
   if (!found) Files.List(e);
   return taken;
 }
@@ -92,7 +96,7 @@ bool TMftMerge::FileToEntry(const TMergeRecord& r) {
   if (p) e->Parent = p;
   else if (r.ParentRef != 0) e->Parent = Files.NewPlaceholder(r.ParentRef & RecordNumberMask);
   if (found) return false;
-  if (!e->HasName() || extension || e->Size() == 0) PendingFiles.Insert(e->RecordNumber, e);
+  if (!e->HasName() || extension || e->Size() == 0) PendingFiles.Insert(e->RecordNumber(), e);
   Files.List(e);
   return true;
 }

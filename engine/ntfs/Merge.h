@@ -12,7 +12,7 @@ namespace tarvelo {
 
 // What the merge takes of a decoded record: the entry's fields, its name (Name points to
 // NameLength units, anywhere), and what tells where it belongs.
-struct TMergeRecord : TFileEntry {
+struct TMergeRecord : TEntryFields {
   uint64_t BaseRef = 0;           // base record reference from the header; 0 for a base record
   bool NameIsDirectory = false;   // the chosen file name marks a folder (its index is present)
   bool HasAttributeList = false;  // attributes, names among them, may lie in extension records
@@ -38,7 +38,7 @@ public:
   }
   bool RecordToEntry(const TMFT_RECORD& r) {
     TMergeRecord fields;
-    static_cast<TFileEntry&>(fields) = r;
+    static_cast<TEntryFields&>(fields) = r;
     fields.BaseRef = r.BaseRef;
     fields.NameIsDirectory = r.NameIsDirectory;
     fields.HasAttributeList = r.HasAttributeList;
@@ -52,7 +52,7 @@ public:
 
 private:
   void GiveName(TFileEntry* entry, const TMergeRecord& record);
-  void ResolveFolderParent(TFileEntry* entry, const TMergeRecord& record);
+  void ResolveFolderParent(TFileEntry* entry, uint64_t parentRef, const TMergeRecord& record);
   bool FolderToEntry(const TMergeRecord& record);
   bool FileToEntry(const TMergeRecord& record);
 

@@ -16,11 +16,16 @@
 namespace tarvelo {
 
 namespace {
-// The first chunk is a batch of 64 records and each one after it twice as large, up to about
-// 1 MiB: the first entries come at once, and later chunks are large enough that their reads
-// and hand-overs cost little beside their decoding.
+// The first chunk is a batch of 64 records and each one after it twice as large, up to the
+// chunk size: the first entries come at once, and later chunks are large enough that their
+// reads and hand-overs cost little beside their decoding.
 constexpr uint64_t FirstChunkRecords = 64;
-constexpr uint64_t ScanChunkBytes = uint64_t(1) << 20;
+// Each worker reads a chunk into a buffer of its own; together they hold about ScanBufferBytes.
+// The merge, not the decoding, sets the pace of a scan, so that more chunks in flight would
+// only hold memory; no chunk is smaller than MinChunkBytes, for reads of a useful length.
+constexpr uint64_t ScanBufferBytes = uint64_t(2) << 20;
+constexpr uint64_t MinChunkBytes = uint64_t(256) << 10;
+constexpr uint64_t MaxChunkBytes = uint64_t(1) << 20;
 constexpr uint64_t ProgressEveryRecords = 640;
 constexpr size_t MaxErrorMessage = 255;
 
@@ -30,9 +35,10 @@ std::string CutMessage(const char* text) {
   return message;
 }
 
-uint64_t MaxChunkRecords(uint64_t recordSize) {
+uint64_t MaxChunkRecords(uint64_t recordSize, unsigned workers) {
+  const uint64_t bytes = std::clamp<uint64_t>(ScanBufferBytes / workers, MinChunkBytes, MaxChunkBytes);
   // A chunk numbers its records in 16 bits.
-  return std::clamp<uint64_t>(recordSize ? ScanChunkBytes / recordSize : 0, FirstChunkRecords, UINT16_MAX);
+  return std::clamp<uint64_t>(recordSize ? bytes / recordSize : 0, FirstChunkRecords, UINT16_MAX);
 }
 
 uint64_t ChunkRecords(uint64_t index, uint64_t most) {
@@ -86,13 +92,17 @@ void TMftScan::Fill(TFileTable& table, const std::atomic<bool>& cancelled, const
   try {
     if (!Reader) throw TEngineError("The scan source is not open");
     const uint32_t recordSize = VolumeData.BytesPerFileRecordSegment;
-    const uint64_t most = MaxChunkRecords(recordSize);
     TScanState scan{RecordCount(), 0, table, merge, onProgress};
-    TNTFS_ProcessThread workers(*Reader, {recordSize, VolumeData.BytesPerSector, false}, WorkersFor(scan.Records, most),
-                                most, table.AllocationUnit == 0);
+    const unsigned threads = WorkersFor(scan.Records, MaxChunkRecords(recordSize, 1));
+    const uint64_t most = MaxChunkRecords(recordSize, threads);
+    TNTFS_ProcessThread workers(*Reader, {recordSize, VolumeData.BytesPerSector, false}, threads, most,
+                                table.AllocationUnit == 0);
     if (onProgress) onProgress(0, 0, 0);
-    // Room for what the source can hold, not for what a damaged MFT may claim.
-    table.Entries.reserve(std::min(scan.Records, Reader->RecordsAtMost()));
+    // Room for what the source can hold, not for what a damaged MFT may claim, and an eighth
+    // more for the further names of hard links: a table that outgrew its room at the end of
+    // the scan would hold both the old list and one twice as long while it moves.
+    const uint64_t records = std::min(scan.Records, Reader->RecordsAtMost());
+    table.Entries.reserve(records + records / 8);
     for (uint64_t planned = 0, merged = 0;;) {
       while (scan.Next < scan.Records && planned - merged < workers.Slots()) {
         PlanChunk(workers.TakeSlot(planned), ChunkRecords(planned, most), scan);

@@ -2,7 +2,7 @@
 // An MFT as the source of a file table: the $MFT of an NTFS volume (a block device, an image
 // file, the mount point of a mounted volume) or an MFT dump file.
 //
-// The calling thread plans chunks of records (64 at first, up to 1 MiB); the workers
+// The calling thread plans chunks of records (64 at first, up to 256 KiB to 1 MiB); the workers
 // (TNTFS_ProcessThread) read and decode them side by side; the calling thread merges them into
 // the table (TMftMerge) in record order; the table is then pruned to the root's subtree.
 //

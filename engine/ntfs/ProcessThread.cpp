@@ -14,7 +14,9 @@ namespace {
 // thread spins for a few microseconds first. Alone on one processor spinning would only hold
 // up the other side, so there it sleeps at once.
 const int SpinRounds = AvailableCpus() > 1 ? 4000 : 0;
-constexpr unsigned MaxDecodeThreads = 8;
+// Four workers decode faster than the merge takes their records in (three hold it up): more
+// would only spin and hold chunks.
+constexpr unsigned MaxDecodeThreads = 4;
 // Whole sectors at sector offsets: unbuffered volume reads take nothing else.
 constexpr size_t ChunkBufferAlignment = 4096;
 
@@ -148,7 +150,7 @@ void TNTFS_ProcessThread::Decode(TMftChunk& chunk, uint8_t* raw, TMFT_RECORD& re
   const TDecodeContext context{size, Context.SectorSize, chunk.Single};
   auto keep = [&chunk](const TMFT_RECORD& r, uint16_t index) {
     TDecodedRecord& d = chunk.Records.emplace_back();
-    static_cast<TFileEntry&>(d.Record) = r;
+    static_cast<TEntryFields&>(d.Record) = r;
     d.Record.Name = nullptr;  // set once Names has stopped growing
     d.Record.BaseRef = r.BaseRef;
     d.Record.NameIsDirectory = r.NameIsDirectory;

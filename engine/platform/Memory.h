@@ -12,6 +12,10 @@ constexpr size_t LargeBlockBytes = size_t(2) << 20;
 void* AllocateLargeBlock();
 void FreeLargeBlock(void* block);
 
+// Makes the C library hand freed buffers of a scan's size back to the system at once (where it
+// would otherwise keep them); once per process, before a scan fills the table.
+void ReturnFreedBuffersToSystem();
+
 struct TLargeBlockDeleter {
   void operator()(void* block) const { FreeLargeBlock(block); }
 };

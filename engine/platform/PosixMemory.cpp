@@ -1,7 +1,11 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <mutex>
 #include <new>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "Memory.h"
 
@@ -24,6 +28,17 @@ void* AllocateLargeBlock() {
 
 void FreeLargeBlock(void* block) {
   if (block) ::munmap(block, LargeBlockBytes);
+}
+
+void ReturnFreedBuffersToSystem() {
+#if defined(__GLIBC__)
+  // glibc raises its mapping threshold to the size of each large buffer freed, up to 32 MiB;
+  // from then on such buffers (folder listings, read buffers, sort arrays) come from the heaps
+  // of the threads that made them and stay resident when freed, one heap per helper thread.
+  // A fixed threshold keeps them mapped on their own and unmapped when freed.
+  static std::once_flag once;
+  std::call_once(once, [] { ::mallopt(M_MMAP_THRESHOLD, 128 * 1024); });
+#endif
 }
 
 }  // namespace tarvelo

@@ -18,4 +18,7 @@ void FreeLargeBlock(void* block) {
   if (block) ::VirtualFree(block, 0, MEM_RELEASE);
 }
 
+// The Windows heap returns large freed blocks by itself.
+void ReturnFreedBuffersToSystem() {}
+
 }  // namespace tarvelo

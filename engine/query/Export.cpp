@@ -8,8 +8,8 @@ namespace tarvelo {
 std::string FileListLine(const TFileTable& table, const TFileEntry* e, uint64_t position) {
   char head[64];
   std::snprintf(head, sizeof head, "%16llX %16llX %12llu %d ",
-                static_cast<unsigned long long>(e->ParentRef & RecordNumberMask),
-                static_cast<unsigned long long>(e->RecordNumber), static_cast<unsigned long long>(position),
+                static_cast<unsigned long long>(e->ParentRef() & RecordNumberMask),
+                static_cast<unsigned long long>(e->RecordNumber()), static_cast<unsigned long long>(position),
                 e->Flags & FlagDirectory);
   std::string line = head;
   AppendUtf8(line, table.FullPath(e));

@@ -41,19 +41,20 @@ bool WalkMatches(const TFileTable& table, const TFileSearch& search, bool matchN
   TFolderSubjects folders(table, search);
   const TEntryList& entries = table.Entries;
   const size_t count = entries.size();
+  std::u16string name;  // a one-byte name widened for the search
   for (size_t i = 0; i < count; ++i) {
     // The entries and their names lie all over the table: asking for them ahead lets the
     // memory fetch several at once while the search looks at this one.
     if (i + PrefetchAhead < count) __builtin_prefetch(entries[i + PrefetchAhead]);
-    if (i + PrefetchAhead / 2 < count) __builtin_prefetch(entries[i + PrefetchAhead / 2]->Name);
+    if (i + PrefetchAhead / 2 < count) __builtin_prefetch(entries[i + PrefetchAhead / 2]->NameView().Latin());
     TFileEntry* e = entries[i];
     if (!e->IsFolder()) {
       bool match = true;
       if (search.Empty()) {
       } else if (matchName) {
-        match = search.Matches(e->NameView());
+        match = search.Matches(e->NameView().In(name));
       } else if (e->Parent) {
-        match = search.Matches(folders.Of(e->Parent), e->NameView());
+        match = search.Matches(folders.Of(e->Parent), e->NameView().In(name));
       } else {
         match = search.Matches(table.FullPath(e));
       }

@@ -35,9 +35,9 @@ public:
   }
 
 private:
-  bool Matches(const TFileEntry* e) const {
+  bool Matches(const TFileEntry* e) {
     if (!e->Parent) return false;  // the root, or a folder whose own record never came
-    if (Exclusions.MatchesName(e->NameView())) return true;
+    if (Exclusions.MatchesName(e->NameView().In(Name))) return true;
     return Exclusions.HasPathPatterns() && Exclusions.MatchesPath(Table.FullPath(e));
   }
 
@@ -45,6 +45,7 @@ private:
   const TExclusions& Exclusions;
   std::unordered_map<const TFileEntry*, TState> Folders;
   std::vector<const TFileEntry*> Chain;
+  std::u16string Name;  // a one-byte name widened
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "MftScan.h"
 #include "NcduImport.h"
 #include "TextConv.h"
+#include "platform/Memory.h"
 
 namespace tarvelo {
 
@@ -30,6 +31,7 @@ TNTFS_FILES::TNTFS_FILES(std::unique_ptr<TTableSource> source, std::string sourc
     : SourcePath(std::move(sourcePath)), HasLiveFiles(source->HasLiveFiles()), Source(std::move(source)) {}
 
 void TNTFS_FILES::Scan() {
+  ReturnFreedBuffersToSystem();
   ClearTable();
   Failed = false;
   ErrorMessage.clear();

@@ -7,12 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "EntryName.h"
+
 namespace tarvelo {
 
 constexpr size_t MaxExtensionLength = 16;
 
 // The extension as it is spelt in the name; empty when the name has none.
 std::u16string_view ExtensionOf(std::u16string_view name);
+// The same of a table name; a one-byte name's extension is widened into buffer, which has
+// room for MaxExtensionLength units.
+std::u16string_view ExtensionOf(TNameView name, char16_t* buffer);
 
 // The form under which spellings of one extension are counted together: every unit through the
 // case table. Writes at most MaxExtensionLength units to key and returns how many.

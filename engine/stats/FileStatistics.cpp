@@ -39,7 +39,7 @@ bool Walk(const TEntryList& entries, size_t begin, size_t end, const TStatistics
     // The entries and their names lie all over the table: asking for them ahead lets the memory
     // fetch several at once.
     if (i + PrefetchAhead < end) __builtin_prefetch(entries[i + PrefetchAhead]);
-    if (i + PrefetchAhead / 2 < end) __builtin_prefetch(entries[i + PrefetchAhead / 2]->Name);
+    if (i + PrefetchAhead / 2 < end) __builtin_prefetch(entries[i + PrefetchAhead / 2]->NameView().Latin());
     if ((i - begin + 1) % StopInterval == 0 && (stopped || (stop && stop()))) {
       stopped = true;
       return false;

@@ -20,7 +20,7 @@ void Chain(const TFileEntry* e, std::vector<const TFileEntry*>& chain) {
 }
 
 int CompareName(const TFileEntry* a, const TFileEntry* b) {
-  const std::u16string_view x = a->NameView(), y = b->NameView();
+  const TNameView x = a->NameView(), y = b->NameView();
   for (size_t i = 0; i < x.size() && i < y.size(); ++i)
     if (UpcaseTable[x[i]] != UpcaseTable[y[i]]) return UpcaseTable[x[i]] < UpcaseTable[y[i]] ? -1 : 1;
   if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
@@ -84,7 +84,8 @@ TTypeTally::TTally& TTypeTally::Find(const TKey& key, uint64_t hash) {
 }
 
 void TTypeTally::Add(const TFileEntry* file) {
-  const std::u16string_view extension = ExtensionOf(file->NameView());
+  char16_t buffer[MaxExtensionLength];
+  const std::u16string_view extension = ExtensionOf(file->NameView(), buffer);
   TKey key;
   key.Length = uint8_t(FoldExtension(extension, key.Units));
   TTally& tally = Find(key, HashOf(key.Units, key.Length));

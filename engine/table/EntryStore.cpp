@@ -4,24 +4,22 @@
 
 namespace tarvelo {
 
-const char16_t* TNameArena::Store(const char16_t* name, size_t length) {
-  const size_t need = length + 1;
+const void* TNameArena::Store(const char16_t* name, size_t length, bool& wide) {
+  wide = !FitsLatin(name, length);
+  const size_t pad = wide ? reinterpret_cast<uintptr_t>(Next) & 1 : 0;
+  const size_t need = pad + (wide ? 2 * length : length);
+  // A name of MaxUnits wide units takes 128 KiB: it always fits a new block.
+  static_assert(2 * MaxUnits + 1 <= LargeBlockBytes);
   if (need > Left) {
-    if (need > BlockUnits / 4) {
-      // A long root path: a block of its own; the current block keeps its free space.
-      LongNames.emplace_back(new char16_t[need]);
-      char16_t* own = LongNames.back().get();
-      std::memcpy(own, name, length * sizeof(char16_t));
-      own[length] = 0;
-      return own;
-    }
     Blocks.emplace_back(AllocateLargeBlock());
-    Next = static_cast<char16_t*>(Blocks.back().get());
-    Left = BlockUnits;
+    Next = static_cast<uint8_t*>(Blocks.back().get());
+    Left = LargeBlockBytes;
+    return Store(name, length, wide);
   }
-  char16_t* copy = Next;
-  std::memcpy(copy, name, length * sizeof(char16_t));
-  copy[length] = 0;
+  uint8_t* copy = Next + pad;
+  if (wide) std::memcpy(copy, name, 2 * length);
+  else
+    for (size_t i = 0; i < length; ++i) copy[i] = static_cast<uint8_t>(name[i]);
   Next += need;
   Left -= need;
   return copy;

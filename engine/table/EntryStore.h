@@ -1,6 +1,7 @@
 #pragma once
 // Contiguous storage for the file table: entries in large chunks (their addresses never change,
 // the views keep pointers to them) and names in a bump arena.
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
@@ -32,23 +33,24 @@ private:
   size_t Used = 0;
 };
 
+// Names in the compact form of TNameView: one byte per unit when each unit fits, else UTF-16
+// (aligned to two bytes).
 class TNameArena {
 public:
-  static constexpr size_t BlockUnits = LargeBlockBytes / sizeof(char16_t);
+  // Longest name: what an entry's length holds.
+  static constexpr size_t MaxUnits = 0xFFFF;
 
-  // Copies `length` units and a terminating zero; returns the copy.
-  const char16_t* Store(const char16_t* name, size_t length);
+  // Copies `length` units (at most MaxUnits); returns the copy and whether it is wide.
+  const void* Store(const char16_t* name, size_t length, bool& wide);
   void Clear() {
     Blocks.clear();
-    LongNames.clear();
     Left = 0;
     Next = nullptr;
   }
 
 private:
   std::vector<TLargeBlock> Blocks;
-  std::vector<std::unique_ptr<char16_t[]>> LongNames;  // longer than a quarter block
-  char16_t* Next = nullptr;
+  uint8_t* Next = nullptr;
   size_t Left = 0;
 };
 

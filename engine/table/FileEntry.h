@@ -5,7 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "EntryName.h"
+
 namespace tarvelo {
+
+class TFileEntry;
 
 constexpr uint64_t RecordNumberMask = 0x0000FFFFFFFFFFFFull;  // low 48 bits of a file reference
 constexpr uint8_t FlagInUse = 0x01;
@@ -22,35 +26,143 @@ constexpr uint8_t FlagNotScanned = 0x20;
 // there that the scan did not enter (those are in TFileTable::OtherFileSystems).
 constexpr uint8_t FlagExcluded = 0x10;
 
-// Kept compact (80 bytes): tables of tens of millions of entries are normal. The name lives in
-// the table's name arena; run lists and attribute lists only exist on TMFT_RECORD.
-struct TFileEntry {
-  uint64_t RecordNumber = 0;  // 48 bits used
-  uint64_t ParentRef = 0;     // low 48 bits: parent record number, high 16: its sequence number
-  // A file's own size is also its "files directly inside" sum, and a folder's own size is always
-  // 0: one word holds the size of a file and the direct files' size of a folder.
-  uint64_t SizeOrDirectFilesSize = 0;
-  double Modified = 0;  // UTC, days since 1899-12-30
-  TFileEntry* Parent = nullptr;
-  const char16_t* Name = nullptr;  // zero-terminated UTF-16, no path; null when unnamed
+// The figures that only folders have: what lies directly in them and anywhere below them.
+struct TFolderTotals {
   uint64_t TotalSize = 0;
+  // The entry's size word, moved here: a folder's direct files' size (a placeholder that never
+  // became a folder keeps its own size here).
+  uint64_t SizeWord = 0;
   uint32_t DirectFiles = 0;
   uint32_t DirectFolders = 0;
   uint32_t TotalFiles = 0;
   uint32_t TotalFolders = 0;
-  uint32_t Attributes = 0;  // Windows file attribute bits
-  uint16_t NameLength = 0;  // UTF-16 units of Name
-  uint8_t Flags = 0;        // record header flags (FlagInUse, FlagDirectory) and the table's own
-  uint8_t Deleted = 0;      // set by the views when the item vanished after the scan
+};
+
+// The plain form of an entry's fields, which sources fill and the table takes in (AddEntry,
+// NewEntry); the decoder's record (TMFT_RECORD) is one too.
+struct TEntryFields {
+  uint64_t RecordNumber = 0;  // 48 bits used
+  uint64_t ParentRef = 0;     // low 48 bits: parent record number, high 16: its sequence number
+  // A file's own size; a folder's is 0.
+  uint64_t SizeOrDirectFilesSize = 0;
+  double Modified = 0;  // UTC, days since 1899-12-30
+  TFileEntry* Parent = nullptr;
+  const char16_t* Name = nullptr;  // UTF-16, no path; null when unnamed
+  uint32_t Attributes = 0;         // Windows file attribute bits
+  uint16_t NameLength = 0;         // UTF-16 units of Name
+  uint8_t Flags = 0;               // record header flags (FlagInUse, FlagDirectory) and the table's own
 
   bool IsFolder() const { return Flags & FlagDirectory; }
   bool HasName() const { return NameLength != 0; }
   std::u16string_view NameView() const { return Name ? std::u16string_view(Name, NameLength) : std::u16string_view(); }
-  // Logical size of the unnamed data stream; 0 for folders.
   uint64_t Size() const { return IsFolder() ? 0 : SizeOrDirectFilesSize; }
   void SetSize(uint64_t size) { SizeOrDirectFilesSize = size; }
+};
+
+// An entry of the file table, made by the table only (its name and totals live in the table's
+// arenas). 48 bytes on 64-bit systems, tables of tens of millions of entries being normal:
+//
+//   offset size
+//    0     8   Modified
+//    8     8   Parent
+//   16     8   size word: a file's own size, or, with totals, the folder's TFolderTotals
+//   24     8   name: its first unit in the name arena
+//   32     4   record number, low 32 bits
+//   36     2   record number, high 16 bits
+//   38     2   name length in units
+//   40     4   Attributes
+//   44     1   Flags
+//   45     1   Deleted, wide name, has totals, parent is itself
+//   46     2   the parent reference's sequence number
+//
+// What is not here and why: a folder's totals and counts (TFolderTotals, one per folder,
+// about one entry in two hundred); the parent reference's record number, which is the
+// parent's own (its sequence number stays: a comparison of two scans matches folders by it).
+//
+// Planned columns, kept out of the entry so that they cost nothing when off: the allocated
+// size (size on disk, 8 bytes) and a hard-link identity (an MFT record number, or device and
+// inode of a folder scan). Each is to be an array beside the entry chunks, one value per entry
+// slot of a chunk and allocated only when a source fills it; an entry finds its slot from its
+// address within its chunk (TEntryArena).
+class TFileEntry {
+public:
+  double Modified = 0;  // UTC, days since 1899-12-30
+  TFileEntry* Parent = nullptr;
+
+private:
+  union {
+    uint64_t OwnSize = 0;
+    TFolderTotals* Totals;
+  } Word;
+  const void* NameData = nullptr;
+  uint32_t RecordLow = 0;
+  uint16_t RecordHigh = 0;
+  uint16_t Units = 0;
+
+public:
+  uint32_t Attributes = 0;  // Windows file attribute bits
+  uint8_t Flags = 0;        // record header flags (FlagInUse, FlagDirectory) and the table's own
+  uint8_t Deleted : 1 = 0;  // set by the views when the item vanished after the scan
+
+private:
+  uint8_t WideName : 1 = 0;
+  uint8_t WithTotals : 1 = 0;
+  uint8_t SelfParent : 1 = 0;
+  uint16_t ParentSequence = 0;
+
+public:
+  bool IsFolder() const { return Flags & FlagDirectory; }
+  bool HasName() const { return Units != 0; }
+  // A name was given, empty perhaps (a root named after an empty path).
+  bool NameGiven() const { return NameData != nullptr; }
+  uint16_t NameLength() const { return Units; }
+  TNameView NameView() const { return {NameData, Units, WideName != 0}; }
+
+  uint64_t RecordNumber() const { return RecordLow | uint64_t(RecordHigh) << 32; }
+  // 48 bits. A folder's number is its key in the table's Directories: only the table changes it.
+  void SetRecordNumber(uint64_t n) {
+    RecordLow = static_cast<uint32_t>(n);
+    RecordHigh = static_cast<uint16_t>(n >> 32);
+  }
+  // The parent's record number (the entry's own for a root that names itself as its parent)
+  // with the sequence number the source gave; 0 for any other entry without a parent.
+  uint64_t ParentRef() const {
+    const uint64_t sequence = uint64_t(ParentSequence) << 48;
+    if (Parent) return Parent->RecordNumber() | sequence;
+    return SelfParent ? RecordNumber() | sequence : 0;
+  }
+  // Remembers of a source's parent reference what ParentRef cannot find from Parent.
+  void SetParentRef(uint64_t ref) {
+    SelfParent = ref != 0 && (ref & RecordNumberMask) == RecordNumber();
+    ParentSequence = static_cast<uint16_t>(ref >> 48);
+  }
+
+  // Logical size of the unnamed data stream; 0 for folders.
+  uint64_t Size() const { return IsFolder() ? 0 : SizeWord(); }
+  void SetSize(uint64_t size) { SizeWordRef() = size; }
   // Summed size of the files directly in a folder; a file's own size.
-  uint64_t DirectFilesSize() const { return SizeOrDirectFilesSize; }
+  uint64_t DirectFilesSize() const { return SizeWord(); }
+
+  // The totals rule's figures; for a file its own size and no counts.
+  bool HasTotals() const { return WithTotals; }
+  uint64_t TotalSize() const { return WithTotals ? Word.Totals->TotalSize : Size(); }
+  uint32_t DirectFiles() const { return WithTotals ? Word.Totals->DirectFiles : 0; }
+  uint32_t DirectFolders() const { return WithTotals ? Word.Totals->DirectFolders : 0; }
+  uint32_t TotalFiles() const { return WithTotals ? Word.Totals->TotalFiles : 0; }
+  uint32_t TotalFolders() const { return WithTotals ? Word.Totals->TotalFolders : 0; }
+  // Only for an entry with totals (folders, placeholders, any entry that is a parent).
+  TFolderTotals& Totals() const { return *Word.Totals; }
+  // Gives the entry `totals` to hold its figures; its size word moves there.
+  void AttachTotals(TFolderTotals* totals) {
+    totals->SizeWord = SizeWord();
+    Word.Totals = totals;
+    WithTotals = 1;
+  }
+
+private:
+  friend class TFileTable;
+  uint64_t SizeWord() const { return WithTotals ? Word.Totals->SizeWord : Word.OwnSize; }
+  uint64_t& SizeWordRef() { return WithTotals ? Word.Totals->SizeWord : Word.OwnSize; }
 };
 
 struct TDataRun {
@@ -66,7 +178,7 @@ struct TAttrListEntry {
 
 // A decoded record: the entry's fields plus what only the decoder and the merge need. The name
 // is held in a fixed buffer so that decoding allocates nothing.
-struct TMFT_RECORD : TFileEntry {
+struct TMFT_RECORD : TEntryFields {
   static constexpr int MaxName = 255;
 
   uint64_t BaseRef = 0;           // base record reference from the header; 0 for a base record
@@ -82,7 +194,7 @@ struct TMFT_RECORD : TFileEntry {
   TMFT_RECORD(const TMFT_RECORD& other) { *this = other; }
   TMFT_RECORD& operator=(const TMFT_RECORD& other) {
     if (this == &other) return *this;
-    static_cast<TFileEntry&>(*this) = other;
+    static_cast<TEntryFields&>(*this) = other;
     BaseRef = other.BaseRef;
     ValidDataLength = other.ValidDataLength;
     AllocatedSize = other.AllocatedSize;
@@ -110,7 +222,7 @@ struct TMFT_RECORD : TFileEntry {
 
   // Everything to zero, keeping the vectors' storage for the next record.
   void Reset() {
-    static_cast<TFileEntry&>(*this) = TFileEntry{};
+    static_cast<TEntryFields&>(*this) = TEntryFields{};
     BaseRef = 0;
     ValidDataLength = 0;
     AllocatedSize = 0;
@@ -122,7 +234,7 @@ struct TMFT_RECORD : TFileEntry {
   }
 };
 
-static_assert(sizeof(TFileEntry) == 80);
+static_assert(sizeof(void*) != 8 || sizeof(TFileEntry) == 48);
 
 inline bool IsUserRecord(uint64_t recordNumber) { return recordNumber >= 24 || recordNumber == 5; }
 

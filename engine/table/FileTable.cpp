@@ -9,6 +9,7 @@ void TFileTable::ClearTable() {
   Directories.Clear();
   Arena.Clear();
   Names.Clear();
+  Folders.clear();
   LookupCache = {};
   RootIdentity = {};
   NumberedByRecord = false;
@@ -19,19 +20,20 @@ void TFileTable::ClearTable() {
   OtherFileSystems.clear();
 }
 
-TFileEntry* TFileTable::NewEntry(const TFileEntry& fields, uint64_t recordNumber) {
+TFileEntry* TFileTable::NewEntry(const TEntryFields& fields, uint64_t recordNumber) {
   TFileEntry* e = Arena.New();
-  e->RecordNumber = recordNumber;
-  e->ParentRef = fields.ParentRef;
-  e->SizeOrDirectFilesSize = fields.IsFolder() ? 0 : fields.SizeOrDirectFilesSize;
+  e->SetRecordNumber(recordNumber);
+  e->SetParentRef(fields.ParentRef);
   e->Modified = fields.Modified;
   e->Attributes = fields.Attributes;
   e->Flags = fields.Flags;
+  if (fields.IsFolder()) GiveTotals(e);
+  else e->SetSize(fields.SizeOrDirectFilesSize);
   if (fields.Name && fields.NameLength) SetName(e, fields.Name, fields.NameLength);
   return e;
 }
 
-TFileEntry* TFileTable::AddEntry(const TFileEntry& fields) {
+TFileEntry* TFileTable::AddEntry(const TEntryFields& fields) {
   TFileEntry* e = NewEntry(fields, fields.RecordNumber);
   e->Parent = fields.Parent;
   List(e);
@@ -40,7 +42,8 @@ TFileEntry* TFileTable::AddEntry(const TFileEntry& fields) {
 
 TFileEntry* TFileTable::NewPlaceholder(uint64_t recordNumber) {
   TFileEntry* p = Arena.New();
-  p->RecordNumber = recordNumber;
+  p->SetRecordNumber(recordNumber);
+  GiveTotals(p);
   Directories.Insert(recordNumber, p);
   Entries.push_back(p);
   LookupCache.Valid = false;

@@ -9,6 +9,7 @@
 //                  and FullPath (List and SetName here, KeepEntries, a template, below)
 //   Totals.cpp     ComputeTotals and ComputeTotalsInTreeOrder
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,15 +38,16 @@ public:
 
   // A new entry from a plain one, its name copied into the table, listed in Entries (and in
   // Directories when it is a folder).
-  TFileEntry* AddEntry(const TFileEntry& fields);
+  TFileEntry* AddEntry(const TEntryFields& fields);
   // A new entry numbered recordNumber from a plain one (name copied, no Parent), in no list
   // until List puts it there.
-  TFileEntry* NewEntry(const TFileEntry& fields, uint64_t recordNumber);
+  TFileEntry* NewEntry(const TEntryFields& fields, uint64_t recordNumber);
   // Lists an entry of NewEntry in Entries, and in Directories when it is a folder.
   void List(TFileEntry* entry) {
     Entries.push_back(entry);
     if (entry->IsFolder()) {
-      Directories.Insert(entry->RecordNumber, entry);
+      GiveTotals(entry);
+      Directories.Insert(entry->RecordNumber(), entry);
       LookupCache.Valid = false;
     }
   }
@@ -53,9 +55,18 @@ public:
   // number, listed in Entries and Directories.
   TFileEntry* NewPlaceholder(uint64_t recordNumber);
   // Gives entry a copy of name as its name.
+  // Gives entry a copy of name as its name (at most TNameArena::MaxUnits units).
   void SetName(TFileEntry* entry, const char16_t* name, size_t length) {
-    entry->Name = Names.Store(name, length);
-    entry->NameLength = static_cast<uint16_t>(length);
+    if (length > TNameArena::MaxUnits) length = TNameArena::MaxUnits;
+    bool wide = false;
+    entry->NameData = length ? Names.Store(name, length, wide) : "";
+    entry->Units = static_cast<uint16_t>(length);
+    entry->WideName = wide;
+  }
+  // Gives entry its folder figures, unless it has them already: folders and placeholders get
+  // them when made, and ComputeTotals gives them to any other entry that is a parent.
+  void GiveTotals(TFileEntry* entry) {
+    if (!entry->HasTotals()) entry->AttachTotals(&Folders.emplace_back());
   }
   // Directories.Find that remembers its last answer: records that follow each other mostly
   // name the same folder.
@@ -109,6 +120,7 @@ public:
 private:
   TEntryArena Arena;
   TNameArena Names;
+  std::deque<TFolderTotals> Folders;  // a deque: the entries point to them
   struct {
     bool Valid = false;
     uint64_t Number = 0;
@@ -124,7 +136,7 @@ void TFileTable::KeepEntries(Keep&& keep) {
       Entries[kept++] = e;
       continue;
     }
-    if (Directories.Find(e->RecordNumber) == e) Directories.Erase(e->RecordNumber);
+    if (Directories.Find(e->RecordNumber()) == e) Directories.Erase(e->RecordNumber());
   }
   Entries.resize(kept);
   LookupCache.Valid = false;

@@ -3,6 +3,7 @@
 // FullPath: one separator between names, none added after a root that already ends in one, and
 // a drive root such as C: standing alone reads as C:\. A chain of parents that runs in a cycle
 // is followed once around, from where the cycle closes.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,9 +22,11 @@ void WalkPath(const TFileEntry* entry, char16_t separator, OnName&& onName, OnSe
     if (chain.size() % 2 == 0) slow = slow->Parent;
     if (a->Parent && a->Parent == slow) break;
   }
-  auto name = [](const TFileEntry* e) { return e->NameView(); };
-  const std::u16string_view root = name(chain.back());
-  onName(root);
+  // Each name as UTF-16 for onName, which is done with it before the next one comes.
+  thread_local std::u16string buffer;
+  auto name = [](const TFileEntry* e) { return e->NameView().In(buffer); };
+  const TNameView root = chain.back()->NameView();
+  onName(name(chain.back()));
   const bool rootHasSeparator = !root.empty() && root.back() == separator;
   if (chain.size() == 1) {
     if (root.size() == 2 && root[1] == u':') onSeparator();

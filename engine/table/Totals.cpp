@@ -28,29 +28,30 @@ void SumByWalkingUp(const TEntryList& entries, bool& saturated) {
     if (e->IsFolder()) {
       if (e->Deleted) continue;
       if (TFileEntry* a = e->Parent) {
-        ++a->DirectFolders;
-        for (size_t step = 0; a && step < longest; a = a->Parent, ++step) ++a->TotalFolders;
+        ++a->Totals().DirectFolders;
+        for (size_t step = 0; a && step < longest; a = a->Parent, ++step) ++a->Totals().TotalFolders;
       }
       continue;
     }
     const uint64_t size = e->Size();
-    e->TotalSize = size;
+    if (e->HasTotals()) e->Totals().TotalSize = size;
     if (e->Deleted) continue;
     TFileEntry* a = e->Parent;
     if (!a) continue;
-    ++a->DirectFiles;
-    if (a->IsFolder()) a->SizeOrDirectFilesSize = AddSizes(a->SizeOrDirectFilesSize, size, saturated);
+    ++a->Totals().DirectFiles;
+    if (a->IsFolder()) a->Totals().SizeWord = AddSizes(a->Totals().SizeWord, size, saturated);
     for (size_t step = 0; a && step < longest; a = a->Parent, ++step) {
-      ++a->TotalFiles;
-      a->TotalSize = AddSizes(a->TotalSize, size, saturated);
+      TFolderTotals& t = a->Totals();
+      ++t.TotalFiles;
+      t.TotalSize = AddSizes(t.TotalSize, size, saturated);
       RaiseTime(a->Modified, e->Modified);
     }
   }
 }
 
 bool HoldsSums(const TFileEntry* folder) {
-  return folder->DirectFiles || folder->DirectFolders || folder->TotalFiles || folder->TotalFolders ||
-         folder->TotalSize || folder->SizeOrDirectFilesSize;
+  return folder->DirectFiles() || folder->DirectFolders() || folder->TotalFiles() || folder->TotalFolders() ||
+         folder->TotalSize() || folder->DirectFilesSize();
 }
 
 // The same figures in two passes that touch each entry and its parent once, whatever the
@@ -83,12 +84,13 @@ bool SumParentsFirst(const TEntryList& entries, bool& saturated) {
     TFileEntry* p = e->Parent;
     if (!e->IsFolder()) {
       const uint64_t size = e->Size();
-      e->TotalSize = size;
+      if (e->HasTotals()) e->Totals().TotalSize = size;
       if (e->Deleted || !p) continue;
-      ++p->DirectFiles;
-      p->SizeOrDirectFilesSize = AddSizes(p->SizeOrDirectFilesSize, size, saturated);
-      ++p->TotalFiles;
-      p->TotalSize = AddSizes(p->TotalSize, size, saturated);
+      TFolderTotals& t = p->Totals();
+      ++t.DirectFiles;
+      t.SizeWord = AddSizes(t.SizeWord, size, saturated);
+      ++t.TotalFiles;
+      t.TotalSize = AddSizes(t.TotalSize, size, saturated);
       RaiseTime(p->Modified, e->Modified);
       continue;
     }
@@ -97,24 +99,31 @@ bool SumParentsFirst(const TEntryList& entries, bool& saturated) {
     if (newestFile != NoFileTime) RaiseTime(e->Modified, newestFile);
     if (!p) continue;
     // A deleted folder is not counted, but what below it is not deleted still is.
-    if (!e->Deleted) ++p->DirectFolders, ++p->TotalFolders;
-    p->TotalFolders += e->TotalFolders;
-    p->TotalFiles += e->TotalFiles;
-    p->TotalSize = AddSizes(p->TotalSize, e->TotalSize, saturated);
+    TFolderTotals& t = p->Totals();
+    if (!e->Deleted) ++t.DirectFolders, ++t.TotalFolders;
+    t.TotalFolders += e->TotalFolders();
+    t.TotalFiles += e->TotalFiles();
+    t.TotalSize = AddSizes(t.TotalSize, e->TotalSize(), saturated);
     if (newestFile != NoFileTime) RaiseTime(p->Modified, newestFile);
   }
   return true;
 }
 
+// A folder's figures back to nothing (a file with totals keeps its own size).
+void ResetTotals(TFileEntry* e) {
+  if (!e->HasTotals()) return;
+  TFolderTotals& t = e->Totals();
+  const uint64_t word = e->IsFolder() ? 0 : t.SizeWord;
+  t = TFolderTotals{};
+  t.SizeWord = word;
+}
+
 }  // namespace
 
 void TFileTable::ComputeTotals(bool reset) {
-  if (reset) {
-    for (TFileEntry* e : Entries) {
-      e->DirectFiles = e->DirectFolders = e->TotalFiles = e->TotalFolders = 0;
-      e->TotalSize = 0;
-      if (e->IsFolder()) e->SizeOrDirectFilesSize = 0;
-    }
+  for (TFileEntry* e : Entries) {
+    if (e->Parent) GiveTotals(e->Parent);
+    if (reset) ResetTotals(e);
   }
   bool saturated = false;
   if (!SumParentsFirst(Entries, saturated)) SumByWalkingUp(Entries, saturated);
@@ -129,9 +138,9 @@ void TFileTable::ComputeTotalsInTreeOrder() {
   for (size_t i = 0; i < n; ++i) {
     if (i + Ahead < n) __builtin_prefetch(Entries[i + Ahead], 1);
     TFileEntry* e = Entries[i];
-    e->DirectFiles = e->DirectFolders = e->TotalFiles = e->TotalFolders = 0;
-    e->TotalSize = e->IsFolder() ? 0 : e->Size();
-    if (e->IsFolder()) e->SizeOrDirectFilesSize = 0;
+    if (e->Parent) GiveTotals(e->Parent);
+    ResetTotals(e);
+    if (e->HasTotals() && !e->IsFolder()) e->Totals().TotalSize = e->Size();
   }
   bool saturated = false;
   for (size_t i = n; i-- > 0;) {
@@ -139,19 +148,20 @@ void TFileTable::ComputeTotalsInTreeOrder() {
     const TFileEntry* e = Entries[i];
     TFileEntry* p = e->Parent;
     if (!p) continue;
+    TFolderTotals& t = p->Totals();
     if (!e->IsFolder()) {
       if (e->Deleted) continue;
-      ++p->DirectFiles;
-      if (p->IsFolder()) p->SizeOrDirectFilesSize = AddSizes(p->SizeOrDirectFilesSize, e->TotalSize, saturated);
-      ++p->TotalFiles;
-      p->TotalSize = AddSizes(p->TotalSize, e->TotalSize, saturated);
+      ++t.DirectFiles;
+      if (p->IsFolder()) t.SizeWord = AddSizes(t.SizeWord, e->TotalSize(), saturated);
+      ++t.TotalFiles;
+      t.TotalSize = AddSizes(t.TotalSize, e->TotalSize(), saturated);
       continue;
     }
     // A deleted folder is not counted, but what below it is not deleted still is.
-    if (!e->Deleted) ++p->DirectFolders, ++p->TotalFolders;
-    p->TotalFolders += e->TotalFolders;
-    p->TotalFiles += e->TotalFiles;
-    p->TotalSize = AddSizes(p->TotalSize, e->TotalSize, saturated);
+    if (!e->Deleted) ++t.DirectFolders, ++t.TotalFolders;
+    t.TotalFolders += e->TotalFolders();
+    t.TotalFiles += e->TotalFiles();
+    t.TotalSize = AddSizes(t.TotalSize, e->TotalSize(), saturated);
   }
   TotalsSaturated = saturated;
 }

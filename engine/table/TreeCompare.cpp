@@ -12,13 +12,12 @@ namespace tarvelo {
 
 namespace {
 
-int CompareExact(const char16_t* a, const char16_t* b) {
-  static const char16_t empty = 0;
-  if (!a) a = &empty;
-  if (!b) b = &empty;
-  for (; *a && *a == *b; ++a, ++b) {
+// By code units, a name ending at its first zero unit.
+int CompareExact(TNameView a, TNameView b) {
+  for (size_t i = 0;; ++i) {
+    const char16_t ca = i < a.size() ? a[i] : 0, cb = i < b.size() ? b[i] : 0;
+    if (ca == 0 || ca != cb) return int(ca) - int(cb);
   }
-  return int(*a) - int(*b);
 }
 
 }  // namespace
@@ -37,16 +36,16 @@ int CompareInTree(const TFileEntry* a, const TFileEntry* b, TSiblingCompare sibl
 }
 
 int CompareTieBreak(const TFileEntry* a, const TFileEntry* b) {
-  if (int c = CompareNames(a->Name, b->Name)) return c;
-  if (int c = CompareExact(a->Name, b->Name)) return c;
-  if (a->RecordNumber != b->RecordNumber) return a->RecordNumber < b->RecordNumber ? -1 : 1;
+  if (int c = CompareNames(a->NameView(), b->NameView())) return c;
+  if (int c = CompareExact(a->NameView(), b->NameView())) return c;
+  if (a->RecordNumber() != b->RecordNumber()) return a->RecordNumber() < b->RecordNumber() ? -1 : 1;
   if (a == b) return 0;
   return std::less<const TFileEntry*>()(a, b) ? -1 : 1;
 }
 
 int CompareSiblingsBySize(const TFileEntry* a, const TFileEntry* b) {
   if (a->IsFolder() != b->IsFolder()) return a->IsFolder() ? -1 : 1;
-  if (a->TotalSize != b->TotalSize) return a->TotalSize > b->TotalSize ? -1 : 1;
+  if (a->TotalSize() != b->TotalSize()) return a->TotalSize() > b->TotalSize() ? -1 : 1;
   return CompareTieBreak(a, b);
 }
 

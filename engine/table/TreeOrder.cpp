@@ -1,8 +1,10 @@
 #include "TreeOrder.h"
 
+#include "EntryCodes.h"
 #include "platform/Cpu.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -68,38 +70,95 @@ private:
   size_t Count = 0;
 };
 
+// The sort's working storage: 2n codes, the list's in list order and then grouped by parent.
+// They lie in the list's own storage, two to a pointer, when every entry has a code; else
+// they number the entries of a copy of the list. Accessed bytewise, as the storage holds
+// pointers before and after.
+class TSortCodes {
+public:
+  TSortCodes(TEntryList& entries, TEntryCodes& codes) : Entries(entries), Codes(codes), InPlace(codes.AllFit()) {
+    const size_t n = entries.size();
+    if (InPlace) {
+      Storage = reinterpret_cast<unsigned char*>(entries.data());
+      // Code i overwrites half of pointer i / 2, which has been read.
+      for (size_t i = 0; i < n; ++i) Set(i, codes.Encode(Pointer(i)));
+      return;
+    }
+    Copy = entries;
+    Own.resize(2 * n);
+    Storage = reinterpret_cast<unsigned char*>(Own.data());
+    for (size_t i = 0; i < n; ++i) Set(i, static_cast<uint32_t>(i));
+  }
+  uint32_t Get(size_t i) const {
+    uint32_t code;
+    std::memcpy(&code, Storage + 4 * i, 4);
+    return code;
+  }
+  void Set(size_t i, uint32_t code) { std::memcpy(Storage + 4 * i, &code, 4); }
+  TFileEntry* EntryOf(uint32_t code) const { return InPlace ? Codes.Decode(code) : Copy[code]; }
+  // The first n codes back into the list as pointers.
+  void Finish() {
+    if (!InPlace) {
+      for (size_t i = 0; i < Entries.size(); ++i) Entries[i] = Copy[Get(i)];
+      return;
+    }
+    // From the end: pointer i overwrites codes 2i and 2i + 1, which have been read.
+    for (size_t i = Entries.size(); i-- > 0;) {
+      TFileEntry* e = Codes.Decode(Get(i));
+      std::memcpy(Storage + 8 * i, &e, sizeof e);
+    }
+  }
+
+private:
+  TFileEntry* Pointer(size_t i) const {
+    TFileEntry* e;
+    std::memcpy(&e, Storage + 8 * i, sizeof e);
+    return e;
+  }
+  TEntryList& Entries;
+  const TEntryCodes& Codes;
+  const bool InPlace;
+  unsigned char* Storage = nullptr;
+  TEntryList Copy;
+  std::vector<uint32_t> Own;
+};
+
 // Siblings sorted on a small key held next to each entry: folders first, then (by size)
 // larger first; only equal keys look at the entries' names.
 struct TSortItem {
-  uint32_t Rank;    // 0 folders, 1 files
+  uint32_t Rank;  // 0 folders, 1 files
+  uint32_t Code;
   uint64_t Weight;  // ~TotalSize when ordering by size, else 0
   TFileEntry* Entry;
 };
 
-void SortSiblings(TFileEntry** first, TFileEntry** last, bool bySize, TSiblingCompare compare,
+void SortSiblings(TSortCodes& codes, size_t first, size_t last, bool bySize, TSiblingCompare compare,
                   std::vector<TSortItem>& items) {
   items.clear();
-  for (TFileEntry** e = first; e != last; ++e)
-    items.push_back({(*e)->IsFolder() ? 0u : 1u, bySize ? ~(*e)->TotalSize : 0, *e});
+  for (size_t i = first; i != last; ++i) {
+    const uint32_t code = codes.Get(i);
+    TFileEntry* e = codes.EntryOf(code);
+    items.push_back({e->IsFolder() ? 0u : 1u, code, bySize ? ~e->TotalSize() : 0, e});
+  }
   std::sort(items.begin(), items.end(), [compare](const TSortItem& a, const TSortItem& b) {
     if (a.Rank != b.Rank) return a.Rank < b.Rank;
     if (a.Weight != b.Weight) return a.Weight < b.Weight;
     return compare(a.Entry, b.Entry) < 0;
   });
-  for (const TSortItem& item : items) *first++ = item.Entry;
+  for (const TSortItem& item : items) codes.Set(first++, item.Code);
 }
 
-// Every group's siblings; the groups are independent, so a few threads share them, each taking
-// a run of groups that holds about an equal part of the entries.
-void SortAllSiblings(std::vector<TFileEntry*>& grouped, const std::vector<uint32_t>& start, bool bySize,
+// Every group's siblings (the codes from `at` on, start[g] within them); the groups are
+// independent, so a few threads share them, each taking a run of groups that holds about an
+// equal part of the entries.
+void SortAllSiblings(TSortCodes& codes, size_t at, const std::vector<uint32_t>& start, bool bySize,
                      TSiblingCompare compare) {
   const size_t groups = start.size() - 1;
-  const size_t n = grouped.size();
+  const size_t n = start.back();
   const size_t parts = n < ParallelFrom ? 1 : std::min<size_t>(MaxSortThreads, AvailableCpus());
   auto sortGroups = [&](size_t from, size_t to) {
     std::vector<TSortItem> items;
-    for (size_t g = from; g < to; ++g)
-      SortSiblings(grouped.data() + start[g], grouped.data() + start[g + 1], bySize, compare, items);
+    for (size_t g = from; g < to; ++g) SortSiblings(codes, at + start[g], at + start[g + 1], bySize, compare, items);
   };
   std::vector<std::thread> threads;
   size_t from = 0;
@@ -115,14 +174,18 @@ void SortAllSiblings(std::vector<TFileEntry*>& grouped, const std::vector<uint32
 
 void SortByTree(TEntryList& entries, bool bySize) {
   const TSiblingCompare compare = bySize ? CompareSiblingsBySize : CompareSiblingsByName;
+  const size_t n = entries.size();
   // Children grouped per parent, each group in list order; group 0 holds the roots. Two passes
-  // over the list (count, then place) keep the extra memory at one pointer per entry.
-  // Siblings mostly follow each other in the list: the last parent's group is kept at hand.
+  // over the list (count, then place); the grouped codes take the place of the list's own, so
+  // that the sort needs no memory per entry besides the list. Siblings mostly follow each
+  // other in the list: the last parent's group is kept at hand.
   TGroupMap groupOf(1024);
+  TEntryCodes entryCodes;
   std::vector<uint32_t> start{0, 0};  // start[g + 1] first counts group g's members
   const TFileEntry* lastParent = nullptr;
   uint32_t lastGroup = RootGroup;
   for (const TFileEntry* e : entries) {
+    entryCodes.Admit(e);
     if (e->Parent != lastParent) {
       lastParent = e->Parent;
       lastGroup = RootGroup;
@@ -136,22 +199,25 @@ void SortByTree(TEntryList& entries, bool bySize) {
   }
   const size_t groups = start.size() - 1;
   for (size_t g = 0; g < groups; ++g) start[g + 1] += start[g];
-  std::vector<TFileEntry*> grouped(entries.size());
+  TSortCodes codes(entries, entryCodes);
   {
     std::vector<uint32_t> fill(start.begin(), start.end() - 1);
     lastParent = nullptr;
     lastGroup = RootGroup;
-    for (TFileEntry* e : entries) {
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t code = codes.Get(i);
+      const TFileEntry* e = codes.EntryOf(code);
       if (e->Parent != lastParent) {
         lastParent = e->Parent;
         lastGroup = lastParent ? groupOf.Find(lastParent) : RootGroup;
       }
-      grouped[fill[lastGroup]++] = e;
+      codes.Set(n + fill[lastGroup]++, code);
     }
   }
-  SortAllSiblings(grouped, start, bySize, compare);
+  SortAllSiblings(codes, n, start, bySize, compare);
 
-  // Depth first: each entry, then the subtrees of its children in sibling order.
+  // Depth first: each entry, then the subtrees of its children in sibling order; into the
+  // first n codes.
   size_t out = 0;
   std::vector<bool> visited(groups, false);
   auto walk = [&](uint32_t first) {
@@ -163,9 +229,9 @@ void SortByTree(TEntryList& entries, bool bySize) {
         stack.pop_back();
         continue;
       }
-      TFileEntry* e = grouped[next++];
-      entries[out++] = e;
-      const uint32_t g = groupOf.Find(e);
+      const uint32_t code = codes.Get(n + next++);
+      codes.Set(out++, code);
+      const uint32_t g = groupOf.Find(codes.EntryOf(code));
       if (g != NoGroup && !visited[g]) {
         visited[g] = true;
         stack.emplace_back(start[g], start[g + 1]);
@@ -177,6 +243,7 @@ void SortByTree(TEntryList& entries, bool bySize) {
   // they keep their place after everything else, so that nothing is lost.
   for (size_t g = 1; g < groups; ++g)
     if (!visited[g]) walk(static_cast<uint32_t>(g));
+  codes.Finish();
 }
 
 }  // namespace

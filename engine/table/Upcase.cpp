@@ -49,4 +49,13 @@ int CompareNames(const char16_t* a, const char16_t* b) {
   }
 }
 
+int CompareNames(TNameView a, TNameView b) {
+  for (size_t i = 0;; ++i) {
+    const char16_t ca = i < a.size() ? a[i] : 0, cb = i < b.size() ? b[i] : 0;
+    const int ua = UpcaseTable[ca], ub = UpcaseTable[cb];
+    if (ua != ub) return ua - ub;
+    if (ca == 0 || cb == 0) return ca == cb ? 0 : (ca == 0 ? -1 : 1);
+  }
+}
+
 }  // namespace tarvelo

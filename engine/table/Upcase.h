@@ -2,6 +2,8 @@
 // The process-wide case table behind every name comparison: 65536 UTF-16 upper-case mappings.
 #include <string>
 
+#include "EntryName.h"
+
 namespace tarvelo {
 
 constexpr size_t UpcaseTableBytes = 65536 * 2;
@@ -20,5 +22,7 @@ void InitUpcaseTable(const std::string& programFolder);
 // Negative, zero or positive as a sorts before, equal to or after b, by code units mapped
 // through UpcaseTable; a prefix sorts first. Null counts as the empty name.
 int CompareNames(const char16_t* a, const char16_t* b);
+// The same for the table's names, a name ending at its first zero unit as above.
+int CompareNames(TNameView a, TNameView b);
 
 }  // namespace tarvelo

@@ -32,8 +32,14 @@ const char* TileCategoryName(TTileCategory category) { return CategoryCaption(ca
 const char* TileCategoryShortName(TTileCategory category) { return ShortNames[size_t(category)]; }
 uint32_t TileCategoryColour(TTileCategory category) { return Rgb(CategoryColour(category)); }
 
-TTileCategory TTileCategories::OfName(std::u16string_view name) {
-  const std::u16string_view spelt = ExtensionOf(name);
+TTileCategory TTileCategories::OfName(std::u16string_view name) { return OfExtension(ExtensionOf(name)); }
+
+TTileCategory TTileCategories::OfName(TNameView name) {
+  char16_t buffer[MaxExtensionLength];
+  return OfExtension(ExtensionOf(name, buffer));
+}
+
+TTileCategory TTileCategories::OfExtension(std::u16string_view spelt) {
   if (spelt.empty()) return TTileCategory::Other;
   std::u16string extension = LowerAscii(spelt);
   TTileCategory category;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "EntryName.h"
 #include "FileCategory.h"
 
 namespace tarvelo {
@@ -33,8 +34,11 @@ public:
   // A file's category by its name; from several threads at once too (an extension that the
   // built-in list lacks is classified under a lock, once).
   TTileCategory OfName(std::u16string_view name);
+  TTileCategory OfName(TNameView name);
 
 private:
+  TTileCategory OfExtension(std::u16string_view spelt);
+
   TClassifier Classify;
   std::mutex Mutex;
   std::unordered_map<std::u16string, TTileCategory> Learned;

@@ -215,7 +215,7 @@ private:
   std::vector<double> Heights;  // of the cushions' ridges, by depth
 };
 
-uint64_t TileSize(const TFileEntry& entry) { return entry.TotalSize; }
+uint64_t TileSize(const TFileEntry& entry) { return entry.TotalSize(); }
 bool TileDeleted(const TFileEntry& entry) { return entry.Deleted != 0; }
 
 void TTreemapLayout::Build(const TFolderModel& nodes, const TTreemapOptions& options) {

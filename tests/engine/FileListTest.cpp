@@ -28,7 +28,7 @@ TEST(FileList, FolderPartsGiveTheFullPaths) {
   for (const TFileEntry* e : engine->Entries) {
     if (e->IsFolder() || !e->Parent) continue;
     ++files;
-    ASSERT_EQ(PathPrefix(*engine, e->Parent) + std::u16string(e->Name, e->NameLength), engine->FullPath(e));
+    ASSERT_EQ(PathPrefix(*engine, e->Parent) + e->NameView().ToU16String(), engine->FullPath(e));
   }
   EXPECT_GT(files, 3000u);
   for (const std::u16string root : {u"/", u"/mnt/x", u"C:"}) {

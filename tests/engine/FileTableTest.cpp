@@ -30,15 +30,15 @@ TEST(FileTable, ComputeTotalsSumsUpTheTree) {
   t.File(sub, u"b", 20, 9.0);
   TNTFS_FILES& e = t.Engine();
   e.ComputeTotals(false);
-  EXPECT_EQ(root->DirectFiles, 1u);
-  EXPECT_EQ(root->DirectFolders, 1u);
+  EXPECT_EQ(root->DirectFiles(), 1u);
+  EXPECT_EQ(root->DirectFolders(), 1u);
   EXPECT_EQ(root->DirectFilesSize(), 100u);
-  EXPECT_EQ(root->TotalFiles, 3u);
-  EXPECT_EQ(root->TotalFolders, 1u);
-  EXPECT_EQ(root->TotalSize, 130u);
-  EXPECT_EQ(sub->DirectFiles, 2u);
-  EXPECT_EQ(sub->TotalFiles, 2u);
-  EXPECT_EQ(sub->TotalSize, 30u);
+  EXPECT_EQ(root->TotalFiles(), 3u);
+  EXPECT_EQ(root->TotalFolders(), 1u);
+  EXPECT_EQ(root->TotalSize(), 130u);
+  EXPECT_EQ(sub->DirectFiles(), 2u);
+  EXPECT_EQ(sub->TotalFiles(), 2u);
+  EXPECT_EQ(sub->TotalSize(), 30u);
   EXPECT_EQ(sub->DirectFilesSize(), 30u);
   // The newest file time rises to every ancestor; folders' own times do not propagate.
   EXPECT_EQ(sub->Modified, 9.0);
@@ -46,11 +46,11 @@ TEST(FileTable, ComputeTotalsSumsUpTheTree) {
 
   e.ComputeTotals(true);
   e.ComputeTotals(true);
-  EXPECT_EQ(root->TotalSize, 130u);
-  EXPECT_EQ(root->TotalFiles, 3u);
+  EXPECT_EQ(root->TotalSize(), 130u);
+  EXPECT_EQ(root->TotalFiles(), 3u);
   e.ComputeTotals(false);
-  EXPECT_EQ(root->TotalSize, 260u);
-  EXPECT_EQ(root->DirectFolders, 2u);
+  EXPECT_EQ(root->TotalSize(), 260u);
+  EXPECT_EQ(root->DirectFolders(), 2u);
 }
 
 TEST(FileTable, ComputeTotalsLeavesDeletedEntriesOut) {
@@ -62,12 +62,12 @@ TEST(FileTable, ComputeTotalsLeavesDeletedEntriesOut) {
   gone->Deleted = 1;
   folder->Deleted = 1;
   t.Engine().ComputeTotals(true);
-  EXPECT_EQ(gone->TotalSize, 100u);  // its own size stays
-  EXPECT_EQ(root->TotalSize, 10u);
-  EXPECT_EQ(root->TotalFiles, 1u);
-  EXPECT_EQ(root->TotalFolders, 0u);  // the deleted folder is not counted ...
-  EXPECT_EQ(folder->TotalFiles, 1u);  // ... but what is below it still is
-  EXPECT_EQ(folder->Modified, 7.0);   // newer than its file: keeps its own time
+  EXPECT_EQ(gone->TotalSize(), 100u);  // its own size stays
+  EXPECT_EQ(root->TotalSize(), 10u);
+  EXPECT_EQ(root->TotalFiles(), 1u);
+  EXPECT_EQ(root->TotalFolders(), 0u);  // the deleted folder is not counted ...
+  EXPECT_EQ(folder->TotalFiles(), 1u);  // ... but what is below it still is
+  EXPECT_EQ(folder->Modified, 7.0);     // newer than its file: keeps its own time
 }
 
 // An entry's figures after a sum, by record number (unique in a hand-made table).
@@ -76,8 +76,8 @@ using TFigures = std::map<uint64_t, std::tuple<uint32_t, uint32_t, uint32_t, uin
 TFigures Figures(const TNTFS_FILES& files) {
   TFigures all;
   for (const TFileEntry* x : files.Entries)
-    all[x->RecordNumber] = {x->DirectFiles, x->DirectFolders,     x->TotalFiles, x->TotalFolders,
-                            x->TotalSize,   x->DirectFilesSize(), x->Modified};
+    all[x->RecordNumber()] = {x->DirectFiles(), x->DirectFolders(),   x->TotalFiles(), x->TotalFolders(),
+                              x->TotalSize(),   x->DirectFilesSize(), x->Modified};
   return all;
 }
 
@@ -146,10 +146,10 @@ TEST(FileTable, TotalsStopAtTheLargestSizeAndSaySo) {
       } else {
         e.ComputeTotals(false);
       }
-      EXPECT_EQ(sub->TotalSize, c.Sub);
+      EXPECT_EQ(sub->TotalSize(), c.Sub);
       EXPECT_EQ(sub->DirectFilesSize(), c.Sub);
-      EXPECT_EQ(root->TotalSize, c.Root);
-      EXPECT_EQ(root->TotalFiles, c.InSub.size() + c.InRoot.size());
+      EXPECT_EQ(root->TotalSize(), c.Root);
+      EXPECT_EQ(root->TotalFiles(), c.InSub.size() + c.InRoot.size());
       EXPECT_EQ(e.TotalsSaturated, c.Saturated);
     }
   }

@@ -134,21 +134,21 @@ TEST(FolderScan, EntriesCarryTheListedStatus) {
     EXPECT_EQ(e->IsFolder(), c.IsFolder);
     EXPECT_EQ(e->Attributes, c.Attributes);
     EXPECT_EQ(e->Size(), c.Size);
-    EXPECT_EQ(engine->Directories.Find(e->RecordNumber) == e, c.IsFolder);
-    EXPECT_EQ(e->ParentRef, e->Parent->RecordNumber);
+    EXPECT_EQ(engine->Directories.Find(e->RecordNumber()) == e, c.IsFolder);
+    EXPECT_EQ(e->ParentRef(), e->Parent->RecordNumber());
   }
   EXPECT_EQ(FormatIsoUtc(paths.at("plain.txt")->Modified), "2021-03-04T05:06:07.890Z");
 
   const TFileEntry* root = paths.at("");
   EXPECT_EQ(root, engine->Entries.front());
-  EXPECT_EQ(root->RecordNumber, 5u);
+  EXPECT_EQ(root->RecordNumber(), 5u);
   EXPECT_EQ(engine->Directories.Find(5), root);
-  EXPECT_EQ(root->ParentRef, 0u);
+  EXPECT_EQ(root->ParentRef(), 0u);
   EXPECT_EQ(root->Parent, nullptr);
   EXPECT_EQ(root->Flags, FlagDirectory);
   EXPECT_EQ(root->Attributes, 0u);
   EXPECT_EQ(root->Modified, DateTime1601);  // unknown until the totals give the newest file's
-  EXPECT_EQ(std::u16string(root->Name, root->NameLength), ToUtf16(tree.Root.string()));
+  EXPECT_EQ(root->NameView().ToU16String(), ToUtf16(tree.Root.string()));
 }
 
 TEST(FolderScan, LinksAreRecordedButNeverEntered) {
@@ -170,7 +170,7 @@ TEST(FolderScan, LinksAreRecordedButNeverEntered) {
     const TFileEntry* e = paths.at(link);
     EXPECT_TRUE(e->IsFolder());
     EXPECT_EQ(e->Attributes, 0x410u);
-    EXPECT_EQ(engine->Directories.Find(e->RecordNumber), e);
+    EXPECT_EQ(engine->Directories.Find(e->RecordNumber()), e);
   }
   EXPECT_FALSE(paths.at("to-file")->IsFolder());
   EXPECT_EQ(paths.at("to-file")->Attributes, 0x400u);
@@ -229,7 +229,7 @@ TEST(FolderScan, NamesComeBackToTheSameFile) {
   EXPECT_EQ(files, std::size(names));
   // An invalid byte stands for itself as a lone surrogate in the UTF-16 name.
   const TFileEntry* bad = ByPath(*engine).at("bad\xff\xfe.bin");
-  EXPECT_EQ(std::u16string(bad->Name, bad->NameLength), u"bad\xDCFF\xDCFE.bin");
+  EXPECT_EQ(bad->NameView().ToU16String(), u"bad\xDCFF\xDCFE.bin");
 }
 
 // The listing reads names in batches and the status of each name after: names whose files are
@@ -300,8 +300,8 @@ TEST(FolderScan, RecordNumbersFollowTheWalkWhateverTheHelpersDo) {
       const TFileEntry* e = engine->Entries[i];
       const std::string path = ToUtf8(engine->FullPath(e));
       ASSERT_EQ(path.size() > rootLength ? path.substr(rootLength + 1) : "", expected[i].Path);
-      ASSERT_EQ(e->RecordNumber, expected[i].Record) << expected[i].Path;
-      ASSERT_EQ(e->ParentRef, expected[i].ParentRecord) << expected[i].Path;
+      ASSERT_EQ(e->RecordNumber(), expected[i].Record) << expected[i].Path;
+      ASSERT_EQ(e->ParentRef(), expected[i].ParentRecord) << expected[i].Path;
     }
   }
 }
@@ -520,9 +520,9 @@ TEST(FolderScan, TotalsOfHugeSparseFilesStopAtTheLargestSize) {
     engine->ComputeTotals(false);
     auto paths = ByPath(*engine);
     SCOPED_TRACE(testing::Message() << c.Files.size() << " files, root " << c.Root);
-    EXPECT_EQ(paths.at("sub")->TotalSize, c.Sub);
-    EXPECT_EQ(paths.at("")->TotalSize, c.Root);
-    EXPECT_EQ(paths.at("")->TotalFiles, c.Files.size());
+    EXPECT_EQ(paths.at("sub")->TotalSize(), c.Sub);
+    EXPECT_EQ(paths.at("")->TotalSize(), c.Root);
+    EXPECT_EQ(paths.at("")->TotalFiles(), c.Files.size());
     EXPECT_EQ(engine->TotalsSaturated, c.Saturated);
   }
   if (ran == 0) GTEST_SKIP() << "no file system here takes files of 2^62 bytes";

@@ -113,15 +113,15 @@ TEST(LeftOut, KernelFileSystemsAreNeverEnteredOtherMountsOnlyWithoutOneFileSyste
       EXPECT_EQ(other != engine->OtherFileSystems.end(), type != nullptr);
       EXPECT_EQ((folder->Flags & FlagExcluded) != 0, type != nullptr);
       if (!type) {
-        EXPECT_GT(folder->TotalFiles, 0u);
+        EXPECT_GT(folder->TotalFiles(), 0u);
         continue;
       }
       // Shown, empty, nothing below it in the table.
       if (std::string(c.Folder) != "bound-same") {
         EXPECT_EQ(other->second, type);
       }
-      EXPECT_EQ(folder->TotalFiles + folder->TotalFolders, 0u);
-      EXPECT_EQ(folder->TotalSize, 0u);
+      EXPECT_EQ(folder->TotalFiles() + folder->TotalFolders(), 0u);
+      EXPECT_EQ(folder->TotalSize(), 0u);
     }
     EXPECT_EQ(engine->OtherFileSystems.size(), stay ? 4u : 2u);
     EXPECT_EQ(engine->ExcludedItems, 0u);
@@ -215,7 +215,7 @@ TEST(LeftOut, ExclusionsLeaveOutWhatFindPrunes) {
     const auto folder = ScanWith(tree.Root, TSourceKind::Folder, {false, c.Patterns});
     EXPECT_EQ(LeftOutcome(*folder), expected);
     const TFileEntry* top = folder->Directories.Find(5);
-    EXPECT_EQ(top->TotalSize, KeptFileBytes(expected, sizes));
+    EXPECT_EQ(top->TotalSize(), KeptFileBytes(expected, sizes));
     uint64_t excluded = 0;
     for (const std::string& line : expected) excluded += line[0] == 'x';
     EXPECT_EQ(folder->ExcludedItems, excluded);
@@ -230,7 +230,7 @@ TEST(LeftOut, ExclusionsLeaveOutWhatFindPrunes) {
     const auto imported = ScanWith(json, TSourceKind::Ncdu, {false, c.Patterns});
     fs::remove(json);
     EXPECT_EQ(LeftOutcome(*imported), expected);
-    EXPECT_EQ(imported->Directories.Find(5)->TotalSize, KeptFileBytes(expected, sizes));
+    EXPECT_EQ(imported->Directories.Find(5)->TotalSize(), KeptFileBytes(expected, sizes));
   }
 }
 

@@ -109,7 +109,7 @@ TEST(Mount, AnImageMountedByNtfs3gIsAnNtfsDriveReadThroughItsMft) {
   EXPECT_EQ(volume->Kind(), TSourceKind::Volume);
   // NTFS's own files, which no listing of the mount shows, come from the MFT.
   const auto mft = std::find_if(volume->Entries.begin(), volume->Entries.end(),
-                                [](const TFileEntry* e) { return e->RecordNumber == 0 && e->NameView() == u"$MFT"; });
+                                [](const TFileEntry* e) { return e->RecordNumber() == 0 && e->NameView() == u"$MFT"; });
   EXPECT_NE(mft, volume->Entries.end());
 }
 

@@ -23,6 +23,7 @@
 #include "ScanEngine.h"
 #include "TableBuilder.h"
 #include "TestShell.h"
+#include "NameText.h"
 #include "TextConv.h"
 
 namespace fs = std::filesystem;
@@ -73,10 +74,10 @@ std::ostream& operator<<(std::ostream& out, const TSeen& s) {
 std::map<std::string, TSeen> Seen(const TNTFS_FILES& engine) {
   std::map<std::string, TSeen> seen;
   for (const TFileEntry* e : engine.Entries)
-    seen[ToUtf8(engine.FullPath(e))] = {e->IsFolder(),  (e->Attributes & 0x400) != 0,
-                                        e->Size(),      DateTimeToUnixSeconds(e->Modified),
-                                        e->TotalSize,   e->TotalFiles,
-                                        e->TotalFolders};
+    seen[ToUtf8(engine.FullPath(e))] = {e->IsFolder(),    (e->Attributes & 0x400) != 0,
+                                        e->Size(),        DateTimeToUnixSeconds(e->Modified),
+                                        e->TotalSize(),   e->TotalFiles(),
+                                        e->TotalFolders()};
   return seen;
 }
 
@@ -132,9 +133,9 @@ TEST(Ncdu, FolderScanRoundTrip) {
   EXPECT_EQ(imported->PathSeparator, u'/');
   ExpectSameEntries(Seen(*scan), Seen(*imported));
   // Numbered as a folder scan numbers them: the root 5, then 24 on in the file's order.
-  EXPECT_EQ(imported->Entries[0]->RecordNumber, 5u);
-  EXPECT_EQ(imported->Entries[1]->RecordNumber, 24u);
-  EXPECT_EQ(imported->Entries.back()->RecordNumber, 24 + imported->Entries.size() - 2);
+  EXPECT_EQ(imported->Entries[0]->RecordNumber(), 5u);
+  EXPECT_EQ(imported->Entries[1]->RecordNumber(), 24u);
+  EXPECT_EQ(imported->Entries.back()->RecordNumber(), 24 + imported->Entries.size() - 2);
 }
 
 // The export of a folder scan made without root's rights (in a child process when the tests
@@ -215,7 +216,14 @@ TEST(Ncdu, HardLinksOfRecordsFarApart) {
   TFileEntry* a = table.Folder(root, u"a");
   TFileEntry* b = table.Folder(root, u"b");
   for (TFileEntry* folder : {a, b, root}) {
-    TFileEntry fields = *table.File(folder, u"x", 3);
+    const TFileEntry* x = table.File(folder, u"x", 3);
+    TEntryFields fields;
+    fields.Parent = x->Parent;
+    fields.ParentRef = x->ParentRef();
+    fields.SetSize(x->Size());
+    fields.Modified = x->Modified;
+    fields.Attributes = x->Attributes;
+    fields.Flags = x->Flags;
     fields.RecordNumber = 5000000000;
     fields.Name = u"linked";
     fields.NameLength = 6;
@@ -248,9 +256,9 @@ TEST(Ncdu, LargeTablesAreWrittenInPiecesSideBySide) {
   ASSERT_EQ(imported->Entries.size(), table.Engine().Entries.size());
   std::map<std::string, std::pair<uint64_t, uint32_t>> original, again;
   for (const TFileEntry* e : table.Engine().Entries)
-    if (e->IsFolder()) original[ToUtf8(table.Engine().FullPath(e))] = {e->TotalSize, e->TotalFiles};
+    if (e->IsFolder()) original[ToUtf8(table.Engine().FullPath(e))] = {e->TotalSize(), e->TotalFiles()};
   for (const TFileEntry* e : imported->Entries)
-    if (e->IsFolder()) again[ToUtf8(imported->FullPath(e))] = {e->TotalSize, e->TotalFiles};
+    if (e->IsFolder()) again[ToUtf8(imported->FullPath(e))] = {e->TotalSize(), e->TotalFiles()};
   EXPECT_TRUE(original == again);
 }
 
@@ -288,7 +296,7 @@ TEST(Ncdu, RealReadersAcceptTheExports) {
   auto image = Scanned(TNTFS_FILES::CreateForDrive(NtfsImages + "basic.img"));
   auto folder = Scanned(TNTFS_FILES::CreateForFolder(ToUtf16(MakeTree("readers").string())));
   for (TNTFS_FILES* engine : {image.get(), folder.get()}) {
-    const uint64_t total = engine->Entries[0]->TotalSize;
+    const uint64_t total = engine->Entries[0]->TotalSize();
     const fs::path file = Export(*engine, "readers.json");
     SCOPED_TRACE(engine->SourcePath);
     const fs::path out = TempDir() / "readers-ncdu.json";
@@ -322,9 +330,9 @@ TEST(Ncdu, ExportsOfNcduAndGduImportToTheFolderScansTotals) {
     ASSERT_FALSE(imported->Entries.empty());
     const TFileEntry* got = imported->Entries[0];
     EXPECT_EQ(ToUtf8(got->NameView()), root.string());
-    EXPECT_EQ(got->TotalSize, expected->TotalSize);
-    EXPECT_EQ(got->TotalFiles, expected->TotalFiles);
-    EXPECT_EQ(got->TotalFolders, expected->TotalFolders);
+    EXPECT_EQ(got->TotalSize(), expected->TotalSize());
+    EXPECT_EQ(got->TotalFiles(), expected->TotalFiles());
+    EXPECT_EQ(got->TotalFolders(), expected->TotalFolders());
   }
 }
 
@@ -350,9 +358,9 @@ TEST(Ncdu, WhatTheImportTakesFromEachEntry) {
   const TFileEntry* root = byPath["C:\\"];
   ASSERT_TRUE(root);
   // Folders' own sizes do not count; excluded entries count with no size.
-  EXPECT_EQ(root->TotalSize, 10u + 7 + 1 + 2 + 5);
-  EXPECT_EQ(root->TotalFiles, 7u);
-  EXPECT_EQ(root->TotalFolders, 2u);
+  EXPECT_EQ(root->TotalSize(), 10u + 7 + 1 + 2 + 5);
+  EXPECT_EQ(root->TotalFiles(), 7u);
+  EXPECT_EQ(root->TotalFolders(), 2u);
   EXPECT_EQ(root->Attributes, 0x10u);
   EXPECT_EQ(byPath["C:\\plain"]->Modified, UnixSecondsToDateTime(1700000000));
   EXPECT_EQ(byPath["C:\\plain"]->Attributes, 0u);
@@ -488,13 +496,13 @@ TEST(Ncdu, DeepChainsComeBackWhole) {
   size_t differing = 0;
   for (size_t i = 0; i < a.size(); ++i) {
     const auto figures = [](const TFileEntry* e, const std::map<const TFileEntry*, size_t>& at) {
-      return std::make_tuple(std::u16string(e->NameView()), e->IsFolder(), e->Size(), e->TotalSize, e->TotalFiles,
-                             e->TotalFolders, e->Parent ? at.at(e->Parent) : SIZE_MAX);
+      return std::make_tuple(e->NameView().ToU16String(), e->IsFolder(), e->Size(), e->TotalSize(), e->TotalFiles(),
+                             e->TotalFolders(), e->Parent ? at.at(e->Parent) : SIZE_MAX);
     };
     differing += figures(a[i], atA) != figures(b[i], atB);
   }
   EXPECT_EQ(differing, 0u);
-  EXPECT_EQ(b.front()->TotalFolders, 20000u);
+  EXPECT_EQ(b.front()->TotalFolders(), 20000u);
 }
 
 TEST(Ncdu, TotalsPastTheLargestSizeStayThere) {
@@ -509,10 +517,10 @@ TEST(Ncdu, TotalsPastTheLargestSizeStayThere) {
   auto engine = Import(TempDir() / "huge.json");
   EXPECT_TRUE(engine->TotalsSaturated);
   ASSERT_EQ(engine->Entries.size(), 6u);
-  EXPECT_EQ(engine->Entries[0]->TotalSize, UINT64_MAX);
-  EXPECT_EQ(engine->Entries[1]->TotalSize, UINT64_MAX);
+  EXPECT_EQ(engine->Entries[0]->TotalSize(), UINT64_MAX);
+  EXPECT_EQ(engine->Entries[1]->TotalSize(), UINT64_MAX);
   EXPECT_EQ(engine->Entries[1]->DirectFilesSize(), UINT64_MAX);
-  EXPECT_EQ(engine->Entries[0]->TotalFiles, 4u);
+  EXPECT_EQ(engine->Entries[0]->TotalFiles(), 4u);
 
   // Its export holds the files' own figures, which the import and ncdu read back: no folder
   // states a total, and no file's disk usage rounds past a signed 64-bit number.
@@ -521,7 +529,7 @@ TEST(Ncdu, TotalsPastTheLargestSizeStayThere) {
   EXPECT_NE(text.find("{\"name\":\"d\",\"asize\":9223372036854775807,\"dsize\":9223372036854775807}"),
             std::string::npos)
       << text;
-  EXPECT_EQ(Import(again)->Entries[0]->TotalSize, UINT64_MAX);
+  EXPECT_EQ(Import(again)->Entries[0]->TotalSize(), UINT64_MAX);
   if (Have("ncdu")) {
     const TRun ncdu = Shell("ncdu -0 -f " + Quote(again) + " -o /dev/null");
     EXPECT_EQ(ncdu.Status, 0);

@@ -136,9 +136,9 @@ std::vector<std::string> CompareWithNames(const TNTFS_FILES& engine, const std::
       continue;
     }
     const TListedName& n = *it->second;
-    if (n.Record != e->RecordNumber || n.Folder != e->IsFolder() || n.Size != e->Size() ||
+    if (n.Record != e->RecordNumber() || n.Folder != e->IsFolder() || n.Size != e->Size() ||
         (n.Path != "." && n.Modified != FormatIsoUtc(e->Modified)))
-      differences.push_back("differs " + path + ": " + std::to_string(e->RecordNumber) + " " +
+      differences.push_back("differs " + path + ": " + std::to_string(e->RecordNumber()) + " " +
                             (e->IsFolder() ? "d " : "f ") + std::to_string(e->Size()) + " " +
                             FormatIsoUtc(e->Modified));
     if (!found.insert({n.Record, ParentOf(n.Path)}).second) differences.push_back("second name in one folder " + path);

@@ -7,6 +7,7 @@
 #include "DateTime.h"
 #include "FsntfsinfoReader.h"
 #include "ScanEngine.h"
+#include "NameText.h"
 #include "TextConv.h"
 
 using namespace tarvelo;
@@ -24,9 +25,7 @@ std::unique_ptr<TNTFS_FILES> ScanFile(const std::string& path) {
   return engine;
 }
 
-std::string Utf8Name(const TFileEntry* e) {
-  return e->Name ? ToUtf8(std::u16string_view(e->Name, e->NameLength)) : std::string();
-}
+std::string Utf8Name(const TFileEntry* e) { return ToUtf8(e->NameView()); }
 
 struct TComparison {
   size_t Entries = 0, Mismatches = 0, Missing = 0;
@@ -43,16 +42,16 @@ TComparison Compare(const TNTFS_FILES& engine, const std::map<uint64_t, TExpecte
   std::set<std::pair<uint64_t, uint64_t>> seen;  // (record, folder)
   for (const TFileEntry* e : engine.Entries) {
     ++c.Entries;
-    auto it = expected.find(e->RecordNumber);
+    auto it = expected.find(e->RecordNumber());
     if (it == expected.end()) {
-      ++c.Mismatches, c.Note("unknown record " + std::to_string(e->RecordNumber));
+      ++c.Mismatches, c.Note("unknown record " + std::to_string(e->RecordNumber()));
       continue;
     }
     const TExpectedRecord& r = it->second;
     const std::string path = ToUtf8(engine.FullPath(e));
-    if (e->RecordNumber != 5) {
-      const uint64_t folder = e->Parent ? e->Parent->RecordNumber : ~0ull;
-      seen.insert({e->RecordNumber, folder});
+    if (e->RecordNumber() != 5) {
+      const uint64_t folder = e->Parent ? e->Parent->RecordNumber() : ~0ull;
+      seen.insert({e->RecordNumber(), folder});
       bool named = false;
       for (const TExpectedName& n : r.Names)
         if (n.NameSpace != 2 && n.Name == Utf8Name(e) && n.Parent == folder) {
@@ -104,7 +103,7 @@ TEST(RealDumps, AgreeWithTheIndependentReader) {
 TEST(RealDumps, DamagedDumpWithHardLinksAndExtensions) {
   auto engine = ScanFile(Shared + "xw.MFT");
   std::map<uint64_t, std::set<std::string>> pathsOf;
-  for (const TFileEntry* e : engine->Entries) pathsOf[e->RecordNumber].insert(ToUtf8(engine->FullPath(e)));
+  for (const TFileEntry* e : engine->Entries) pathsOf[e->RecordNumber()].insert(ToUtf8(engine->FullPath(e)));
   // Hard links: one entry per folder, with the folder's first name.
   EXPECT_EQ(pathsOf[34],
             (std::set<std::string>{"C:\\Docs\\dxtasy.doc", "C:\\Documents and Settings\\EdgarAllanPoe\\dxtasy_x.doc"}));
@@ -116,8 +115,8 @@ TEST(RealDumps, DamagedDumpWithHardLinksAndExtensions) {
   EXPECT_FALSE(pathsOf.count(500));
   EXPECT_FALSE(pathsOf.count(565));
   for (const TFileEntry* e : engine->Entries) {
-    EXPECT_TRUE(e->RecordNumber == 5 || e->Parent) << ToUtf8(engine->FullPath(e));
-    EXPECT_LT(e->RecordNumber, 628u);
+    EXPECT_TRUE(e->RecordNumber() == 5 || e->Parent) << ToUtf8(engine->FullPath(e));
+    EXPECT_LT(e->RecordNumber(), 628u);
   }
 }
 
@@ -125,7 +124,7 @@ TEST(RealDumps, CompressedFileWithItsDataInTwoExtensionRecords) {
   auto engine = ScanFile(Unpacked + "tdungan.MFT");
   std::vector<const TFileEntry*> found;
   for (const TFileEntry* e : engine->Entries)
-    if (e->RecordNumber == 398) found.push_back(e);
+    if (e->RecordNumber() == 398) found.push_back(e);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(Utf8Name(found[0]), "_REGISTRY_MACHINE_SOFTWARE");
   EXPECT_EQ(found[0]->Size(), 20344832u);

@@ -21,7 +21,9 @@ TDecoded Decode(std::vector<uint8_t> raw, bool runs = false, bool attrList = fal
   return d;
 }
 
-std::u16string NameOf(const TFileEntry& e) { return e.Name ? std::u16string(e.Name, e.NameLength) : std::u16string(); }
+std::u16string NameOf(const TEntryFields& e) {
+  return e.Name ? std::u16string(e.Name, e.NameLength) : std::u16string();
+}
 
 TEST(RecordDecoder, RejectsMissingSignatureAndUnusedRecords) {
   EXPECT_FALSE(Decode(std::vector<uint8_t>(1024, 0)).Ok);

@@ -43,9 +43,9 @@ std::map<std::string, const TFileEntry*> ByPath(const TNTFS_FILES& engine) {
 std::vector<std::string> Described(const std::vector<TFileEntry*>& entries) {
   std::vector<std::string> lines;
   for (const TFileEntry* e : entries) {
-    std::string line = std::to_string(e->RecordNumber) + " ";
-    for (char16_t c : e->NameView()) line += static_cast<char>(c);
-    line += " in " + (e->Parent ? std::to_string(e->Parent->RecordNumber) : std::string("-")) + " size " +
+    std::string line = std::to_string(e->RecordNumber()) + " ";
+    for (char16_t c : e->NameView().ToU16String()) line += static_cast<char>(c);
+    line += " in " + (e->Parent ? std::to_string(e->Parent->RecordNumber()) : std::string("-")) + " size " +
             std::to_string(e->Size()) + " flags " + std::to_string(e->Flags) + " attributes " +
             std::to_string(e->Attributes);
     lines.push_back(line);
@@ -74,7 +74,7 @@ TEST(ScanPipeline, SystemRecordsRootAndFiles) {
   // looked up below is among them.
   ASSERT_EQ(got, expected);
   EXPECT_EQ(paths["C:\\$MFT"]->Size(), 24u * 1024);
-  EXPECT_EQ(paths["C:\\"]->RecordNumber, 5u);
+  EXPECT_EQ(paths["C:\\"]->RecordNumber(), 5u);
   EXPECT_EQ(engine->Directories.Find(5), paths["C:\\"]);
 }
 
@@ -220,9 +220,9 @@ TEST(ScanPipeline, OrphansArePruned) {
   auto paths = ByPath(*engine);
   EXPECT_TRUE(paths.count("C:\\kept"));
   for (const TFileEntry* e : engine->Entries) {
-    EXPECT_NE(e->RecordNumber, 24u);
-    EXPECT_NE(e->RecordNumber, 25u);
-    EXPECT_NE(e->RecordNumber, 900u);
+    EXPECT_NE(e->RecordNumber(), 24u);
+    EXPECT_NE(e->RecordNumber(), 25u);
+    EXPECT_NE(e->RecordNumber(), 900u);
   }
   EXPECT_EQ(engine->Directories.Find(24), nullptr);
   EXPECT_EQ(engine->Directories.Find(900), nullptr);
@@ -247,8 +247,8 @@ TEST(ScanPipeline, ParentCyclesEndInBoundedTime) {
   EXPECT_EQ(engine->Directories.Find(30), nullptr);  // a cycle away from the root is pruned
   EXPECT_EQ(engine->Directories.Find(31), nullptr);
   engine->ComputeTotals(false);
-  EXPECT_EQ(root->TotalFiles, 6u);
-  EXPECT_EQ(root->TotalFolders, 1u);
+  EXPECT_EQ(root->TotalFiles(), 6u);
+  EXPECT_EQ(root->TotalFolders(), 1u);
   EXPECT_EQ(ByPath(*engine).count("C:\\loop\\f"), 1u);
 }
 
@@ -260,11 +260,11 @@ TEST(ScanPipeline, WalksUpAChangedTableEnd) {
   ASSERT_NE(root, nullptr);
   TFileEntry* mft = nullptr;
   for (TFileEntry* e : engine->Entries)
-    if (e->RecordNumber == 0) mft = e;
+    if (e->RecordNumber() == 0) mft = e;
   ASSERT_NE(mft, nullptr);
   root->Parent = root;
   engine->ComputeTotals(false);
-  EXPECT_GT(root->TotalFiles, 0u);
+  EXPECT_GT(root->TotalFiles(), 0u);
   EXPECT_LT(engine->FullPath(mft).size(), 20u);
   root->Parent = nullptr;
 }
@@ -301,8 +301,8 @@ TEST(ScanPipeline, HardLinksGiveOneEntryPerFolder) {
   EXPECT_FALSE(paths.count("C:\\A\\one again"));
   EXPECT_EQ(paths["C:\\A\\one"]->Size(), 1000u);
   EXPECT_EQ(paths["C:\\B\\two"]->Size(), 1000u);
-  EXPECT_EQ(paths["C:\\A\\one"]->RecordNumber, 26u);
-  EXPECT_EQ(paths["C:\\B\\two"]->RecordNumber, 26u);
+  EXPECT_EQ(paths["C:\\A\\one"]->RecordNumber(), 26u);
+  EXPECT_EQ(paths["C:\\B\\two"]->RecordNumber(), 26u);
 }
 
 TEST(ScanPipeline, FilesSpreadOverExtensionRecords) {
@@ -318,7 +318,7 @@ TEST(ScanPipeline, FilesSpreadOverExtensionRecords) {
     auto paths = ByPath(*engine);
     ASSERT_TRUE(paths.count("C:\\split.bin")) << extension;
     const TFileEntry* e = paths["C:\\split.bin"];
-    EXPECT_EQ(e->RecordNumber, 100u) << extension;
+    EXPECT_EQ(e->RecordNumber(), 100u) << extension;
     EXPECT_EQ(e->Size(), 5000u) << extension;
     EXPECT_EQ(e->Attributes, 0x20u) << extension;
     EXPECT_GT(e->Modified, 1.0) << extension;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FileCategory.h"
+#include "FileExtension.h"
 #include "FileStatistics.h"
 #include "MimeGlobs.h"
 #include "TableBuilder.h"
@@ -28,8 +29,14 @@ TEST(Stats, ExtensionRule) {
       {u"f." + sixteen, sixteen},
       {u"f." + sixteen + u"q", u""},  // longer than any type's extension: part of the name
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(LowerAscii(ExtensionOf(c.Name)), c.Extension) << std::string(c.Name.begin(), c.Name.end());
+  // The same of the table's names, one-byte ones ("caf\u00E9.\u00C9T\u00C9") among them.
+  TTable t;
+  char16_t buffer[MaxExtensionLength];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Name.begin(), c.Name.end()));
+    EXPECT_EQ(LowerAscii(ExtensionOf(c.Name)), c.Extension);
+    EXPECT_EQ(LowerAscii(ExtensionOf(t.File(t.Root(), c.Name, 1)->NameView(), buffer)), c.Extension);
+  }
 }
 
 TEST(Stats, SpellingsOfOneExtensionCountTogether) {

@@ -7,9 +7,9 @@ namespace tarvelo::test {
 TTable::TTable() : Files(TNTFS_FILES::CreateForFile(WriteDump("empty.MFT", {}).string())) {}
 
 TFileEntry* TTable::Add(TFileEntry* parent, const std::u16string& name, bool folder, uint64_t size, double modified) {
-  TFileEntry fields;
+  TEntryFields fields;
   fields.RecordNumber = parent ? Next++ : 5;
-  fields.ParentRef = parent ? parent->RecordNumber : 0;
+  fields.ParentRef = parent ? parent->RecordNumber() : 0;
   fields.Parent = parent;
   fields.Flags = folder ? (FlagInUse | FlagDirectory) : FlagInUse;
   fields.Name = name.c_str();

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "EntryCodes.h"
 #include "TableBuilder.h"
 #include "TreeCompareOrders.h"
 #include "TreeOrder.h"
@@ -51,7 +52,7 @@ TEST(TreeOrder, EqualsSortingWithTheComparators) {
 
     TEntryList tree = shuffled;
     SortTreeOrder(tree);
-    EXPECT_EQ(tree.front()->RecordNumber, 5u);  // the root comes first
+    EXPECT_EQ(tree.front()->RecordNumber(), 5u);  // the root comes first
     ExpectSameOrder(tree, shuffled, CompareTreeOrder, seed);
 
     TEntryList names = shuffled;
@@ -67,7 +68,7 @@ TEST(TreeOrder, TotalsInTreeOrderEqualTheFullSum) {
     TNTFS_FILES& e = t.Engine();
     e.ComputeTotals(false);
     SortTreeOrder(e.Entries);
-    const uint64_t before = e.Entries.front()->TotalSize;
+    const uint64_t before = e.Entries.front()->TotalSize();
     // Deleted marks as the views set them: whole subtrees, and single files.
     std::mt19937 random(seed);
     for (size_t i = 0; i < e.Entries.size(); ++i) {
@@ -80,13 +81,14 @@ TEST(TreeOrder, TotalsInTreeOrderEqualTheFullSum) {
     auto figures = [&] {
       std::vector<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint64_t, uint64_t, double>> all;
       for (const TFileEntry* x : e.Entries)
-        all.emplace_back(x->DirectFiles, x->DirectFolders, x->TotalFiles, x->TotalFolders, x->TotalSize,
+        all.emplace_back(x->DirectFiles(), x->DirectFolders(), x->TotalFiles(), x->TotalFolders(), x->TotalSize(),
                          x->DirectFilesSize(), x->Modified);
       return all;
     };
     e.ComputeTotals(true);
     const auto full = figures();
-    for (TFileEntry* x : e.Entries) x->TotalSize = x->TotalFiles = 12345;  // nothing left over
+    for (TFileEntry* x : e.Entries)  // nothing left over
+      if (x->HasTotals()) x->Totals().TotalSize = x->Totals().TotalFiles = 12345;
     e.ComputeTotalsInTreeOrder();
     EXPECT_EQ(figures(), full) << "seed " << seed;
     EXPECT_LT(std::get<4>(full.front()), before) << "some of it was deleted";
@@ -103,6 +105,29 @@ TEST(TreeOrder, KeepsEntriesThatNoRootReaches) {
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0], root);
   EXPECT_EQ(list[1], child);
+}
+
+// The codes the tree order sorts by stand for their entries exactly, across the table's blocks,
+// and an entry in a window past the limit has none.
+TEST(TreeOrder, EntryCodesStandForTheirEntries) {
+  TTable t;
+  BuildRandomTable(t, 3, 100000);  // entries in several blocks
+  const TEntryList& entries = t.Engine().Entries;
+  TEntryCodes codes;
+  for (const TFileEntry* e : entries) ASSERT_TRUE(codes.Admit(e));
+  std::vector<uint32_t> seen;
+  for (const TFileEntry* e : entries) {
+    const uint32_t code = codes.Encode(e);
+    ASSERT_EQ(codes.Decode(code), e);
+    seen.push_back(code);
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+
+  TEntryCodes oneWindow(1);
+  EXPECT_TRUE(oneWindow.Admit(entries.front()));
+  for (const TFileEntry* e : entries) oneWindow.Admit(e);
+  EXPECT_FALSE(oneWindow.AllFit());
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ TEST(Volume, ImagesAgreeWithTheirDumpsAndTheIndependentReader) {
     // unless it lies deeper than the table keeps.
     auto folderOf = [](const std::string& path) { return path.substr(0, path.rfind('/') + 1); };
     std::set<std::pair<std::string, uint64_t>> placed;
-    for (const TFileEntry* e : volume->Entries) placed.insert({folderOf(RelativePath(e)), e->RecordNumber});
+    for (const TFileEntry* e : volume->Entries) placed.insert({folderOf(RelativePath(e)), e->RecordNumber()});
     for (const TFixtureCase& c : cases) {
       const bool kept = std::count(c.Path.begin(), c.Path.end(), '/') < 256;
       EXPECT_EQ(placed.count({folderOf(c.Path), c.Record}), kept ? 1u : 0u) << image << " " << c.Case;
@@ -409,7 +409,7 @@ TEST(Volume, NothingBeyondTheMftsValidLengthIsRead) {
   EXPECT_EQ(last, 106u);
   std::set<uint64_t> named;
   for (const TFileEntry* e : engine->Entries)
-    if (e->HasName()) named.insert(e->RecordNumber);
+    if (e->HasName()) named.insert(e->RecordNumber());
   EXPECT_EQ(named.count(106), 1u);
   EXPECT_EQ(*named.rbegin(), 106u);
 }

@@ -42,7 +42,7 @@ std::unique_ptr<TNTFS_FILES> ScanFolder(const fs::path& root) {
 
 const TFileEntry* Find(const TNTFS_FILES& engine, const std::u16string& name) {
   for (const TFileEntry* e : engine.Entries)
-    if (e->Name && std::u16string_view(e->Name, e->NameLength) == name) return e;
+    if (e->NameGiven() && e->NameView() == name) return e;
   return nullptr;
 }
 
@@ -70,9 +70,9 @@ TEST(WinFolderScan, LongPathsNamesAndAttributes) {
   ASSERT_FALSE(engine->Failed) << engine->ErrorMessage;
   EXPECT_EQ(engine->UnreadableFolders, 0u);
   const TFileEntry* top = engine->Entries[0];
-  EXPECT_EQ(top->TotalFiles, 4u);
-  EXPECT_EQ(top->TotalFolders, 8u);
-  EXPECT_EQ(top->TotalSize, 5000u + 300 + 7 + 11);
+  EXPECT_EQ(top->TotalFiles(), 4u);
+  EXPECT_EQ(top->TotalFolders(), 8u);
+  EXPECT_EQ(top->TotalSize(), 5000u + 300 + 7 + 11);
 
   const TFileEntry* bottom = Find(*engine, u"bottom.bin");
   ASSERT_NE(bottom, nullptr);

@@ -443,7 +443,7 @@ private slots:
     auto window = LoadedWindow(t.Release());
     for (TFileEntry* e : gone) e->Deleted = 1;  // after the scan (the tree's build clears the marks)
     // Every file is larger than the reference total, which the root holds and which the scan found.
-    window.Scanner().Root()->TotalSize = 100;
+    window.Scanner().Root()->Totals().TotalSize = 100;
     window.TreeModel()->SetRootFound(100);
     window.vstFiles()->header()->setSortIndicator(0, Qt::AscendingOrder);
     window.Pages()->setCurrentWidget(window.tsFiles());
@@ -486,7 +486,7 @@ private slots:
     QVERIFY(Nearest(over, QRect(0, 0, barCell.left(), 30), bar) > 30);
 
     // With a reference total of 0: 0.0 % and no bar, the outline still drawn.
-    window.Scanner().Root()->TotalSize = 0;
+    window.Scanner().Root()->Totals().TotalSize = 0;
     window.TreeModel()->SetRootFound(0);
     const QImage none = PaintCell(*window, 4, 1, barCell, 14);
     QVERIFY(Nearest(none, barCell, bar) > 30);

@@ -339,7 +339,7 @@ private slots:
     auto window = Scanned(root);
     QVERIFY(window.Scanner().Ready());
     // NTFS's own file as a scan of a mounted volume's MFT lists it: by its record number.
-    window.TreeModel()->Nodes().Entry(window.TreeModel()->NodeOf(TreeRow(*window, {"$MFT"})))->RecordNumber = 0;
+    window.TreeModel()->Nodes().Entry(window.TreeModel()->NodeOf(TreeRow(*window, {"$MFT"})))->SetRecordNumber(0);
     // After the scan a folder is replaced by a link to the precious one.
     QVERIFY(QDir(root + "/swapped").removeRecursively());
     QVERIFY(QFile::link(root + "/outside", root + "/swapped"));
@@ -382,8 +382,8 @@ private slots:
     again->ComputeTotals(false);
     const TFileEntry* fresh = again->Directories.Find(5);
     // A new scan does not reach the victim of 50 bytes through the link.
-    QCOMPARE(window.Scanner().Root()->TotalSize, fresh->TotalSize + (victimCounted ? 50 : 0));
-    QCOMPARE(window.Scanner().Root()->TotalFiles, fresh->TotalFiles + (victimCounted ? 1 : 0));
+    QCOMPARE(window.Scanner().Root()->TotalSize(), fresh->TotalSize() + (victimCounted ? 50 : 0));
+    QCOMPARE(window.Scanner().Root()->TotalFiles(), fresh->TotalFiles() + (victimCounted ? 1 : 0));
     QVERIFY(!mounted || Exists(r + "/tree/mnt/on-tmpfs"));
   }
 
@@ -643,8 +643,8 @@ private slots:
     const TFolderModel& nodes = window.TreeModel()->Nodes();
     QVERIFY(nodes.Entry(window.TreeModel()->NodeOf(TreeRow(*window, {"B", "[", "b1"})))->Deleted);
     const QModelIndex group = TreeRow(*window, {"B", "["});
-    QCOMPARE(nodes.Entry(window.TreeModel()->NodeOf(group))->TotalFiles, 3u);
-    QCOMPARE(window.Scanner().Root()->TotalSize, uint64_t(3000 + 2000 + 498 + 497 + 496 + 100 + 10));
+    QCOMPARE(nodes.Entry(window.TreeModel()->NodeOf(group))->TotalFiles(), 3u);
+    QCOMPARE(window.Scanner().Root()->TotalSize(), uint64_t(3000 + 2000 + 498 + 497 + 496 + 100 + 10));
   }
 
   void PropertiesDialogValues() {

@@ -1,6 +1,7 @@
 // The shared selection through the real window: it follows the current row of the view on the
 // shown page, as clicks and keys move it, while each view keeps its own rows; the item actions
 // take their view from it; it forgets its item before the results go.
+#include "EntryNameText.h"
 #include "ScanFixture.h"
 #include "TextConv.h"
 #include "TreeRows.h"
@@ -27,9 +28,7 @@ class ItemSelectionTest : public QObject {
     auto* tabs = window.Pages()->findChild<QTabBar*>();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(window.Pages()->indexOf(page)).center());
   }
-  static QString NameOf(const TFileEntry* e) {
-    return e ? QString::fromUtf16(e->Name, e->NameLength) : QStringLiteral("<none>");
-  }
+  static QString NameOf(const TFileEntry* e) { return e ? ToQString(e->NameView()) : QStringLiteral("<none>"); }
   // The paths the item actions would act on, below root.
   static QStringList ActionPaths(const TWindowProbe& window, const QString& root) {
     QStringList paths;

@@ -246,11 +246,13 @@ private slots:
     table.File(table.Folder(big, u"inner"), u"f", 50);
     table.File(root, u"small", 1);
     table.Folder(root, u"link", AttrReparsePoint);
+    const uint64_t next = 1000;
+    table.NumberNext(11);
     TFileEntry* extend = table.Folder(root, u"$Extend");
+    table.NumberNext(next);
     table.Folder(extend, u"$RmMetadata");  // a user record number below a system folder
     table.File(big, u"x", 100);
     table.File(table.Folder(root, u"other"), u"y", 10);
-    extend->RecordNumber = 11;
     const TFolderModel nodes = table.Nodes();
     const TWatchFolders folders = WatchFoldersOf(nodes);
     QStringList paths;
@@ -283,8 +285,8 @@ private slots:
       std::vector<std::array<uint64_t, 6>> Totals() const {
         std::vector<std::array<uint64_t, 6>> t;
         for (const TFileEntry* e : Table.Engine->Entries)
-          t.push_back(
-              {e->DirectFiles, e->DirectFolders, e->DirectFilesSize(), e->TotalFiles, e->TotalFolders, e->TotalSize});
+          t.push_back({e->DirectFiles(), e->DirectFolders(), e->DirectFilesSize(), e->TotalFiles(), e->TotalFolders(),
+                       e->TotalSize()});
         return t;
       }
     } incremental, summed;

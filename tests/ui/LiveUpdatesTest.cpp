@@ -150,7 +150,7 @@ std::map<std::u16string, std::tuple<uint64_t, uint32_t, uint32_t>> RescanTotals(
   engine->ComputeTotals(false);
   std::map<std::u16string, std::tuple<uint64_t, uint32_t, uint32_t>> totals;
   for (const TFileEntry* e : engine->Entries)
-    if (e->IsFolder()) totals[engine->FullPath(e)] = {e->TotalSize, e->TotalFiles, e->TotalFolders};
+    if (e->IsFolder()) totals[engine->FullPath(e)] = {e->TotalSize(), e->TotalFiles(), e->TotalFolders()};
   return totals;
 }
 
@@ -162,11 +162,11 @@ QString CompareWithRescan(const TWindowProbe& window, const QString& root) {
     const std::u16string path = window.Scanner().Engine()->FullPath(e);
     const auto it = rescan.find(path);
     if (it == rescan.end()) return QStringLiteral("not found again: ") + QString::fromStdU16String(path);
-    if (it->second != std::make_tuple(e->TotalSize, e->TotalFiles, e->TotalFolders))
+    if (it->second != std::make_tuple(e->TotalSize(), e->TotalFiles(), e->TotalFolders()))
       return QStringLiteral("%1: %2 bytes %3 files, rescan %4 bytes %5 files")
           .arg(QString::fromStdU16String(path))
-          .arg(e->TotalSize)
-          .arg(e->TotalFiles)
+          .arg(e->TotalSize())
+          .arg(e->TotalFiles())
           .arg(std::get<0>(it->second))
           .arg(std::get<1>(it->second));
   }
@@ -303,19 +303,19 @@ private slots:
       if (c.Folder.isEmpty()) continue;
       const TFileEntry* folder = live.Entry(c.Folder);
       QVERIFY2(folder && !folder->Deleted, c.Name);
-      QCOMPARE(folder->TotalSize, c.FolderSize);
-      QCOMPARE(folder->TotalFiles, c.FolderFiles);
+      QCOMPARE(folder->TotalSize(), c.FolderSize);
+      QCOMPARE(folder->TotalFiles(), c.FolderFiles);
       // Marked rows stay, with no share of their parent.
       for (const QString& m : c.Marked) QCOMPARE(live.Window.TreeModel()->Share(live.Node(m)), 0.0);
     }
-    QCOMPARE(live.Window.Scanner().Root()->TotalSize, rootSize);
+    QCOMPARE(live.Window.Scanner().Root()->TotalSize(), rootSize);
     QCOMPARE(live.Window.Scan().lblSpaceUsed->text(), live.Window->FormatSize(rootSize));
     const uint32_t group = live.Window.TreeModel()->Nodes().Parent(live.Node("four/x"));
     QVERIFY(live.Window.TreeModel()->Nodes().IsFileGroup(group));
     QCOMPARE(live.Window.TreeModel()->NameText(group), QStringLiteral("[3 Files in %1/four]").arg(root));
     // The row of files follows in its figures too, not only in its name.
     const TTreeModel& model = *live.Window.TreeModel();
-    QCOMPARE(model.Nodes().Entry(group)->TotalSize, uint64_t(80));
+    QCOMPARE(model.Nodes().Entry(group)->TotalSize(), uint64_t(80));
     QCOMPARE(model.CellText(group, colSize), model.CellText(live.Node("four"), colSize));
     QVERIFY(live.Window.Live().Figures().Refreshes <= 2);
   }
@@ -410,14 +410,14 @@ private slots:
     QVERIFY2(WaitUntil([&] { return !window.Scanner().ScanRunning(); }, "the scan's end") &&
                  WaitUntil([&] { return started.count() > 0; }, "the notifications' start"),
              WaitFailure);
-    QCOMPARE(window.Scanner().Root()->TotalSize, uint64_t(9600));
+    QCOMPARE(window.Scanner().Root()->TotalSize(), uint64_t(9600));
     free = 450;
     fs::remove(Fs(mount + "/a"));
     const auto refreshed = [&] {
       return window.Live().Figures().Refreshes > 0 && !window.timRefreshTree()->isActive();
     };
     QVERIFY2(WaitUntil(refreshed, "the refresh"), WaitFailure);
-    QCOMPARE(window.Scanner().Root()->TotalSize, uint64_t(9550));
+    QCOMPARE(window.Scanner().Root()->TotalSize(), uint64_t(9550));
     QCOMPARE(window.Scan().lblSpaceUsed->text(), window->FormatSize(9550));
   }
 
@@ -557,7 +557,7 @@ private slots:
     QCOMPARE(live.Window.Live().Figures().Refreshes, uint64_t(0));
     QVERIFY(!live.Entry("a"));
     QVERIFY(!live.Marked("b"));
-    QCOMPARE(live.Window.Scanner().Root()->TotalSize, uint64_t(5));
+    QCOMPARE(live.Window.Scanner().Root()->TotalSize(), uint64_t(5));
   }
 
   // Run by ctest inside a user namespace whose watch limit is 100 (see CMakeLists.txt).

@@ -102,7 +102,7 @@ private slots:
     QVERIFY(cache != TFolderModel::NoNode);
     QCOMPARE(model->MarkOf(cache), TFolderMark::Excluded);
     QCOMPARE(model->MarkText(cache), QStringLiteral("excluded"));
-    QCOMPARE(model->Nodes().Entry(0)->TotalSize, 100ull);
+    QCOMPARE(model->Nodes().Entry(0)->TotalSize(), 100ull);
     QVERIFY2(window.Scan().lblStatus->text().endsWith(QStringLiteral("2 items excluded")) ||
                  window.Scan().lblStatus->text().endsWith(
                      QStringLiteral("1 folder on another file system not read, 2 items excluded")),
@@ -120,7 +120,7 @@ private slots:
     window.Actions()->actScan->trigger();
     QVERIFY(WaitForScan(*window));
     QCOMPARE(model->MarkOf(ChildNamed(window, QStringLiteral("cache"))), TFolderMark::None);
-    QCOMPARE(model->Nodes().Entry(0)->TotalSize, mounted ? 11107ull : 11100ull);
+    QCOMPARE(model->Nodes().Entry(0)->TotalSize(), mounted ? 11107ull : 11100ull);
     window->close();
     window.reset();  // the file is written when the window goes
     const QString after = Fixture.ReadIni();

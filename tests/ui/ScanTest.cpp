@@ -23,7 +23,7 @@ uint64_t EngineRootTotal(TSourceKind kind, const QString& path) {
   engine->Scan();
   engine->ComputeTotals(false);
   const TFileEntry* root = engine->Directories.Find(5);
-  return root ? root->TotalSize : 0;
+  return root ? root->TotalSize() : 0;
 }
 
 }  // namespace
@@ -133,7 +133,7 @@ private slots:
     QVERIFY(window.Scanner().Root());
     QCOMPARE(window.Scanner().Root(), window.TreeModel()->Nodes().Entry(0));
     QCOMPARE(&window.TreeModel()->Nodes(), window.Scanner().Folders());  // the results' model, not a copy
-    QCOMPARE(qulonglong(window.Scanner().Root()->TotalSize), rootSize);
+    QCOMPARE(qulonglong(window.Scanner().Root()->TotalSize()), rootSize);
     QVERIFY(window.vst()->isExpanded(window.TreeModel()->RootIndex()));
     QVERIFY(window.Scan().btnScan->isVisibleTo(window.get()));
     QVERIFY(window.Scan().btnCancel->isHidden());
@@ -173,7 +173,7 @@ private slots:
     QCOMPARE(window.Scanner().RootPath(), mount);
     QCOMPARE(window.TreeModel()->RootIndex().data().toString(), mount);  // named after its mount point
     const TDiskSpace space = QueryDiskSpace(mount);
-    QCOMPARE(window.Scanner().Root()->TotalSize, space.Total - space.Free);
+    QCOMPARE(window.Scanner().Root()->TotalSize(), space.Total - space.Free);
     QCOMPARE(window.Scan().lblSpaceFree->text(), window->FormatSize(space.Free));
   }
 
@@ -252,7 +252,7 @@ private slots:
              qPrintable(window.Scan().lblStatus->text()));
     QVERIFY(window.Scanner().Ready());
     QVERIFY(window.Scanner().Root());
-    QVERIFY(window.Scanner().Root()->TotalFiles < 300);  // the whole image holds more
+    QVERIFY(window.Scanner().Root()->TotalFiles() < 300);  // the whole image holds more
   }
 
   void CancelBeforeTheEngineExistsStopsTheScan() {
@@ -296,7 +296,7 @@ private slots:
     QVERIFY2(!window.Scan().lblStatus->text().contains(QStringLiteral("canceled")),
              qPrintable(window.Scan().lblStatus->text()));
     QVERIFY(!window.Scanner().Engine()->Cancelled);
-    QVERIFY(window.Scanner().Root()->TotalFiles > 300);  // complete
+    QVERIFY(window.Scanner().Root()->TotalFiles() > 300);  // complete
   }
 
   void F5AndCloseWhileAScanIsHeld() {
@@ -521,7 +521,7 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(QTest::qWaitFor([&] { return window.Scanner().Ready(); }));
     QCOMPARE(PathBytes(window.Scanner().RootPath()), bytes);
-    QCOMPARE(window.Scanner().Root()->TotalSize, 11u);
+    QCOMPARE(window.Scanner().Root()->TotalSize(), 11u);
     window.reset();
     ::unlink((bytes + "/f").c_str());  // QDir cannot name it to remove it
     ::rmdir(bytes.c_str());

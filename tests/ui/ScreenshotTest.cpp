@@ -8,6 +8,7 @@
 // and lengths within two pixels, so that other fonts pass; no text is compared pixel by pixel.
 #include "ColumnTable.h"
 #include "DisabledIconStyle.h"
+#include "EntryNameText.h"
 #include "IconTheme.h"
 #include "NcduExport.h"
 #include "PictureChecks.h"
@@ -83,7 +84,7 @@ double ProgressShown(const QImage& shot, const TTestWindow& window) {
 QRect FileCell(const TTestWindow& window, const QString& name, int column) {
   const auto& rows = window.FilesModel()->Rows();
   for (int row = 0; row < int(rows.size()); ++row)
-    if (QString::fromUtf16(rows[row]->Name, rows[row]->NameLength) == name)
+    if (ToQString(rows[row]->NameView()) == name)
       return CellInWindow(window.vstFiles(), window.FilesModel()->index(row, column), window.get());
   return {};
 }
@@ -327,7 +328,7 @@ private slots:
 
     // Compressed, hidden and compressed, deleted since the scan.
     for (TFileEntry* e : window.FilesModel()->Rows()) {
-      const QString name = QString::fromUtf16(e->Name, e->NameLength);
+      const QString name = ToQString(e->NameView());
       if (name == "notes.txt" || name == "archive.zip") e->Attributes |= 0x800;
       if (name == ".thumbnails.db") e->Attributes |= 0x800;
       if (name == "b.mp4" || name == "report.pdf") e->Deleted = 1;

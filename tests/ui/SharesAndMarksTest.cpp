@@ -157,8 +157,8 @@ private slots:
     }
 
     // The root keeps what the volume reports, in its row and in the summary.
-    const uint64_t rootSize = drive ? used : window.Scanner().Root()->TotalSize;
-    QCOMPARE(window.Scanner().Root()->TotalSize, rootSize);
+    const uint64_t rootSize = drive ? used : window.Scanner().Root()->TotalSize();
+    QCOMPARE(window.Scanner().Root()->TotalSize(), rootSize);
     QCOMPARE(model.CellText(0, colSize), window->FormatSize(rootSize));
     QCOMPARE(model.CellText(0, colPercent), FormatPercent(100));
     QCOMPARE(window.Scan().lblSpaceUsed->text(), window->FormatSize(rootSize));
@@ -178,7 +178,7 @@ private slots:
     QVERIFY(list.rowCount() > 0);
     for (const TFileEntry* e : list.Rows()) QVERIFY2(list.PercentOf(e) <= 100.0, qPrintable(list.CellText(e, 0)));
     const TFileEntry* largest = *std::max_element(list.Rows().begin(), list.Rows().end(),
-                                                  [](auto* a, auto* b) { return a->TotalSize < b->TotalSize; });
+                                                  [](auto* a, auto* b) { return a->TotalSize() < b->TotalSize(); });
     QCOMPARE(list.CellText(largest, 1), largestFile);
   }
 

@@ -27,7 +27,7 @@ TEntryFacts Facts(const TNTFS_FILES& engine) {
     const qint64 seconds = qint64((e->Modified - 25569.0) * 86400.0 + 0.5);  // days since 1899-12-30
     // A folder scan's root entry has no attribute bits of its own; an import marks it a folder.
     const uint32_t attributes = e == root ? 0 : e->Attributes & 0x410u;
-    facts[path] = {e->IsFolder(), e->TotalSize, e->TotalFiles, e->IsFolder() ? 0 : seconds, attributes};
+    facts[path] = {e->IsFolder(), e->TotalSize(), e->TotalFiles(), e->IsFolder() ? 0 : seconds, attributes};
   }
   return facts;
 }

@@ -76,10 +76,10 @@ private slots:
     QCOMPARE(data.Entry, &nodes.FileGroupRecords.front().Record);
     QCOMPARE(data.PercentBase, folder);
     QCOMPARE(data.GroupModified, double(1 + files));  // the newest file
-    QCOMPARE(data.Entry->TotalSize, uint64_t(10 * files * (files + 1) / 2));
-    QCOMPARE(data.Entry->TotalFiles, uint32_t(files));
-    QCOMPARE(data.Entry->TotalFolders, 0u);  // a row of files holds no folders
-    QCOMPARE(data.Entry->Name, folder->Name);
+    QCOMPARE(data.Entry->TotalSize(), uint64_t(10 * files * (files + 1) / 2));
+    QCOMPARE(data.Entry->TotalFiles(), uint32_t(files));
+    QCOMPARE(data.Entry->TotalFolders(), 0u);                              // a row of files holds no folders
+    QCOMPARE(data.Entry->NameView().Latin(), folder->NameView().Latin());  // the folder's own name
     QCOMPARE(model.rowCount(groupIndex), files);
     const uint32_t file = model.NodeOf(model.index(0, 0, groupIndex));
     QCOMPARE(nodes.Level(file), data.Level + 1);

@@ -41,15 +41,18 @@ public:
     return &Shown;
   }
 
+  // The record number the next entry gets (then one more for each).
+  void NumberNext(uint64_t number) { Next = number; }
+
   std::unique_ptr<TNTFS_FILES> Engine;
 
 private:
   TFolderModel Shown;
   TFileEntry* Add(TFileEntry* parent, const std::u16string& name, bool folder, uint64_t size, double modified,
                   uint32_t attributes) {
-    TFileEntry fields;
+    TEntryFields fields;
     fields.RecordNumber = parent ? Next++ : 5;
-    fields.ParentRef = parent ? parent->RecordNumber : 0;
+    fields.ParentRef = parent ? parent->RecordNumber() : 0;
     fields.Parent = parent;
     fields.Flags = folder ? FlagDirectory : 0;
     fields.Attributes = attributes | (folder ? 0x10 : 0);

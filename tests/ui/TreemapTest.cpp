@@ -1,6 +1,7 @@
 // The treemap panel in the real window: shown by its option, a tile's click selects its item in
 // the tree, a row's selection frames its tile, the zoom keys, a live deletion greys the tile, the
 // panel's state kept in the settings.
+#include "EntryNameText.h"
 #include "ScanFixture.h"
 #include "TestHome.h"
 #include "TreeRows.h"
@@ -18,9 +19,7 @@ class TreemapTest : public QObject {
   TWindowFixture Fixture;
   QTemporaryDir Work;
 
-  static QString NameOf(const TFileEntry* e) {
-    return e ? QString::fromUtf16(e->Name, e->NameLength) : QStringLiteral("<none>");
-  }
+  static QString NameOf(const TFileEntry* e) { return e ? ToQString(e->NameView()) : QStringLiteral("<none>"); }
   static bool WaitForFrame(const TWindowProbe& window) {
     QSignalSpy shown(&window.Treemap(), &TTreemapController::FrameShown);
     return shown.wait(10000);

@@ -295,7 +295,7 @@ void TItemActionsController::DeleteSelected(bool recycle) {
   // Never removed: the root of a drive, and NTFS's own files of a volume read through its MFT.
   QStringList kept;
   std::erase_if(items, [&](const TSelectedItem& item) {
-    const bool never = (item.Entry == Results.Root() && Results.OfDrive()) || !IsUserRecord(item.Entry->RecordNumber);
+    const bool never = (item.Entry == Results.Root() && Results.OfDrive()) || !IsUserRecord(item.Entry->RecordNumber());
     if (never) kept << ShownText(item.Path);
     return never;
   });
@@ -344,7 +344,7 @@ bool TItemActionsController::MarkVanished(uint32_t node) {
       const TFileEntry* e = nodes.Entry(child);
       if (nodes.IsFileGroup(child)) {
         stack.push_back(child);
-      } else if (!e->Deleted && IsUserRecord(e->RecordNumber)) {
+      } else if (!e->Deleted && IsUserRecord(e->RecordNumber())) {
         if (IsGoneFromDisk(ToUtf8(Results.Engine()->FullPath(e)), *e)) {
           Live.MarkDeleted(child);
           marked = true;
@@ -369,7 +369,7 @@ void TItemActionsController::ShowSelectionMenu(const QPoint& screen) {
                     {a.actCommandPromptHere->text(), ExtraCommandPrompt, a.actCommandPromptHere->isEnabled()},
                     {a.actCopyPath->text(), ExtraCopyPath, a.actCopyPath->isEnabled()}};
   const TFileEntry* folder = items.size() == 1 ? items[0].Entry : nullptr;
-  if (folder && !(folder->IsFolder() || folder->TotalFiles + folder->TotalFolders > 0)) folder = nullptr;
+  if (folder && !(folder->IsFolder() || folder->TotalFiles() + folder->TotalFolders() > 0)) folder = nullptr;
   if (folder && W.FolderStatistics)
     ExtraMenuItems.push_back({QStringLiteral("Statistics of this folder"), ExtraStatistics, !folder->Deleted});
   if (ShowContextMenu(items, ItemDialogs(), {a.actOpen, a.actDeleteRecycle, a.actDeleteNoRecycle, a.actProperties},

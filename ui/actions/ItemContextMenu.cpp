@@ -4,6 +4,7 @@
 #include "PropertiesDialog.h"
 #include "ScanEngine.h"
 #include "SizeSum.h"
+#include "NameText.h"
 #include "TextConv.h"
 
 #include <QElapsedTimer>
@@ -30,17 +31,17 @@ QString DisplayPath(const std::string& bytes) { return QString::fromUtf8(bytes.d
 
 QString ItemName(const TSelectedItem& item) {
   const TFileEntry* e = item.Entry;
-  if (!e->Parent || !e->Name) return DisplayPath(ToUtf8(item.Path));
+  if (!e->Parent || !e->NameGiven()) return DisplayPath(ToUtf8(item.Path));
   return DisplayPath(ToUtf8(e->NameView()));
 }
 
 uint64_t ItemSize(const TSelectedItem& item) {
-  return item.Entry->IsFolder() ? item.Entry->TotalSize : item.Entry->Size();
+  return item.Entry->IsFolder() ? item.Entry->TotalSize() : item.Entry->Size();
 }
-uint64_t ItemFiles(const TSelectedItem& item) { return item.Entry->IsFolder() ? item.Entry->TotalFiles : 1; }
+uint64_t ItemFiles(const TSelectedItem& item) { return item.Entry->IsFolder() ? item.Entry->TotalFiles() : 1; }
 // What removing it for good takes away: its files and folders and itself.
 uint64_t ItemEntries(const TSelectedItem& item) {
-  return item.Entry->IsFolder() ? uint64_t(item.Entry->TotalFiles) + item.Entry->TotalFolders + 1 : 1;
+  return item.Entry->IsFolder() ? uint64_t(item.Entry->TotalFiles()) + item.Entry->TotalFolders() + 1 : 1;
 }
 
 QMessageBox::StandardButton Ask(const TItemDialogs& dialogs, const TMessage& message) {

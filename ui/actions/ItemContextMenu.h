@@ -16,7 +16,7 @@
 
 namespace tarvelo {
 
-struct TFileEntry;
+class TFileEntry;
 class TNTFS_FILES;
 
 // One collected item: its full path, the tree node it came from (for each file of a selected

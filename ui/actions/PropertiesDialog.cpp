@@ -23,7 +23,7 @@ QString Text(const std::u16string_view text) { return QString::fromUtf8(ToUtf8(t
 
 QString EntryName(const TSelectedItem& item) {
   const TFileEntry* e = item.Entry;
-  return e->Parent && e->Name ? Text({e->Name, e->NameLength}) : Text(item.Path);
+  return e->Parent && e->NameGiven() ? Text(e->NameView().ToU16String()) : Text(item.Path);
 }
 
 QString TypeOf(const TSelectedItem& item) {
@@ -76,9 +76,9 @@ TPropertiesDialog::TPropertiesDialog(const TSelectedItems& items, const TItemDia
   for (const TSelectedItem& item : items) {
     const TFileEntry* e = item.Entry;
     if (e->Parent) oneFolder = oneFolder && Text(dialogs.Engine->FullPath(e->Parent)) == folder;
-    size = AddSizes(size, e->IsFolder() ? e->TotalSize : e->Size());
-    files += e->IsFolder() ? e->TotalFiles : 1;
-    folders += e->IsFolder() ? e->TotalFolders + 1 : 0;
+    size = AddSizes(size, e->IsFolder() ? e->TotalSize() : e->Size());
+    files += e->IsFolder() ? e->TotalFiles() : 1;
+    folders += e->IsFolder() ? e->TotalFolders() + 1 : 0;
     if (!types.contains(TypeOf(item))) types << TypeOf(item);
     struct stat st {};
     if (!e->IsFolder() && ::lstat(ToUtf8(item.Path).c_str(), &st) == 0) onDisk += uint64_t(st.st_blocks) * 512;

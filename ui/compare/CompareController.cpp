@@ -2,6 +2,7 @@
 
 #include "ChangeMarks.h"
 #include "ColumnTable.h"
+#include "EntryNameText.h"
 #include "ErrorReporting.h"
 #include "FormatSize.h"
 #include "LocalPath.h"
@@ -179,11 +180,12 @@ QString TCompareController::ChangeSummary() const {
   if (W.Selection->View() == TItemView::Tree) {
     const QModelIndex current = W.vst->currentIndex();
     if (const uint32_t gone = tree.GoneOf(current); gone != TWindowComparison::NoGone)
-      return line(tree.GoneCellText(gone, 0), {SignedChange(0, Shown->GoneEntry(gone).TotalSize), TChangeState::Gone});
+      return line(tree.GoneCellText(gone, 0),
+                  {SignedChange(0, Shown->GoneEntry(gone).TotalSize()), TChangeState::Gone});
     const uint32_t node = tree.NodeOf(current);
     if (node != TFolderModel::NoNode) return line(tree.NameText(node), tree.NodeChange(node));
   } else if (const TFileEntry* e = W.Selection->Entry(); e && W.Selection->View() == TItemView::Files) {
-    return line(QString::fromUtf16(e->Name ? e->Name : u"", e->NameLength), W.FilesModel->ChangeOf(e));
+    return line(ToQString(e->NameView()), W.FilesModel->ChangeOf(e));
   }
   return {};
 }

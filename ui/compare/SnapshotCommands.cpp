@@ -126,7 +126,7 @@ void TSnapshotCommands::ExportFileList() {
     for (const TFileEntry* e : model->Rows()) {
       QStringList fields;
       for (int c : columns) fields.append(model->CellText(e, c));
-      fields.append(QString::number(e->TotalSize));
+      fields.append(QString::number(e->TotalSize()));
       write(fields);
     }
     out.Commit();

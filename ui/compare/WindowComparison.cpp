@@ -52,7 +52,7 @@ TWindowComparison::TWindowComparison(std::unique_ptr<TNTFS_FILES> baseline, cons
   OldByNode.resize(folders.Count());
   for (uint32_t n = 0; n < folders.Count(); ++n) {
     const TCompareItem* item = NodeItems[n] == NoItem ? nullptr : &items[NodeItems[n]];
-    OldByNode[n] = !item                    ? folders.Entry(n)->TotalSize  // no change
+    OldByNode[n] = !item                    ? folders.Entry(n)->TotalSize()  // no change
                    : folders.IsFileGroup(n) ? (item->Old ? item->Old->DirectFilesSize() : 0)
                                             : item->OldSize();
   }
@@ -94,7 +94,7 @@ TRowChange TWindowComparison::NodeChange(const TFolderModel& folders, uint32_t n
   const TCompareItem& item = Compared.Items[NodeItems[node]];
   if (!folders.IsFileGroup(node)) return ItemChange(item);
   // The row of a folder's files against what its files held then.
-  const int64_t bytes = SignedChange(folders.Entry(node)->TotalSize, item.Old ? item.Old->DirectFilesSize() : 0);
+  const int64_t bytes = SignedChange(folders.Entry(node)->TotalSize(), item.Old ? item.Old->DirectFilesSize() : 0);
   return {bytes, item.Old ? StateOfChange(bytes) : TChangeState::New};
 }
 
@@ -106,7 +106,7 @@ TRowChange TWindowComparison::EntryChange(const TFileEntry* entry) const {
 std::vector<uint64_t> TWindowComparison::NodeKeys(const TFolderModel& folders) const {
   std::vector<uint64_t> keys(folders.Count());
   for (uint32_t n = 0; n < folders.Count(); ++n)
-    keys[n] = KeyOf(SignedChange(folders.Entry(n)->TotalSize, OldByNode[n]));
+    keys[n] = KeyOf(SignedChange(folders.Entry(n)->TotalSize(), OldByNode[n]));
   return keys;
 }
 

@@ -38,7 +38,7 @@ TFileViewController::TFileViewController(const TScanResults& results, TSearchPan
   timFilter = new QTimer(this);
   timFilter->setSingleShot(true);
   timFilter->setTimerType(Qt::PreciseTimer);
-  FilesModel->ReferenceTotal = [this] { return Results.Root() ? Results.Root()->TotalSize : uint64_t(0); };
+  FilesModel->ReferenceTotal = [this] { return Results.Root() ? Results.Root()->TotalSize() : uint64_t(0); };
   connect(Search.edFileSearch, &QLineEdit::textChanged, this, &TFileViewController::edFileSearchChange);
   connect(Search.rbMatchFilename, &QRadioButton::clicked, this, &TFileViewController::edFileSearchChange);
   connect(Search.rbMatchPath, &QRadioButton::clicked, this, &TFileViewController::edFileSearchChange);

@@ -2,6 +2,7 @@
 
 #include "ChangeCell.h"
 #include "ColumnTable.h"
+#include "EntryNameText.h"
 #include "FileAttributes.h"
 
 #include <QAbstractItemView>
@@ -54,7 +55,7 @@ void TFilesDelegate::vstFilesDrawNode(QPainter* painter, const QStyleOptionViewI
   painter->setBackgroundMode(Qt::TransparentMode);
   QRect r = CellTextRect(option.rect);
   if (column == FileNameColumn) {
-    DrawFileIcon(painter, Icons, QString::fromUtf16(e.Name, e.NameLength), e.Attributes, r.left(), r.top() + 1,
+    DrawFileIcon(painter, Icons, ToQString(e.NameView()), e.Attributes, r.left(), r.top() + 1,
                  e.Attributes & AttrHidden);
     r.setLeft(r.left() + PictureIndent);  // with or without an icon
     ApplyTextStyle(painter, NameTextStyle(e, option));

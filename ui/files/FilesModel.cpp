@@ -41,7 +41,7 @@ QString TFilesModel::CellText(const TFileEntry* e, int column) const {
       return QString::fromUtf16(path.data(), qsizetype(path.size()));
     }
     case 1: return FormatPercent(PercentOf(e));
-    case 2: return SizeText ? SizeText(e->TotalSize) : FormatCount(e->TotalSize);
+    case 2: return SizeText ? SizeText(e->TotalSize()) : FormatCount(e->TotalSize());
     case 3: return FormatModified(e->Modified);
     case 4: return AttributeLetters(e->Attributes);
     case FileChangeColumn:

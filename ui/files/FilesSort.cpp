@@ -62,17 +62,20 @@ private:
     if (a.Key != b.Key) return a.Key < b.Key ? -1 : 1;
     if (a.Entry == b.Entry) return 0;
     if (Column == FileModifiedColumn) {
-      if (const int c = CompareNames(a.Entry->Name, b.Entry->Name)) return c;
+      if (const int c = CompareNames(a.Entry->NameView(), b.Entry->NameView())) return c;
     }
-    PathA.assign(*a.Prefix).append(a.Entry->NameView());
-    PathB.assign(*b.Prefix).append(b.Entry->NameView());
+    PathA.assign(*a.Prefix);
+    a.Entry->NameView().AppendTo(PathA);
+    PathB.assign(*b.Prefix);
+    b.Entry->NameView().AppendTo(PathB);
     if (Column != FileModifiedColumn) {
       const int c = Collator.compare(QStringView(PathA.data(), PathA.size()), QStringView(PathB.data(), PathB.size()));
       if (c) return c;
     }
     if (const int c = PathA.compare(PathB)) return c;
     // Only a damaged table holds two entries of one path.
-    if (a.Entry->RecordNumber != b.Entry->RecordNumber) return a.Entry->RecordNumber < b.Entry->RecordNumber ? -1 : 1;
+    if (a.Entry->RecordNumber() != b.Entry->RecordNumber())
+      return a.Entry->RecordNumber() < b.Entry->RecordNumber() ? -1 : 1;
     return std::less<const TFileEntry*>()(a.Entry, b.Entry) ? -1 : 1;
   }
 

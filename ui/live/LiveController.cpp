@@ -227,7 +227,7 @@ void TLiveController::timRefreshTreeTimer() {
   // many were marked, one pass over the tree-ordered table costs less. A total held at the
   // largest size says nothing of what is left after taking some out: only the pass can tell.
   // The root holds the sum of what was found below it meanwhile, not a drive's used space.
-  if (Results.Root()) Results.Root()->TotalSize = TreeModel->RootFound();
+  if (Results.Root()) Results.Root()->Totals().TotalSize = TreeModel->RootFound();
   if (Unsummed.size() * 8 < Results.Engine()->Entries.size() && !Results.Engine()->TotalsSaturated) {
     TakeOutOfTotals(Unsummed);
   } else {
@@ -243,12 +243,13 @@ void TLiveController::timRefreshTreeTimer() {
     if (nodes.Parent(group) == TFolderModel::NoNode) continue;
     TFileEntry& record = *nodes.Entry(group);
     const TFileEntry& folder = *nodes.Entry(nodes.Parent(group));
-    record.DirectFiles = folder.DirectFiles;
-    record.DirectFolders = folder.DirectFolders;
+    TFolderTotals& t = record.Totals();
+    t.DirectFiles = folder.DirectFiles();
+    t.DirectFolders = folder.DirectFolders();
     record.SetSize(folder.DirectFilesSize());
-    record.TotalFiles = folder.DirectFiles;
-    record.TotalFolders = 0;
-    record.TotalSize = folder.DirectFilesSize();
+    t.TotalFiles = folder.DirectFiles();
+    t.TotalFolders = 0;
+    t.TotalSize = folder.DirectFilesSize();
   }
   // The sum of the remaining files would "free" what no entry accounts for: a drive's root
   // shows the volume's used space again, as read now, and the summary follows.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "NameText.h"
 #include "TextConv.h"
 
 namespace tarvelo {
@@ -9,7 +10,7 @@ namespace tarvelo {
 namespace {
 
 bool IsFollowedFolder(const TFileEntry* e) {
-  return e->IsFolder() && !(e->Attributes & AttrReparsePoint) && IsUserRecord(e->RecordNumber);
+  return e->IsFolder() && !(e->Attributes & AttrReparsePoint) && IsUserRecord(e->RecordNumber());
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ int CheckChildren(const TFolderModel& nodes, uint32_t folder, const std::string&
   const size_t base = path.size();
   auto check = [&](uint32_t child) {
     const TFileEntry* e = nodes.Entry(child);
-    if (e->Deleted || !IsUserRecord(e->RecordNumber) || !e->HasName()) return;
+    if (e->Deleted || !IsUserRecord(e->RecordNumber()) || !e->HasName()) return;
     path.resize(base);
     AppendUtf8(path, e->NameView());
     if (!IsGoneFromDisk(path, *e)) return;
@@ -72,19 +73,20 @@ void TakeOutOfTotals(const std::vector<TFileEntry*>& marked) {
     const uint64_t size = e->Size();
     for (TFileEntry* a = e->Parent; a; a = a->Parent) {
       if (a->Deleted) continue;  // marked itself: it keeps what it held
+      TFolderTotals& t = a->Totals();
       if (a == e->Parent) {
         if (folder) {
-          less(a->DirectFolders, 1);
+          less(t.DirectFolders, 1);
         } else {
-          less(a->DirectFiles, 1);
+          less(t.DirectFiles, 1);
           a->SetSize(a->DirectFilesSize() > size ? a->DirectFilesSize() - size : 0);
         }
       }
       if (folder) {
-        less(a->TotalFolders, 1);
+        less(t.TotalFolders, 1);
       } else {
-        less(a->TotalFiles, 1);
-        less(a->TotalSize, size);
+        less(t.TotalFiles, 1);
+        less(t.TotalSize, size);
       }
     }
   }
@@ -93,25 +95,26 @@ void TakeOutOfTotals(const std::vector<TFileEntry*>& marked) {
 TDeletedFolderFigures::TDeletedFolderFigures(const TEntryList& entries) {
   for (TFileEntry* e : entries)
     if (e->Deleted && e->IsFolder())
-      Kept.push_back(
-          {e, e->TotalSize, e->DirectFilesSize(), e->DirectFiles, e->DirectFolders, e->TotalFiles, e->TotalFolders});
+      Kept.push_back({e, e->TotalSize(), e->DirectFilesSize(), e->DirectFiles(), e->DirectFolders(), e->TotalFiles(),
+                      e->TotalFolders()});
 }
 
 void TDeletedFolderFigures::Restore() const {
   for (const TFigures& f : Kept) {
     TFileEntry& e = *f.Folder;
-    e.TotalSize = f.TotalSize;
     e.SetSize(f.DirectFilesSize);
-    e.DirectFiles = f.DirectFiles;
-    e.DirectFolders = f.DirectFolders;
-    e.TotalFiles = f.TotalFiles;
-    e.TotalFolders = f.TotalFolders;
+    TFolderTotals& t = e.Totals();
+    t.TotalSize = f.TotalSize;
+    t.DirectFiles = f.DirectFiles;
+    t.DirectFolders = f.DirectFolders;
+    t.TotalFiles = f.TotalFiles;
+    t.TotalFolders = f.TotalFolders;
   }
 }
 
 bool InSystemFolder(const TFolderModel& nodes, uint32_t node) {
   for (uint32_t n = nodes.Parent(node); n != TFolderModel::NoNode; n = nodes.Parent(n))
-    if (!IsUserRecord(nodes.Entry(n)->RecordNumber)) return true;
+    if (!IsUserRecord(nodes.Entry(n)->RecordNumber())) return true;
   return false;
 }
 
@@ -124,13 +127,14 @@ TWatchFolders WatchFoldersOf(const TFolderModel& nodes) {
   TWatchFolders folders;
   if (nodes.Empty()) return folders;
   std::vector<std::pair<uint32_t, uint32_t>> queue{{0, TWatchFolders::Root}};  // node, folder index
+  std::u16string name;                                                         // a one-byte name widened
   for (size_t head = 0; head < queue.size(); ++head) {
     const auto [node, index] = queue[head];
     for (uint32_t row = 0; row < nodes.ChildCount(node); ++row) {
       const uint32_t child = nodes.Child(node, row);
       const TFileEntry* e = nodes.Entry(child);
       if (nodes.IsFileGroup(child) || !IsFollowedFolder(e)) continue;
-      queue.emplace_back(child, folders.Add(index, e->NameView()));
+      queue.emplace_back(child, folders.Add(index, e->NameView().In(name)));
     }
   }
   return folders;

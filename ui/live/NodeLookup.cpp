@@ -80,7 +80,7 @@ uint32_t TNodeLookup::FindChild(const TFolderModel& nodes, uint32_t folder, std:
     uint32_t found = TFolderModel::NoNode;
     ForEachNamedChild(nodes, folder, foldersOnly, [&](uint32_t child) {
       const TFileEntry* e = nodes.Entry(child);
-      if (e->NameLength != name.size() || e->NameView() != name) return false;
+      if (e->NameLength() != name.size() || e->NameView() != name) return false;
       found = child;
       return true;
     });
@@ -103,12 +103,13 @@ void TNodeLookup::Build(const TFolderModel& nodes, uint32_t folder, bool folders
     return false;
   });
   uint32_t capacity = 2;
+  std::u16string name;  // a one-byte name widened
   while (capacity < children.size() + children.size() / 3 + 1) capacity *= 2;
   index.Slots = std::make_unique<TSlot[]>(capacity);
   index.Mask = capacity - 1;
   for (uint32_t i = 0; i < capacity; ++i) index.Slots[i] = {0, TFolderModel::NoNode};
   for (const uint32_t child : children) {
-    const uint32_t hash = NameHash(nodes.Entry(child)->NameView());
+    const uint32_t hash = NameHash(nodes.Entry(child)->NameView().In(name));
     uint32_t i = hash & index.Mask;
     while (index.Slots[i].Node != TFolderModel::NoNode) i = (i + 1) & index.Mask;
     index.Slots[i] = {hash, child};

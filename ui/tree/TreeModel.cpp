@@ -4,13 +4,14 @@
 #include "ColumnTable.h"
 #include "DateTimeFormat.h"
 #include "FormatSize.h"
+#include "EntryNameText.h"
 #include "RowPainting.h"
 
 namespace tarvelo {
 
 namespace {
 
-QString NameOf(const TFileEntry& e) { return QString::fromUtf16(e.Name ? e.Name : u"", e.NameLength); }
+QString NameOf(const TFileEntry& e) { return ToQString(e.NameView()); }
 
 }  // namespace
 
@@ -26,7 +27,7 @@ void TTreeModel::Install(TFolderModel* folders, const TNTFS_FILES* engine) {
   ChangeKeys = {};
   Folders = folders;
   Engine = engine;
-  FoundBelowRoot = Nodes().Empty() ? 0 : Nodes().Entry(0)->TotalSize;
+  FoundBelowRoot = Nodes().Empty() ? 0 : Nodes().Entry(0)->TotalSize();
   endResetModel();
 }
 
@@ -144,7 +145,7 @@ double TTreeModel::Share(uint32_t node) const {
   // The root's own share is of its shown total: 100 %.
   const uint32_t parent = Nodes().Parent(node);
   const bool belowRoot = parent != TFolderModel::NoNode && IsRoot(parent);
-  return ShareOf(*Nodes().Entry(node), Nodes().PercentBase(node)->TotalSize, belowRoot ? FoundBelowRoot : 0);
+  return ShareOf(*Nodes().Entry(node), Nodes().PercentBase(node)->TotalSize(), belowRoot ? FoundBelowRoot : 0);
 }
 
 TFolderMark TTreeModel::MarkOf(uint32_t node) const {
@@ -183,7 +184,7 @@ QString TTreeModel::NameText(uint32_t node) const {
   const TFileEntry& e = *Nodes().Entry(node);
   const auto fullPath = [&] { return Engine ? QString::fromStdU16String(Engine->FullPath(&e)) : NameOf(e); };
   if (Nodes().IsFileGroup(node)) {
-    const uint32_t n = e.DirectFiles;
+    const uint32_t n = e.DirectFiles();
     return (n == 1 ? QStringLiteral("[%1 File in %2]") : QStringLiteral("[%1 Files in %2]"))
         .arg(FormatCount(n), fullPath());
   }
@@ -196,12 +197,12 @@ QString TTreeModel::CellText(uint32_t node, int column) const {
   switch (column) {
     case colFolder: return NameText(node);
     case colPercent: return FormatPercent(Share(node));
-    case colSize: return SizeText(e.TotalSize);
-    case colFiles: return e.IsFolder() ? FormatCount(e.TotalFiles) : QString();
+    case colSize: return SizeText(e.TotalSize());
+    case colFiles: return e.IsFolder() ? FormatCount(e.TotalFiles()) : QString();
     case colModified: return FormatModified(group ? Nodes().GroupModified(node) : e.Modified);
     case colAttributes: return group || !e.Parent ? QString() : AttributeLetters(e.Attributes);
-    case colFolders: return e.IsFolder() ? FormatCount(e.TotalFolders) : QString();
-    case colItems: return e.IsFolder() ? FormatCount(uint64_t(e.TotalFiles) + e.TotalFolders) : QString();
+    case colFolders: return e.IsFolder() ? FormatCount(e.TotalFolders()) : QString();
+    case colItems: return e.IsFolder() ? FormatCount(uint64_t(e.TotalFiles()) + e.TotalFolders()) : QString();
     case TreeChangeColumn: return ChangeText(NodeChange(node).Bytes, SizeText);
     default: return {};
   }
@@ -213,16 +214,16 @@ QString TTreeModel::GoneCellText(uint32_t gone, int column) const {
   switch (column) {
     case colFolder: return NameOf(e);
     case colPercent: return {};
-    case TreeChangeColumn: return ChangeText(SignedChange(0, e.TotalSize), SizeText);
+    case TreeChangeColumn: return ChangeText(SignedChange(0, e.TotalSize()), SizeText);
     case colModified: return FormatModified(e.Modified);
     case colAttributes: return AttributeLetters(e.Attributes);
     default: break;
   }
-  if (column == colSize) return SizeText(e.TotalSize);
+  if (column == colSize) return SizeText(e.TotalSize());
   if (!e.IsFolder()) return {};
-  return FormatCount(column == colFiles     ? e.TotalFiles
-                     : column == colFolders ? e.TotalFolders
-                                            : uint64_t(e.TotalFiles) + e.TotalFolders);
+  return FormatCount(column == colFiles     ? e.TotalFiles()
+                     : column == colFolders ? e.TotalFolders()
+                                            : uint64_t(e.TotalFiles()) + e.TotalFolders());
 }
 
 QVariant TTreeModel::data(const QModelIndex& index, int role) const {

@@ -1,5 +1,6 @@
 #include "TreemapPicture.h"
 
+#include "EntryNameText.h"
 #include "FormatSize.h"
 #include "TreemapPixels.h"
 
@@ -30,9 +31,8 @@ uint32_t TileColour(const TFolderModel& nodes, TTileCategories& categories, cons
 QString TileName(const TFolderModel& nodes, const TTreemapTile& tile) {
   if (tile.Kind == TTileKind::FreeSpace) return QStringLiteral("Free space");
   const TFileEntry* e = nodes.Entry(tile.Node);
-  if (nodes.IsFileGroup(tile.Node)) return QStringLiteral("%1 files").arg(FormatCount(e->TotalFiles));
-  const std::u16string_view name = e->NameView();
-  return QString::fromUtf16(name.data(), qsizetype(name.size()));
+  if (nodes.IsFileGroup(tile.Node)) return QStringLiteral("%1 files").arg(FormatCount(e->TotalFiles()));
+  return ToQString(e->NameView());
 }
 
 QColor LabelColourOn(QRgb rgb) {

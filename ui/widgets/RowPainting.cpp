@@ -64,7 +64,7 @@ QString AttributeLetters(uint32_t attributes) {
 double ShareOf(const TFileEntry& entry, uint64_t parentTotal, uint64_t foundBelow) {
   const uint64_t whole = std::max(parentTotal, foundBelow);
   if (entry.Deleted || whole == 0) return 0;
-  return static_cast<double>(entry.TotalSize) / static_cast<double>(whole) * 100.0;
+  return static_cast<double>(entry.TotalSize()) / static_cast<double>(whole) * 100.0;
 }
 
 QColor ShareBarColour(int level, const QColor& base) {

@@ -221,11 +221,11 @@ void TScanController::ShowVolumeUsedSpace() {
   if (!RootEntry) return;
   // Summed just now, the root's total is what was found below it: the base of the shares
   // wherever the root shows less.
-  W.TreeModel->SetRootFound(RootEntry->TotalSize);
+  W.TreeModel->SetRootFound(RootEntry->TotalSize());
   if (!DriveResults) return;
   // The root row shows the volume's used space, also what no scanned entry accounts for.
   const TDiskSpace space = Services.DiskSpace(ScanRoot);
-  if (space.Total > 0) RootEntry->TotalSize = space.Total > space.Free ? space.Total - space.Free : 0;
+  if (space.Total > 0) RootEntry->Totals().TotalSize = space.Total > space.Free ? space.Total - space.Free : 0;
 }
 
 void TScanController::SetScanControls(bool scanning) {

@@ -11,7 +11,7 @@ namespace {
 
 // What the results still hold: a root removed from the disk keeps its figures in its row,
 // struck out, like everything else deleted, but holds nothing any more.
-uint64_t HeldBy(const TFileEntry& root) { return root.Deleted ? 0 : root.TotalSize; }
+uint64_t HeldBy(const TFileEntry& root) { return root.Deleted ? 0 : root.TotalSize(); }
 
 }  // namespace
 
