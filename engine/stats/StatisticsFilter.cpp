@@ -15,8 +15,8 @@ bool TStatisticsMatch::Matches(const TFileEntry* file) {
   if (!file || file->IsFolder() || !InScope.Contains(file)) return false;
   switch (Filter.By) {
     case TStatisticsFilter::TBy::Extension: {
-      char16_t key[MaxExtensionLength];
-      const size_t length = FoldExtension(ExtensionOf(file->NameView()), key);
+      char16_t wide[MaxExtensionLength], key[MaxExtensionLength];
+      const size_t length = FoldExtension(ExtensionOf(file->NameView(), wide), key);
       return length == KeyLength && std::equal(key, key + length, Key);
     }
     case TStatisticsFilter::TBy::Kind: return KindOf && KindOf(file->NameView()) == Filter.Kind;

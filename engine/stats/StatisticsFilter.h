@@ -28,7 +28,7 @@ struct TStatisticsFilter {
 class TStatisticsMatch {
 public:
   // kindOf gives a file name's kind as the statistics count it; only By Kind asks it.
-  using TKindOf = std::function<TFileCategory(std::u16string_view name)>;
+  using TKindOf = std::function<TFileCategory(TNameView name)>;
   explicit TStatisticsMatch(const TStatisticsFilter& filter, TKindOf kindOf = {});
 
   // Whether file is one of the row's: a file in the scope, not marked deleted, of the row's

@@ -123,7 +123,7 @@ private:
     if (node == O.Root && O.FreeSpace > 0) {
       // The free tile takes its share of the whole drive: against the used space the root
       // shows (a drive's), not against what the scan found, which may be less.
-      const double used = std::max(total, static_cast<double>(Nodes.Entry(node)->TotalSize));
+      const double used = std::max(total, static_cast<double>(Nodes.Entry(node)->TotalSize()));
       const double free = total > 0 ? static_cast<double>(O.FreeSpace) * total / used : double(O.FreeSpace);
       Items.push_back({0, static_cast<uint64_t>(free), TFolderModel::NoNode, TTileKind::FreeSpace});
       total += free;

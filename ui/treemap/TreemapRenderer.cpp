@@ -106,7 +106,7 @@ void TTreemapRenderer::Paint(const TTreemapJob& job, uint64_t generation, std::u
 
 void TTreemapRenderer::Highlight(const THighlightJob& job, uint64_t generation, std::unique_lock<std::mutex>& lock) {
   lock.unlock();
-  TStatisticsMatch match(job.Filter, [this](std::u16string_view name) { return Categories.OfName(name); });
+  TStatisticsMatch match(job.Filter, [this](TNameView name) { return Categories.OfName(name); });
   std::shared_ptr<TTreemapHighlight> highlight = HighlightTiles(*job.Frame, match, &Cancel);
   lock.lock();
   if (Cancel || !highlight || generation != HighlightGeneration) return;
