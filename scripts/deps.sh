@@ -10,7 +10,7 @@ build=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-d
 windows=(g++-mingw-w64-x86-64-posix googletest wine64)
 test=("${build[@]}" clang-14 libclang-rt-14-dev xvfb xauth ntfs-3g ncdu gdu desktop-file-utils
       libglib2.0-bin trash-cli "${windows[@]}")
-bench=("${build[@]}" ntfs-3g sleuthkit libfsntfs-utils gdu ncdu hyperfine time rsync qdirstat xvfb locales "${windows[@]}")
+bench=("${build[@]}" ntfs-3g sleuthkit libfsntfs-utils gdu ncdu hyperfine time rsync qdirstat xvfb locales python3-pil "${windows[@]}")
 fixtures=(ntfs-3g sleuthkit xz-utils)
 
 case "${1:-build}" in
