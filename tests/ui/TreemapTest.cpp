@@ -4,6 +4,7 @@
 #include "EntryNameText.h"
 #include "ScanFixture.h"
 #include "TestHome.h"
+#include "TextContrast.h"
 #include "TreeRows.h"
 #include "TreemapPixels.h"
 
@@ -161,6 +162,56 @@ private slots:
 
   // A drive's scan with "Show Free Space in Treemap": one more tile beside the root's children,
   // half of the picture on a drive half free (its files are all its used space).
+  // Labels are written in black or white by the tile's own brightness, so they read on the dark
+  // palette as on the light one; the legend takes the palette's text colour.
+  void LabelsReadOnLightAndDarkPalettes_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+  }
+  void LabelsReadOnLightAndDarkPalettes() {
+    QFETCH(bool, dark);
+    const QPalette before = QApplication::palette();
+    if (dark) {
+      QPalette p;
+      const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230);
+      for (auto role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase}) p.setColor(role, window);
+      p.setColor(QPalette::Base, base);
+      for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) p.setColor(role, text);
+      QApplication::setPalette(p);
+    }
+    const QString root = Work.filePath(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    MakeFile(root, QStringLiteral("disk.iso"), 40000000);     // a dark tile
+    MakeFile(root, QStringLiteral("notes/a.txt"), 30000000);  // a bright one
+    MakeFile(root, QStringLiteral("music/song.mp3"), 20000000);
+    auto window = Fixture.Make(Fixture.Context({root}));
+    window->resize(1000, 800);
+    window->show();
+    QVERIFY(QTest::qWaitFor([&] { return window.Scanner().Ready() && !window.Scanner().ScanRunning(); }, 30000));
+    window.Actions()->actShowTreemap->setChecked(true);
+    TTreemapView* view = window.Treemap().View();
+    QVERIFY(QTest::qWaitFor([&] { return view->Frame() && view->Frame()->Image.size() == view->size(); }, 10000));
+    const QImage image = Grab(window);
+    Shot(window, dark ? "21-dark.png" : "21-light.png");
+    for (const QString name : {QStringLiteral("disk.iso"), QStringLiteral("a.txt"), QStringLiteral("song.mp3")}) {
+      const size_t tile = TileOf(window, name);
+      QVERIFY2(tile != TTreemapLayout::NoTile, qPrintable(name));
+      const QRect label = view->TileRect(tile)
+                              .adjusted(3, 3, 0, 0)
+                              .intersected(QRect(0, 0, 90, 30).translated(view->TileRect(tile).topLeft()));
+      // The tile's own colour just below the label's start, and the best contrast of a pixel of
+      // the text on it.
+      const QColor ground = image.pixelColor(label.left() + 10, label.bottom() + 6);
+      double best = 0;
+      for (int y = label.top(); y <= label.bottom(); ++y)
+        for (int x = label.left(); x <= label.right(); ++x)
+          best = std::max(best, ContrastRatio(image.pixelColor(x, y), ground));
+      QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(name).arg(best)));
+    }
+    window.reset();
+    QApplication::setPalette(before);
+  }
+
   void FreeSpaceTileOfADrive() {
     const QString mount = Work.filePath(QStringLiteral("drive"));
     MakeFile(mount, QStringLiteral("a.iso"), 300000);

@@ -2,6 +2,7 @@
 
 #include "EntryNameText.h"
 #include "FormatSize.h"
+#include "TextContrast.h"
 #include "TreemapPixels.h"
 
 #include <QFontMetrics>
@@ -35,9 +36,18 @@ QString TileName(const TFolderModel& nodes, const TTreemapTile& tile) {
   return ToQString(e->NameView());
 }
 
-QColor LabelColourOn(QRgb rgb) {
-  const int luma = (qRed(rgb) * 299 + qGreen(rgb) * 587 + qBlue(rgb) * 114) / 1000;
-  return luma >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+// Black or white, whichever stands out more from where the label goes: the cushions' light
+// varies across a tile, so its centre can be much brighter than its upper left corner.
+QColor LabelColourOn(const QImage& image, const QRect& area) {
+  int r = 0, g = 0, b = 0, n = 0;
+  for (int y = area.top(); y <= area.bottom(); y += 4)
+    for (int x = area.left(); x <= area.right(); x += 4) {
+      const QRgb p = image.pixel(x, y);
+      r += qRed(p), g += qGreen(p), b += qBlue(p), ++n;
+    }
+  if (n == 0) return Qt::white;
+  const QColor ground(r / n, g / n, b / n);
+  return ContrastRatio(Qt::black, ground) >= ContrastRatio(Qt::white, ground) ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 QImage PaintTreemapPicture(const TTreemapLayout& layout, const TFolderModel& nodes, TTileCategories& categories,
@@ -64,9 +74,11 @@ QImage PaintTreemapPicture(const TTreemapLayout& layout, const TFolderModel& nod
     const uint64_t size = t.Kind == TTileKind::FreeSpace ? 0 : TileSize(*nodes.Entry(t.Node));
     const QString sizeText =
         t.Kind == TTileKind::FreeSpace ? QString() : FormatSize(size, options.Unit, options.Locale);
-    painter.setPen(LabelColourOn(image.pixel(box.center())));
-    painter.drawText(QRect(box.x(), box.y(), box.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(TileName(nodes, t), Qt::ElideRight, box.width()));
+    const QString name = metrics.elidedText(TileName(nodes, t), Qt::ElideRight, box.width());
+    const int textWidth =
+        std::min(box.width(), std::max(metrics.horizontalAdvance(name), metrics.horizontalAdvance(sizeText)));
+    painter.setPen(LabelColourOn(image, QRect(box.x(), box.y(), textWidth, 2 * line).intersected(image.rect())));
+    painter.drawText(QRect(box.x(), box.y(), box.width(), line), Qt::AlignLeft | Qt::AlignVCenter, name);
     painter.drawText(QRect(box.x(), box.y() + line, box.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
                      metrics.elidedText(sizeText, Qt::ElideRight, box.width()));
   }
