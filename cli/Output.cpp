@@ -56,9 +56,6 @@ void AppendEscapedName(std::string& out, std::u16string_view name, char16_t sepa
   }
 }
 
-namespace {
-
-// The exact digits, "," between thousands.
 std::string GroupedInteger(uint64_t value) {
   const std::string digits = std::to_string(value);
   std::string text;
@@ -68,6 +65,8 @@ std::string GroupedInteger(uint64_t value) {
   }
   return text;
 }
+
+namespace {
 
 // Digits with "," between thousands and `decimals` digits after the point, rounded half away
 // from zero.

@@ -17,6 +17,8 @@ namespace tarvelo::cli {
 void AppendEscapedName(std::string& out, std::u16string_view name, char16_t separator = 0);
 // The full path, its names escaped as above; the separator itself stays as it is.
 void AppendEscapedPath(std::string& out, const TFileTable& table, const TFileEntry* entry);
+// The exact digits, "," between thousands.
+std::string GroupedInteger(uint64_t value);
 // A byte count as text in the given unit, "," between thousands and "." before decimals.
 std::string FormatSizeText(uint64_t bytes, TDisplayUnit unit);
 

@@ -7,17 +7,6 @@ namespace tarvelo::cli {
 
 namespace {
 
-// The digits with "," between thousands.
-std::string Grouped(uint64_t value) {
-  const std::string digits = std::to_string(value);
-  std::string text;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-    text += digits[i];
-  }
-  return text;
-}
-
 // text, then blanks up to width bytes (at least one).
 void AppendPadded(std::string& line, const std::string& text, size_t width) {
   line += text;
@@ -41,7 +30,7 @@ void WriteTypes(std::FILE* out, const TFileTable& table, const TFileStatistics& 
       AppendPadded(line, row.Extension.empty() ? std::string("(none)") : extension, 17);
       AppendPadded(line, CategoryKey(row.Category), 12);
       char figures[64];
-      std::snprintf(figures, sizeof figures, "%12s %14s  ", Grouped(row.Files).c_str(),
+      std::snprintf(figures, sizeof figures, "%12s %14s  ", GroupedInteger(row.Files).c_str(),
                     FormatSizeText(row.Size, options.Units).c_str());
       line += figures;
     }
@@ -59,7 +48,7 @@ void WriteAges(std::FILE* out, const TFileStatistics& statistics, const TOptions
         line = PeriodText(row) + '\t' + std::to_string(row.Files) + '\t' + std::to_string(row.Size) + '\n';
       } else {
         char text[96];
-        std::snprintf(text, sizeof text, "%-8s %12s %14s\n", PeriodText(row).c_str(), Grouped(row.Files).c_str(),
+        std::snprintf(text, sizeof text, "%-8s %12s %14s\n", PeriodText(row).c_str(), GroupedInteger(row.Files).c_str(),
                       FormatSizeText(row.Size, options.Units).c_str());
         line = text;
       }

@@ -6,6 +6,7 @@
 // stands out from the background it is painted on, selected or not, and so do the labels of the
 // top panels.
 #include "ColumnTable.h"
+#include "DarkPalette.h"
 #include "ElidedLabel.h"
 #include "RowPainting.h"
 #include "ScanFixture.h"
@@ -69,23 +70,6 @@ double TextContrastIn(const QImage& image, const QRect& rect, QPoint background)
     for (int x = rect.left(); x <= rect.right(); ++x)
       best = std::max(best, ContrastRatio(image.pixelColor(x, y), ground));
   return best;
-}
-
-QPalette DarkPalette() {
-  QPalette p;
-  const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230);
-  p.setColor(QPalette::Window, window);
-  p.setColor(QPalette::WindowText, text);
-  p.setColor(QPalette::Base, base);
-  p.setColor(QPalette::AlternateBase, window);
-  p.setColor(QPalette::Text, text);
-  p.setColor(QPalette::Button, window);
-  p.setColor(QPalette::ButtonText, text);
-  p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-  p.setColor(QPalette::HighlightedText, Qt::black);
-  p.setColor(QPalette::Disabled, QPalette::Text, QColor(110, 110, 110));
-  p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(110, 110, 110));
-  return p;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The treemap panel in the real window: shown by its option, a tile's click selects its item in
 // the tree, a row's selection frames its tile, the zoom keys, a live deletion greys the tile, the
 // panel's state kept in the settings.
+#include "DarkPalette.h"
 #include "EntryNameText.h"
 #include "ScanFixture.h"
 #include "TestHome.h"
@@ -172,14 +173,7 @@ private slots:
   void LabelsReadOnLightAndDarkPalettes() {
     QFETCH(bool, dark);
     const QPalette before = QApplication::palette();
-    if (dark) {
-      QPalette p;
-      const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230);
-      for (auto role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase}) p.setColor(role, window);
-      p.setColor(QPalette::Base, base);
-      for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) p.setColor(role, text);
-      QApplication::setPalette(p);
-    }
+    if (dark) QApplication::setPalette(DarkPalette());
     const QString root = Work.filePath(dark ? QStringLiteral("dark") : QStringLiteral("light"));
     MakeFile(root, QStringLiteral("disk.iso"), 40000000);     // a dark tile
     MakeFile(root, QStringLiteral("notes/a.txt"), 30000000);  // a bright one
