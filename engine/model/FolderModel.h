@@ -1,13 +1,18 @@
 #pragma once
 // The folder model of a scan's results: the folders and files of the table as nodes in compact
-// arrays, no object per node, 28 bytes per node. A node is a number; its parent, its row among
-// its siblings, its level, its entry and its children are found in O(1). Built once per scan
+// arrays, no object per node, about 16 bytes per node: its entry as a 32-bit code, its parent,
+// its row and its place in its parent's children. Only nodes with children (folders and file
+// groups, a small share) hold where their children begin, their level and the group mark; a
+// leaf's level is its parent's plus one. A node is a number; its parent, its row among its
+// siblings, its level, its entry and its children are found in O(1). Built once per scan
 // from the tree-ordered file table (on the scan's thread) and kept beside the table; every view
 // of the folders (the tree first) reads this one model. A folder with many files holds them
 // in a file group node of their own, as the tree shows them. Plain C++, no Qt: it can be built
 // and sorted away from the GUI thread.
+#include "EntryCodes.h"
 #include "FileTable.h"
 
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <span>
@@ -58,15 +63,21 @@ public:
   // Releases the group records and clears both group lists.
   void FreeFileGroups();
 
-  uint32_t Count() const { return Nodes.empty() ? 0 : static_cast<uint32_t>(Nodes.size() - 1); }
-  bool Empty() const { return Nodes.empty(); }
-  uint32_t Parent(uint32_t node) const { return Nodes[node].Parent; }
-  uint32_t Row(uint32_t node) const { return Nodes[node].Row; }
-  uint32_t ChildCount(uint32_t node) const { return Nodes[node + 1].FirstChild - Nodes[node].FirstChild; }
-  uint32_t Child(uint32_t node, uint32_t row) const { return Children[Nodes[node].FirstChild + row]; }
-  TFileEntry* Entry(uint32_t node) const { return Nodes[node].Entry; }
-  bool IsFileGroup(uint32_t node) const { return Nodes[node].Level & GroupBit; }
-  int32_t Level(uint32_t node) const { return static_cast<int32_t>(Nodes[node].Level & ~GroupBit); }
+  uint32_t Count() const { return NodeCount; }
+  bool Empty() const { return NodeCount == 0; }
+  uint32_t Parent(uint32_t node) const { return Parents[node]; }
+  uint32_t Row(uint32_t node) const { return Rows[node]; }
+  uint32_t ChildCount(uint32_t node) const {
+    const uint32_t k = InnerOf(node);
+    return k == NoNode ? 0 : Inner[k + 1].FirstChild - Inner[k].FirstChild;
+  }
+  uint32_t Child(uint32_t node, uint32_t row) const { return Children[Inner[InnerOf(node)].FirstChild + row]; }
+  TFileEntry* Entry(uint32_t node) const { return Pointers.empty() ? Decode(Codes[node]) : Pointers[node]; }
+  bool IsFileGroup(uint32_t node) const {
+    const uint32_t k = InnerOf(node);
+    return k != NoNode && (Inner[k].Level & GroupBit);
+  }
+  int32_t Level(uint32_t node) const;
   double GroupModified(uint32_t node) const;
   TFolderNodeData Data(uint32_t node) const;
   // The entry whose total is 100 % for node: its parent's entry, for the root its own.
@@ -94,21 +105,40 @@ public:
 
 private:
   static constexpr uint32_t GroupBit = 0x80000000u;
-  struct TNode {
-    TFileEntry* Entry;
-    uint32_t Parent;
-    uint32_t Row;
-    uint32_t FirstChild;  // in Children; the children end where the next node's begin
+  // A node with children.
+  struct TInner {
+    uint32_t FirstChild;  // in Children; the children end where the next one's begin
     uint32_t Level;       // with GroupBit for a file group node
   };
-  uint32_t AddNode(TFileEntry* entry, uint32_t parent, int32_t level, bool group);
-  void LinkChildren();
+  struct TBuildFrame;
+  uint32_t AddNode(TFileEntry* entry, uint32_t parent);
+  void KeepPointers();
+  void LinkChildren(const std::vector<uint32_t>& groups);
+  // The node's place among the nodes with children, or NoNode for a leaf.
+  uint32_t InnerOf(uint32_t node) const {
+    const uint64_t word = HasChildren[node >> 6], bit = uint64_t(1) << (node & 63);
+    return word & bit ? RankBefore[node >> 6] + static_cast<uint32_t>(std::popcount(word & (bit - 1))) : NoNode;
+  }
+  TFileEntry* Decode(uint32_t code) const {
+    constexpr uint32_t stepMask = (uint32_t(1) << TEntryCodes::StepBits) - 1;
+    return reinterpret_cast<TFileEntry*>(Windows[code >> TEntryCodes::StepBits] + (uintptr_t(code & stepMask) << 3));
+  }
   uint64_t SortKey(uint32_t node, int column) const;
   uint64_t ColumnKey(uint32_t node, int column) const;
-  void SortChildren(uint32_t firstParent, uint32_t endParent, int column, bool descending);
+  void SortChildren(uint32_t firstInner, uint32_t endInner, int column, bool descending);
 
-  std::vector<TNode> Nodes;  // one more at the end, holding the end of the last children
+  uint32_t NodeCount = 0;
+  // Each node's entry: as codes while every entry has one, else as pointers (Codes then empty).
+  std::vector<uint32_t> Codes;
+  std::vector<TFileEntry*> Pointers;
+  std::vector<uintptr_t> Windows;  // the codes' windows
+  std::vector<uint32_t> Parents;
+  std::vector<uint32_t> Rows;
   std::vector<uint32_t> Children;
+  std::vector<uint64_t> HasChildren;  // a bit per node
+  std::vector<uint32_t> RankBefore;   // per word of HasChildren: the nodes with children before it
+  std::vector<TInner> Inner;          // one more at the end, holding the end of the last children
+  TEntryCodes* BuildCodes = nullptr;  // during Build only
   int SortedColumn = -1;
   bool SortedDescending = false;
   std::span<const uint64_t> KeysByNode;  // set during SortByKeys only
