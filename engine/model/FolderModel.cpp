@@ -56,14 +56,14 @@ void TFolderModel::KeepPointers() {
   std::vector<uintptr_t>().swap(Windows);
 }
 
-void TFolderModel::Build(const TEntryList& entries, TFileEntry* root) {
+void TFolderModel::Build(const TEntryList& entries, TFileEntry* root, uint32_t codeWindows) {
   Clear();
   if (!root) return;
   size_t groups = 0;
   for (const TFileEntry* e : entries) groups += e->IsFolder() && e->DirectFiles() >= GroupFileLimit;
   Codes.reserve(entries.size() + groups);
   Parents.reserve(entries.size() + groups);
-  TEntryCodes codes;
+  TEntryCodes codes(codeWindows);
   BuildCodes = &codes;
 
   root->Deleted = 0;

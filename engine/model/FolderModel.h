@@ -56,8 +56,9 @@ public:
 
   // LoadTree's node build (the iterative form of AddChildNodes) from entries in tree order;
   // root is the table's root folder (record 5), or null: then there are no nodes. Clears every
-  // entry's Deleted mark that gets a node.
-  void Build(const TEntryList& entries, TFileEntry* root);
+  // entry's Deleted mark that gets a node. codeWindows: fewer entry code windows than the codes
+  // can tell apart (tests of the pointers kept beyond them).
+  void Build(const TEntryList& entries, TFileEntry* root, uint32_t codeWindows = TEntryCodes::MaxWindows);
   // Forgets the nodes (the group records stay until FreeFileGroups).
   void Clear();
   // Releases the group records and clears both group lists.
