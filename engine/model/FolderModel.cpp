@@ -43,14 +43,14 @@ uint32_t TFolderModel::AddNode(TFileEntry* entry, uint32_t parent) {
   if (Pointers.empty() && !BuildCodes->Admit(entry)) KeepPointers();
   if (Pointers.empty()) Codes.push_back(BuildCodes->Encode(entry));
   else Pointers.push_back(entry);
-  Parents.push_back(parent);
+  Slots.push_back(parent);
   return NodeCount++;
 }
 
 void TFolderModel::KeepPointers() {
   // Entries beyond what the codes can tell apart: every node keeps a pointer from here on.
   Windows = BuildCodes->WindowStarts();
-  Pointers.reserve(Parents.capacity());
+  Pointers.reserve(Slots.capacity());
   for (const uint32_t code : Codes) Pointers.push_back(Decode(code));
   std::vector<uint32_t>().swap(Codes);
   std::vector<uintptr_t>().swap(Windows);
@@ -62,7 +62,7 @@ void TFolderModel::Build(const TEntryList& entries, TFileEntry* root, uint32_t c
   size_t groups = 0;
   for (const TFileEntry* e : entries) groups += e->IsFolder() && e->DirectFiles() >= GroupFileLimit;
   Codes.reserve(entries.size() + groups);
-  Parents.reserve(entries.size() + groups);
+  Slots.reserve(entries.size() + groups);
   TEntryCodes codes(codeWindows);
   BuildCodes = &codes;
 
@@ -116,28 +116,28 @@ void TFolderModel::Build(const TEntryList& entries, TFileEntry* root, uint32_t c
 
 void TFolderModel::LinkChildren(const std::vector<uint32_t>& groups) {
   // Children in one array, grouped by parent in node order, each group in the order built.
-  // Parents come before their children, so levels follow in one pass.
+  // Parents come before their children, so levels follow in one pass, and each node's parent
+  // in Slots gives way to its slot.
   const uint32_t n = NodeCount;
   HasChildren.assign((n + 63) / 64, 0);
-  for (uint32_t i = 1; i < n; ++i) HasChildren[Parents[i] >> 6] |= uint64_t(1) << (Parents[i] & 63);
+  for (uint32_t i = 1; i < n; ++i) HasChildren[Slots[i] >> 6] |= uint64_t(1) << (Slots[i] & 63);
   RankBefore.resize(HasChildren.size());
   uint32_t inner = 0;
   for (size_t w = 0; w < HasChildren.size(); ++w) {
     RankBefore[w] = inner;
     inner += static_cast<uint32_t>(std::popcount(HasChildren[w]));
   }
-  Inner.assign(inner + 1, {0, 0});
-  for (uint32_t i = 1; i < n; ++i) ++Inner[InnerOf(Parents[i]) + 1].FirstChild;
+  Inner.assign(inner + 1, {0, 0, 0, NoNode});
+  for (uint32_t i = 1; i < n; ++i) ++Inner[InnerOf(Slots[i]) + 1].FirstChild;
   for (uint32_t k = 1; k <= inner; ++k) Inner[k].FirstChild += Inner[k - 1].FirstChild;
   Children.resize(n ? n - 1 : 0);
-  Rows.assign(n, 0);
   std::vector<uint32_t> filled(inner, 0);
   for (uint32_t i = 1; i < n; ++i) {
-    const uint32_t p = InnerOf(Parents[i]);
-    Rows[i] = filled[p]++;
-    Children[Inner[p].FirstChild + Rows[i]] = i;
+    const uint32_t parent = Slots[i], p = InnerOf(parent);
+    Slots[i] = Inner[p].FirstChild + filled[p]++;
+    Children[Slots[i]] = i;
     const uint32_t k = InnerOf(i);
-    if (k != NoNode) Inner[k].Level = (Inner[p].Level & ~GroupBit) + 1;
+    if (k != NoNode) Inner[k] = {Inner[k].FirstChild, (Inner[p].Level & ~GroupBit) + 1, i, parent};
   }
   for (const uint32_t g : groups) Inner[InnerOf(g)].Level |= GroupBit;
   SortedColumn = -1;
@@ -148,8 +148,7 @@ void TFolderModel::Clear() {
   std::vector<uint32_t>().swap(Codes);
   std::vector<TFileEntry*>().swap(Pointers);
   std::vector<uintptr_t>().swap(Windows);
-  std::vector<uint32_t>().swap(Parents);
-  std::vector<uint32_t>().swap(Rows);
+  std::vector<uint32_t>().swap(Slots);
   std::vector<uint32_t>().swap(Children);
   std::vector<uint64_t>().swap(HasChildren);
   std::vector<uint32_t>().swap(RankBefore);
@@ -165,8 +164,7 @@ void TFolderModel::FreeFileGroups() {
 int32_t TFolderModel::Level(uint32_t node) const {
   const uint32_t k = InnerOf(node);
   if (k != NoNode) return static_cast<int32_t>(Inner[k].Level & ~GroupBit);
-  const uint32_t parent = Parents[node];
-  return parent == NoNode ? 0 : static_cast<int32_t>(Inner[InnerOf(parent)].Level & ~GroupBit) + 1;
+  return node == 0 ? 0 : static_cast<int32_t>(Inner[InnerHolding(Slots[node])].Level & ~GroupBit) + 1;
 }
 
 double TFolderModel::GroupModified(uint32_t node) const {
@@ -174,12 +172,12 @@ double TFolderModel::GroupModified(uint32_t node) const {
 }
 
 const TFileEntry* TFolderModel::PercentBase(uint32_t node) const {
-  const uint32_t parent = Parents[node];
+  const uint32_t parent = Parent(node);
   return Entry(parent == NoNode ? node : parent);
 }
 
 TFolderNodeData TFolderModel::Data(uint32_t node) const {
-  const TFileEntry* base = Parents[node] == NoNode ? nullptr : PercentBase(node);
+  const TFileEntry* base = node == 0 ? nullptr : PercentBase(node);
   return {IsFileGroup(node), GroupModified(node), Level(node), base, Entry(node)};
 }
 
@@ -231,7 +229,7 @@ void TFolderModel::SortChildren(uint32_t firstInner, uint32_t endInner, int colu
       else std::sort(items.begin(), items.end(), before);
       for (uint32_t i = 0; i < count; ++i) first[i] = items[i].Node;
     }
-    for (uint32_t i = 0; i < count; ++i) Rows[first[i]] = i;
+    for (uint32_t i = 0; i < count; ++i) Slots[first[i]] = Inner[k].FirstChild + i;
   }
 }
 
@@ -264,9 +262,8 @@ void TFolderModel::SortByKeys(std::span<const uint64_t> keys, int column, bool d
 
 size_t TFolderModel::Bytes() const {
   auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
-  return bytes(Codes) + bytes(Pointers) + bytes(Windows) + bytes(Parents) + bytes(Rows) + bytes(Children) +
-         bytes(HasChildren) + bytes(RankBefore) + bytes(Inner) + FileGroupRecords.size() * sizeof(TFileGroupRecord) +
-         bytes(FileGroupNodes);
+  return bytes(Codes) + bytes(Pointers) + bytes(Windows) + bytes(Slots) + bytes(Children) + bytes(HasChildren) +
+         bytes(RankBefore) + bytes(Inner) + FileGroupRecords.size() * sizeof(TFileGroupRecord) + bytes(FileGroupNodes);
 }
 
 }  // namespace tarvelo

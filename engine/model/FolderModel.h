@@ -1,10 +1,11 @@
 #pragma once
 // The folder model of a scan's results: the folders and files of the table as nodes in compact
-// arrays, no object per node, about 16 bytes per node: its entry as a 32-bit code, its parent,
-// its row and its place in its parent's children. Only nodes with children (folders and file
-// groups, a small share) hold where their children begin, their level and the group mark; a
-// leaf's level is its parent's plus one. A node is a number; its parent, its row among its
-// siblings, its level, its entry and its children are found in O(1). Built once per scan
+// arrays, no object per node, about 12 bytes per node: its entry as a 32-bit code, its slot in
+// the array of every node's children (grouped by parent) and the node in that slot. Only nodes
+// with children (folders and file groups, a small share) hold their parent, where their
+// children begin, their level and the group mark. A leaf's parent is the one whose children
+// hold its slot (a binary search among the nodes with children), its row the slot's distance
+// from their first, its level its parent's plus one. A node is a number. Built once per scan
 // from the tree-ordered file table (on the scan's thread) and kept beside the table; every view
 // of the folders (the tree first) reads this one model. A folder with many files holds them
 // in a file group node of their own, as the tree shows them. Plain C++, no Qt: it can be built
@@ -12,6 +13,7 @@
 #include "EntryCodes.h"
 #include "FileTable.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <deque>
@@ -66,8 +68,17 @@ public:
 
   uint32_t Count() const { return NodeCount; }
   bool Empty() const { return NodeCount == 0; }
-  uint32_t Parent(uint32_t node) const { return Parents[node]; }
-  uint32_t Row(uint32_t node) const { return Rows[node]; }
+  uint32_t Parent(uint32_t node) const {
+    if (node == 0) return NoNode;
+    const uint32_t k = InnerOf(node);
+    return k != NoNode ? Inner[k].Parent : Inner[InnerHolding(Slots[node])].Node;
+  }
+  uint32_t Row(uint32_t node) const {
+    if (node == 0) return 0;
+    const uint32_t k = InnerOf(node);
+    const uint32_t parent = k != NoNode ? InnerOf(Inner[k].Parent) : InnerHolding(Slots[node]);
+    return Slots[node] - Inner[parent].FirstChild;
+  }
   uint32_t ChildCount(uint32_t node) const {
     const uint32_t k = InnerOf(node);
     return k == NoNode ? 0 : Inner[k + 1].FirstChild - Inner[k].FirstChild;
@@ -110,6 +121,8 @@ private:
   struct TInner {
     uint32_t FirstChild;  // in Children; the children end where the next one's begin
     uint32_t Level;       // with GroupBit for a file group node
+    uint32_t Node;
+    uint32_t Parent;
   };
   struct TBuildFrame;
   uint32_t AddNode(TFileEntry* entry, uint32_t parent);
@@ -119,6 +132,13 @@ private:
   uint32_t InnerOf(uint32_t node) const {
     const uint64_t word = HasChildren[node >> 6], bit = uint64_t(1) << (node & 63);
     return word & bit ? RankBefore[node >> 6] + static_cast<uint32_t>(std::popcount(word & (bit - 1))) : NoNode;
+  }
+  // The node with children whose children hold slot: every such node has at least one, so
+  // their first slots rise strictly.
+  uint32_t InnerHolding(uint32_t slot) const {
+    const auto after = std::upper_bound(Inner.begin(), Inner.end(), slot,
+                                        [](uint32_t s, const TInner& in) { return s < in.FirstChild; });
+    return static_cast<uint32_t>(after - Inner.begin()) - 1;
   }
   TFileEntry* Decode(uint32_t code) const {
     constexpr uint32_t stepMask = (uint32_t(1) << TEntryCodes::StepBits) - 1;
@@ -133,8 +153,7 @@ private:
   std::vector<uint32_t> Codes;
   std::vector<TFileEntry*> Pointers;
   std::vector<uintptr_t> Windows;  // the codes' windows
-  std::vector<uint32_t> Parents;
-  std::vector<uint32_t> Rows;
+  std::vector<uint32_t> Slots;     // each node's place in Children (its parent's during Build)
   std::vector<uint32_t> Children;
   std::vector<uint64_t> HasChildren;  // a bit per node
   std::vector<uint32_t> RankBefore;   // per word of HasChildren: the nodes with children before it
