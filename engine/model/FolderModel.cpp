@@ -4,7 +4,6 @@
 #include "platform/Cpu.h"
 
 #include <algorithm>
-#include <bit>
 #include <thread>
 
 namespace tarvelo {
@@ -14,15 +13,6 @@ namespace {
 constexpr uint32_t SortParallelFrom = 100000;  // smaller trees sort on one thread
 constexpr unsigned NodeSortThreads = 4;
 constexpr size_t BuildPrefetchAhead = 8;  // entries: the table's entries lie all over memory
-
-// One level of the build: the folder whose children are being added and its node.
-struct TBuildFrame {
-  TFileEntry* Folder;
-  uint32_t Node;
-  int32_t Level;
-  uint32_t LastAdded;  // the last node this level added
-  uint32_t FilesNode;  // the node that receives the folder's files, once the first is met
-};
 
 // Times as keys that sort like the doubles themselves.
 uint64_t TimeKey(double t) {
@@ -39,20 +29,45 @@ struct TNodeSortItem {
 
 }  // namespace
 
-uint32_t TFolderModel::AddNode(TFileEntry* entry, uint32_t parent, int32_t level, bool group) {
-  Nodes.push_back({entry, parent, 0, 0, static_cast<uint32_t>(level) | (group ? GroupBit : 0)});
-  return static_cast<uint32_t>(Nodes.size() - 1);
+// One level of the build: the folder whose children are being added and its node.
+struct TFolderModel::TBuildFrame {
+  TFileEntry* Folder;
+  uint32_t Node;
+  uint32_t LastAdded;           // the last node this level added
+  uint32_t FilesNode;           // the node that receives the folder's files, once the first is met
+  TFileGroupRecord* Group;      // that node's record when it is a file group
+  const TFileEntry* LastEntry;  // LastAdded's entry
+};
+
+uint32_t TFolderModel::AddNode(TFileEntry* entry, uint32_t parent) {
+  if (Pointers.empty() && !BuildCodes->Admit(entry)) KeepPointers();
+  if (Pointers.empty()) Codes.push_back(BuildCodes->Encode(entry));
+  else Pointers.push_back(entry);
+  Slots.push_back(parent);
+  return NodeCount++;
 }
 
-void TFolderModel::Build(const TEntryList& entries, TFileEntry* root) {
+void TFolderModel::KeepPointers() {
+  // Entries beyond what the codes can tell apart: every node keeps a pointer from here on.
+  Windows = BuildCodes->WindowStarts();
+  Pointers.reserve(Slots.capacity());
+  for (const uint32_t code : Codes) Pointers.push_back(Decode(code));
+  std::vector<uint32_t>().swap(Codes);
+  std::vector<uintptr_t>().swap(Windows);
+}
+
+void TFolderModel::Build(const TEntryList& entries, TFileEntry* root, uint32_t codeWindows) {
   Clear();
   if (!root) return;
   size_t groups = 0;
   for (const TFileEntry* e : entries) groups += e->IsFolder() && e->DirectFiles() >= GroupFileLimit;
-  Nodes.reserve(entries.size() + groups + 1);
+  Codes.reserve(entries.size() + groups);
+  Slots.reserve(entries.size() + groups);
+  TEntryCodes codes(codeWindows);
+  BuildCodes = &codes;
 
   root->Deleted = 0;
-  std::vector<TBuildFrame> stack{{root, AddNode(root, NoNode, 0, false), 1, NoNode, NoNode}};
+  std::vector<TBuildFrame> stack{{root, AddNode(root, NoNode), NoNode, NoNode, nullptr, nullptr}};
   // The root leads the tree-ordered list; the walk starts behind it.
   size_t index = !entries.empty() && entries[0] == root ? 1 : 0;
   while (index < entries.size() && !stack.empty()) {
@@ -62,8 +77,8 @@ void TFolderModel::Build(const TEntryList& entries, TFileEntry* root) {
     if (e->Parent != f.Folder) {
       // Everything below a folder follows it directly: either e starts the last added
       // folder's contents, or this folder's contents are complete.
-      if (f.LastAdded != NoNode && e->Parent == Nodes[f.LastAdded].Entry)
-        stack.push_back({e->Parent, f.LastAdded, f.Level + 1, NoNode, NoNode});
+      if (f.LastEntry && e->Parent == f.LastEntry)
+        stack.push_back({e->Parent, f.LastAdded, NoNode, NoNode, nullptr, nullptr});
       else stack.pop_back();
       continue;
     }
@@ -81,43 +96,63 @@ void TFolderModel::Build(const TEntryList& entries, TFileEntry* root) {
           group.Totals.TotalFolders = 0;  // a row of files holds no folders
           group.Record.Deleted = 0;
           group.GroupModified = e->Modified;
-          f.FilesNode = AddNode(&group.Record, f.Node, f.Level, true);
+          f.FilesNode = AddNode(&group.Record, f.Node);
+          f.Group = &group;
           FileGroupNodes.push_back(f.FilesNode);
-          ++f.Level;
         }
       }
       parent = f.FilesNode;
-      if (IsFileGroup(parent)) {
-        auto& group = reinterpret_cast<TFileGroupRecord&>(*Nodes[parent].Entry);
-        group.GroupModified = std::max(group.GroupModified, e->Modified);
-      }
+      if (f.Group) f.Group->GroupModified = std::max(f.Group->GroupModified, e->Modified);
     }
     e->Deleted = 0;
-    f.LastAdded = AddNode(e, parent, f.Level, false);
+    f.LastAdded = AddNode(e, parent);
+    f.LastEntry = e;
     ++index;
   }
-  LinkChildren();
+  if (Pointers.empty()) Windows = codes.WindowStarts();
+  BuildCodes = nullptr;
+  LinkChildren(FileGroupNodes);
 }
 
-void TFolderModel::LinkChildren() {
+void TFolderModel::LinkChildren(const std::vector<uint32_t>& groups) {
   // Children in one array, grouped by parent in node order, each group in the order built.
-  const auto n = static_cast<uint32_t>(Nodes.size());
-  Nodes.push_back({nullptr, NoNode, 0, 0, 0});
-  for (uint32_t i = 1; i < n; ++i) ++Nodes[Nodes[i].Parent + 1].FirstChild;
-  for (uint32_t i = 1; i <= n; ++i) Nodes[i].FirstChild += Nodes[i - 1].FirstChild;
-  Children.resize(n ? n - 1 : 0);
-  std::vector<uint32_t> filled(n, 0);
-  for (uint32_t i = 1; i < n; ++i) {
-    const uint32_t p = Nodes[i].Parent;
-    Nodes[i].Row = filled[p]++;
-    Children[Nodes[p].FirstChild + Nodes[i].Row] = i;
+  // Parents come before their children, so levels follow in one pass, and each node's parent
+  // in Slots gives way to its slot.
+  const uint32_t n = NodeCount;
+  HasChildren.assign((n + 63) / 64, 0);
+  for (uint32_t i = 1; i < n; ++i) HasChildren[Slots[i] >> 6] |= uint64_t(1) << (Slots[i] & 63);
+  RankBefore.resize(HasChildren.size());
+  uint32_t inner = 0;
+  for (size_t w = 0; w < HasChildren.size(); ++w) {
+    RankBefore[w] = inner;
+    inner += static_cast<uint32_t>(std::popcount(HasChildren[w]));
   }
+  Inner.assign(inner + 1, {0, 0, 0, NoNode});
+  for (uint32_t i = 1; i < n; ++i) ++Inner[InnerOf(Slots[i]) + 1].FirstChild;
+  for (uint32_t k = 1; k <= inner; ++k) Inner[k].FirstChild += Inner[k - 1].FirstChild;
+  Children.resize(n ? n - 1 : 0);
+  std::vector<uint32_t> filled(inner, 0);
+  for (uint32_t i = 1; i < n; ++i) {
+    const uint32_t parent = Slots[i], p = InnerOf(parent);
+    Slots[i] = Inner[p].FirstChild + filled[p]++;
+    Children[Slots[i]] = i;
+    const uint32_t k = InnerOf(i);
+    if (k != NoNode) Inner[k] = {Inner[k].FirstChild, (Inner[p].Level & ~GroupBit) + 1, i, parent};
+  }
+  for (const uint32_t g : groups) Inner[InnerOf(g)].Level |= GroupBit;
   SortedColumn = -1;
 }
 
 void TFolderModel::Clear() {
-  std::vector<TNode>().swap(Nodes);
+  NodeCount = 0;
+  std::vector<uint32_t>().swap(Codes);
+  std::vector<TFileEntry*>().swap(Pointers);
+  std::vector<uintptr_t>().swap(Windows);
+  std::vector<uint32_t>().swap(Slots);
   std::vector<uint32_t>().swap(Children);
+  std::vector<uint64_t>().swap(HasChildren);
+  std::vector<uint32_t>().swap(RankBefore);
+  std::vector<TInner>().swap(Inner);
   SortedColumn = -1;
 }
 
@@ -126,18 +161,24 @@ void TFolderModel::FreeFileGroups() {
   FileGroupNodes.clear();
 }
 
+int32_t TFolderModel::Level(uint32_t node) const {
+  const uint32_t k = InnerOf(node);
+  if (k != NoNode) return static_cast<int32_t>(Inner[k].Level & ~GroupBit);
+  return node == 0 ? 0 : static_cast<int32_t>(Inner[InnerHolding(Slots[node])].Level & ~GroupBit) + 1;
+}
+
 double TFolderModel::GroupModified(uint32_t node) const {
-  return IsFileGroup(node) ? reinterpret_cast<const TFileGroupRecord*>(Nodes[node].Entry)->GroupModified : 0;
+  return IsFileGroup(node) ? reinterpret_cast<const TFileGroupRecord*>(Entry(node))->GroupModified : 0;
 }
 
 const TFileEntry* TFolderModel::PercentBase(uint32_t node) const {
-  const uint32_t parent = Nodes[node].Parent;
-  return Nodes[parent == NoNode ? node : parent].Entry;
+  const uint32_t parent = Parent(node);
+  return Entry(parent == NoNode ? node : parent);
 }
 
 TFolderNodeData TFolderModel::Data(uint32_t node) const {
-  const TFileEntry* base = Nodes[node].Parent == NoNode ? nullptr : PercentBase(node);
-  return {IsFileGroup(node), GroupModified(node), Level(node), base, Nodes[node].Entry};
+  const TFileEntry* base = node == 0 ? nullptr : PercentBase(node);
+  return {IsFileGroup(node), GroupModified(node), Level(node), base, Entry(node)};
 }
 
 uint64_t TFolderModel::SortKey(uint32_t node, int column) const {
@@ -145,7 +186,7 @@ uint64_t TFolderModel::SortKey(uint32_t node, int column) const {
 }
 
 uint64_t TFolderModel::ColumnKey(uint32_t node, int column) const {
-  const TFileEntry& e = *Nodes[node].Entry;
+  const TFileEntry& e = *Entry(node);
   switch (column) {
     case colFolder: return IsFileGroup(node) ? 1 : 0;  // the group after its siblings
     case colPercent:
@@ -162,10 +203,10 @@ uint64_t TFolderModel::ColumnKey(uint32_t node, int column) const {
 int TFolderModel::vstCompareNodes(uint32_t a, uint32_t b, int column) const {
   const uint64_t ka = SortKey(a, column), kb = SortKey(b, column);
   if (ka != kb) return ka > kb ? 1 : -1;
-  return CompareTieBreak(Nodes[a].Entry, Nodes[b].Entry);
+  return CompareTieBreak(Entry(a), Entry(b));
 }
 
-void TFolderModel::SortChildren(uint32_t firstParent, uint32_t endParent, int column, bool descending) {
+void TFolderModel::SortChildren(uint32_t firstInner, uint32_t endInner, int column, bool descending) {
   // Each node's children on their own; the keys are read once into a small array, so that
   // only equal keys touch the entries again.
   std::vector<TNodeSortItem> items;
@@ -174,39 +215,39 @@ void TFolderModel::SortChildren(uint32_t firstParent, uint32_t endParent, int co
     if (x.Then != y.Then) return x.Then < y.Then;
     return CompareTieBreak(x.Entry, y.Entry) < 0;
   };
-  for (uint32_t p = firstParent; p < endParent; ++p) {
-    const uint32_t count = ChildCount(p);
-    uint32_t* first = Children.data() + Nodes[p].FirstChild;
+  for (uint32_t k = firstInner; k < endInner; ++k) {
+    const uint32_t count = Inner[k + 1].FirstChild - Inner[k].FirstChild;
+    uint32_t* first = Children.data() + Inner[k].FirstChild;
     if (count > 1) {
       items.clear();
       for (uint32_t i = 0; i < count; ++i)
         items.push_back({SortKey(first[i], column), KeysByNode.empty() ? 0 : ColumnKey(first[i], colSize),
-                         Nodes[first[i]].Entry, first[i]});
+                         Entry(first[i]), first[i]});
       if (descending)
         std::sort(items.begin(), items.end(),
                   [&](const TNodeSortItem& x, const TNodeSortItem& y) { return before(y, x); });
       else std::sort(items.begin(), items.end(), before);
       for (uint32_t i = 0; i < count; ++i) first[i] = items[i].Node;
     }
-    for (uint32_t i = 0; i < count; ++i) Nodes[first[i]].Row = i;
+    for (uint32_t i = 0; i < count; ++i) Slots[first[i]] = Inner[k].FirstChild + i;
   }
 }
 
 void TFolderModel::Sort(int column, bool descending) {
   // Parents are independent: a few threads share them, each a run of parents holding about an
   // equal part of the children.
-  const uint32_t n = Count();
-  const unsigned parts = n < SortParallelFrom ? 1 : std::min(NodeSortThreads, std::max(1u, AvailableCpus()));
+  const uint32_t inner = Inner.empty() ? 0 : static_cast<uint32_t>(Inner.size() - 1);
+  const unsigned parts = Count() < SortParallelFrom ? 1 : std::min(NodeSortThreads, std::max(1u, AvailableCpus()));
   std::vector<std::thread> threads;
   uint32_t from = 0;
   for (unsigned part = 1; part < parts; ++part) {
     const uint64_t share = uint64_t(Children.size()) * part / parts;
     uint32_t to = from;
-    while (to < n && Nodes[to].FirstChild < share) ++to;
+    while (to < inner && Inner[to].FirstChild < share) ++to;
     threads.emplace_back([this, from, to, column, descending] { SortChildren(from, to, column, descending); });
     from = to;
   }
-  SortChildren(from, n, column, descending);
+  SortChildren(from, inner, column, descending);
   for (std::thread& t : threads) t.join();
   SortedColumn = column;
   SortedDescending = descending;
@@ -220,8 +261,9 @@ void TFolderModel::SortByKeys(std::span<const uint64_t> keys, int column, bool d
 }
 
 size_t TFolderModel::Bytes() const {
-  return Nodes.capacity() * sizeof(TNode) + Children.capacity() * sizeof(uint32_t) +
-         FileGroupRecords.size() * sizeof(TFileGroupRecord) + FileGroupNodes.capacity() * sizeof(uint32_t);
+  auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
+  return bytes(Codes) + bytes(Pointers) + bytes(Windows) + bytes(Slots) + bytes(Children) + bytes(HasChildren) +
+         bytes(RankBefore) + bytes(Inner) + FileGroupRecords.size() * sizeof(TFileGroupRecord) + bytes(FileGroupNodes);
 }
 
 }  // namespace tarvelo

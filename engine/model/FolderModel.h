@@ -1,13 +1,20 @@
 #pragma once
 // The folder model of a scan's results: the folders and files of the table as nodes in compact
-// arrays, no object per node, 28 bytes per node. A node is a number; its parent, its row among
-// its siblings, its level, its entry and its children are found in O(1). Built once per scan
+// arrays, no object per node, about 12 bytes per node: its entry as a 32-bit code, its slot in
+// the array of every node's children (grouped by parent) and the node in that slot. Only nodes
+// with children (folders and file groups, a small share) hold their parent, where their
+// children begin, their level and the group mark. A leaf's parent is the one whose children
+// hold its slot (a binary search among the nodes with children), its row the slot's distance
+// from their first, its level its parent's plus one. A node is a number. Built once per scan
 // from the tree-ordered file table (on the scan's thread) and kept beside the table; every view
 // of the folders (the tree first) reads this one model. A folder with many files holds them
 // in a file group node of their own, as the tree shows them. Plain C++, no Qt: it can be built
 // and sorted away from the GUI thread.
+#include "EntryCodes.h"
 #include "FileTable.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <span>
@@ -51,22 +58,38 @@ public:
 
   // LoadTree's node build (the iterative form of AddChildNodes) from entries in tree order;
   // root is the table's root folder (record 5), or null: then there are no nodes. Clears every
-  // entry's Deleted mark that gets a node.
-  void Build(const TEntryList& entries, TFileEntry* root);
+  // entry's Deleted mark that gets a node. codeWindows: fewer entry code windows than the codes
+  // can tell apart (tests of the pointers kept beyond them).
+  void Build(const TEntryList& entries, TFileEntry* root, uint32_t codeWindows = TEntryCodes::MaxWindows);
   // Forgets the nodes (the group records stay until FreeFileGroups).
   void Clear();
   // Releases the group records and clears both group lists.
   void FreeFileGroups();
 
-  uint32_t Count() const { return Nodes.empty() ? 0 : static_cast<uint32_t>(Nodes.size() - 1); }
-  bool Empty() const { return Nodes.empty(); }
-  uint32_t Parent(uint32_t node) const { return Nodes[node].Parent; }
-  uint32_t Row(uint32_t node) const { return Nodes[node].Row; }
-  uint32_t ChildCount(uint32_t node) const { return Nodes[node + 1].FirstChild - Nodes[node].FirstChild; }
-  uint32_t Child(uint32_t node, uint32_t row) const { return Children[Nodes[node].FirstChild + row]; }
-  TFileEntry* Entry(uint32_t node) const { return Nodes[node].Entry; }
-  bool IsFileGroup(uint32_t node) const { return Nodes[node].Level & GroupBit; }
-  int32_t Level(uint32_t node) const { return static_cast<int32_t>(Nodes[node].Level & ~GroupBit); }
+  uint32_t Count() const { return NodeCount; }
+  bool Empty() const { return NodeCount == 0; }
+  uint32_t Parent(uint32_t node) const {
+    if (node == 0) return NoNode;
+    const uint32_t k = InnerOf(node);
+    return k != NoNode ? Inner[k].Parent : Inner[InnerHolding(Slots[node])].Node;
+  }
+  uint32_t Row(uint32_t node) const {
+    if (node == 0) return 0;
+    const uint32_t k = InnerOf(node);
+    const uint32_t parent = k != NoNode ? InnerOf(Inner[k].Parent) : InnerHolding(Slots[node]);
+    return Slots[node] - Inner[parent].FirstChild;
+  }
+  uint32_t ChildCount(uint32_t node) const {
+    const uint32_t k = InnerOf(node);
+    return k == NoNode ? 0 : Inner[k + 1].FirstChild - Inner[k].FirstChild;
+  }
+  uint32_t Child(uint32_t node, uint32_t row) const { return Children[Inner[InnerOf(node)].FirstChild + row]; }
+  TFileEntry* Entry(uint32_t node) const { return Pointers.empty() ? Decode(Codes[node]) : Pointers[node]; }
+  bool IsFileGroup(uint32_t node) const {
+    const uint32_t k = InnerOf(node);
+    return k != NoNode && (Inner[k].Level & GroupBit);
+  }
+  int32_t Level(uint32_t node) const;
   double GroupModified(uint32_t node) const;
   TFolderNodeData Data(uint32_t node) const;
   // The entry whose total is 100 % for node: its parent's entry, for the root its own.
@@ -94,21 +117,48 @@ public:
 
 private:
   static constexpr uint32_t GroupBit = 0x80000000u;
-  struct TNode {
-    TFileEntry* Entry;
-    uint32_t Parent;
-    uint32_t Row;
-    uint32_t FirstChild;  // in Children; the children end where the next node's begin
+  // A node with children.
+  struct TInner {
+    uint32_t FirstChild;  // in Children; the children end where the next one's begin
     uint32_t Level;       // with GroupBit for a file group node
+    uint32_t Node;
+    uint32_t Parent;
   };
-  uint32_t AddNode(TFileEntry* entry, uint32_t parent, int32_t level, bool group);
-  void LinkChildren();
+  struct TBuildFrame;
+  uint32_t AddNode(TFileEntry* entry, uint32_t parent);
+  void KeepPointers();
+  void LinkChildren(const std::vector<uint32_t>& groups);
+  // The node's place among the nodes with children, or NoNode for a leaf.
+  uint32_t InnerOf(uint32_t node) const {
+    const uint64_t word = HasChildren[node >> 6], bit = uint64_t(1) << (node & 63);
+    return word & bit ? RankBefore[node >> 6] + static_cast<uint32_t>(std::popcount(word & (bit - 1))) : NoNode;
+  }
+  // The node with children whose children hold slot: every such node has at least one, so
+  // their first slots rise strictly.
+  uint32_t InnerHolding(uint32_t slot) const {
+    const auto after = std::upper_bound(Inner.begin(), Inner.end(), slot,
+                                        [](uint32_t s, const TInner& in) { return s < in.FirstChild; });
+    return static_cast<uint32_t>(after - Inner.begin()) - 1;
+  }
+  TFileEntry* Decode(uint32_t code) const {
+    constexpr uint32_t stepMask = (uint32_t(1) << TEntryCodes::StepBits) - 1;
+    return reinterpret_cast<TFileEntry*>(Windows[code >> TEntryCodes::StepBits] + (uintptr_t(code & stepMask) << 3));
+  }
   uint64_t SortKey(uint32_t node, int column) const;
   uint64_t ColumnKey(uint32_t node, int column) const;
-  void SortChildren(uint32_t firstParent, uint32_t endParent, int column, bool descending);
+  void SortChildren(uint32_t firstInner, uint32_t endInner, int column, bool descending);
 
-  std::vector<TNode> Nodes;  // one more at the end, holding the end of the last children
+  uint32_t NodeCount = 0;
+  // Each node's entry: as codes while every entry has one, else as pointers (Codes then empty).
+  std::vector<uint32_t> Codes;
+  std::vector<TFileEntry*> Pointers;
+  std::vector<uintptr_t> Windows;  // the codes' windows
+  std::vector<uint32_t> Slots;     // each node's place in Children (its parent's during Build)
   std::vector<uint32_t> Children;
+  std::vector<uint64_t> HasChildren;  // a bit per node
+  std::vector<uint32_t> RankBefore;   // per word of HasChildren: the nodes with children before it
+  std::vector<TInner> Inner;          // one more at the end, holding the end of the last children
+  TEntryCodes* BuildCodes = nullptr;  // during Build only
   int SortedColumn = -1;
   bool SortedDescending = false;
   std::span<const uint64_t> KeysByNode;  // set during SortByKeys only

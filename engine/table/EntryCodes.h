@@ -35,6 +35,8 @@ public:
     return Fits;
   }
   bool AllFit() const { return Fits; }
+  // Each window's start, by window number: what Decode needs, for a copy of it.
+  const std::vector<uintptr_t>& WindowStarts() const { return Windows; }
 
   // Only for admitted entries, while all fit.
   uint32_t Encode(const TFileEntry* e) {
