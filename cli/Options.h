@@ -33,6 +33,7 @@ struct TOptions {
   int Height = 1000;
   std::string Root;   // treemap: the folder shown, a path as the scan prints it; empty: the root
   TScanOptions Scan;  // --one-file-system, --exclude PATTERN (repeatable)
+  bool SizesOnDisk = false;  // --size disk
 };
 
 // Parses argv; on bad usage returns nothing and fills error.

@@ -15,6 +15,7 @@ public:
   void Add(const TListingEntry& e) override {
     TListedItem item;
     item.Size = e.Size;
+    item.DiskSize = e.DiskSize;
     item.Modified = FileTimeToDateTime(e.FileTime);
     item.Attributes = e.Attributes;
     item.NameStart = static_cast<uint32_t>(Listing.Names.size());

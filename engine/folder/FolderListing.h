@@ -23,6 +23,7 @@ enum class TLeftOut : uint8_t {
 
 struct TListedItem {
   uint64_t Size = 0;
+  uint64_t DiskSize = 0;
   double Modified = 0;
   uint32_t Attributes = 0;
   uint32_t NameStart = 0;  // in TFolderListing::Names

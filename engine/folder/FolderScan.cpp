@@ -157,7 +157,9 @@ TFileEntry* TFolderWalk::AddItem(TFileEntry* folder, const TFolderListing& listi
   fields.Name = listing.Names.data() + item.NameStart;
   fields.NameLength = item.NameLength;
   ++(item.IsFolder ? FoldersSeen : FilesSeen);
-  return Files.AddEntry(fields);
+  TFileEntry* entry = Files.AddEntry(fields);
+  if (Files.CollectDiskSizes && !item.IsFolder) Files.SetDiskSize(entry, item.DiskSize);
+  return entry;
 }
 }  // namespace
 
@@ -178,6 +180,7 @@ void TFolderScan::Fill(TFileTable& table, const std::atomic<bool>& cancelled, co
   table.AllocationUnit = FileSystemBlockSize(Path);
   table.RootIdentity = TRootIdentity::Of(Path);
   TFileEntry* top = table.AddEntry(root);
+  table.DiskSizesKnown = table.CollectDiskSizes;
   const TListingRules rules(StayOnFileSystem, TExclusions(Exclude, LocalPathSeparator));
   TFolderWalk(table, cancelled, onProgress, Path, rules, StatPath(Path).Device).Run(top, 1.0);
   // Another folder at the path now: which one was listed is unknown, so no action may trust it.

@@ -36,6 +36,9 @@ struct TFolderTotals {
   uint32_t DirectFolders = 0;
   uint32_t TotalFiles = 0;
   uint32_t TotalFolders = 0;
+  // The total in the measure the entries' sizes are not in (see TFileTable::SizesOnDisk):
+  // filled only for a table with both measures.
+  uint64_t OtherTotalSize = 0;
 };
 
 // The plain form of an entry's fields, which sources fill and the table takes in (AddEntry,

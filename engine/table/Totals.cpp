@@ -127,6 +127,7 @@ void TFileTable::ComputeTotals(bool reset) {
   }
   bool saturated = false;
   if (!SumParentsFirst(Entries, saturated)) SumByWalkingUp(Entries, saturated);
+  if (DiskSizesKnown) SumOtherTotals(saturated);
   TotalsSaturated = saturated;
 }
 
@@ -163,6 +164,7 @@ void TFileTable::ComputeTotalsInTreeOrder() {
     t.TotalFiles += e->TotalFiles();
     t.TotalSize = AddSizes(t.TotalSize, e->TotalSize(), saturated);
   }
+  if (DiskSizesKnown) SumOtherTotals(saturated);
   TotalsSaturated = saturated;
 }
 
