@@ -6,6 +6,7 @@
 #include "FormatSize.h"
 #include "EntryNameText.h"
 #include "RowPainting.h"
+#include "SizeMeasures.h"
 
 namespace tarvelo {
 
@@ -197,7 +198,11 @@ QString TTreeModel::CellText(uint32_t node, int column) const {
   switch (column) {
     case colFolder: return NameText(node);
     case colPercent: return FormatPercent(Share(node));
-    case colSize: return SizeText(e.TotalSize());
+    case colSize:
+    case TreeDiskColumn: {
+      const auto size = SizeInMeasure(Engine, e, column == TreeDiskColumn, group);
+      return size ? SizeText(*size) : QString();
+    }
     case colFiles: return e.IsFolder() ? FormatCount(e.TotalFiles()) : QString();
     case colModified: return FormatModified(group ? Nodes().GroupModified(node) : e.Modified);
     case colAttributes: return group || !e.Parent ? QString() : AttributeLetters(e.Attributes);
