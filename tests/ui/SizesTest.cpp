@@ -1,0 +1,106 @@
+// Options > Sizes through the real window: on disk, a sparse file that is large by its length
+// but takes nothing gives way in the sort and the bars to a small file that takes its blocks;
+// the choice is kept in the settings file and the next window scans with it.
+#include "ColumnTable.h"
+#include "ScanFixture.h"
+
+#include <QHeaderView>
+
+using namespace tarvelo;
+
+namespace {
+
+// The root's children as the tree shows them, top to bottom: name and share of the parent.
+QList<QPair<QString, double>> RootChildren(const TTestWindow& window) {
+  TTreeModel* model = window.TreeModel();
+  const QModelIndex root = model->RootIndex();
+  QList<QPair<QString, double>> rows;
+  for (int row = 0; row < model->rowCount(root); ++row) {
+    const uint32_t node = model->NodeOf(model->index(row, 0, root));
+    rows.append({model->NameText(node), model->Share(node)});
+  }
+  return rows;
+}
+
+uint32_t ChildNamed(const TTestWindow& window, const QString& name) {
+  TTreeModel* model = window.TreeModel();
+  const QModelIndex root = model->RootIndex();
+  for (int row = 0; row < model->rowCount(root); ++row) {
+    const uint32_t node = model->NodeOf(model->index(row, 0, root));
+    if (model->NameText(node) == name) return node;
+  }
+  return TFolderModel::NoNode;
+}
+
+}  // namespace
+
+class SizesTest : public QObject {
+  Q_OBJECT
+  TWindowFixture Fixture;
+  QTemporaryDir Work;
+
+private slots:
+  void OnDiskChangesTheSortAndTheBars() {
+    const QString tree = Work.filePath(QStringLiteral("tree"));
+    MakeFile(tree, QStringLiteral("sparse/hole"), qint64(1) << 30);  // no block written
+    QDir().mkpath(tree + QStringLiteral("/dense"));
+    QFile dense(tree + QStringLiteral("/dense/data"));
+    QVERIFY(dense.open(QIODevice::WriteOnly));
+    dense.write(QByteArray(256 * 1024, 'x'));
+    dense.close();
+
+    TStartupContext context = Fixture.Context();
+    context.Scan.PickFolder = [tree](QWidget*, const QString&) { return tree; };
+    {
+      auto window = Fixture.Make(context);
+      window->show();
+      QAction* onDisk = window->findChild<QAction*>(QStringLiteral("actSizesOnDisk"));
+      QAction* apparent = window->findChild<QAction*>(QStringLiteral("actSizesApparent"));
+      QVERIFY(onDisk && apparent && apparent->isChecked() && !onDisk->isChecked());
+      ClickScan(*window, FolderItemIndex(window.Scan().cbDrive));
+      QVERIFY(WaitForScan(*window));
+      auto rows = RootChildren(window);
+      QCOMPARE(rows.size(), 2);
+      QCOMPARE(rows[0].first, QStringLiteral("sparse"));
+      QVERIFY2(rows[0].second > 99.9, qPrintable(QString::number(rows[0].second)));
+      QHeaderView* header = window.vst()->header();
+      QVERIFY(header->isSectionHidden(TreeDiskColumn));
+
+      onDisk->trigger();
+      QVERIFY(onDisk->isChecked() && !apparent->isChecked());
+      rows = RootChildren(window);
+      QCOMPARE(rows.size(), 2);
+      QCOMPARE(rows[0].first, QStringLiteral("dense"));
+      QVERIFY2(rows[0].second > 99.0, qPrintable(QString::number(rows[0].second)));
+      QVERIFY2(rows[1].second < 1.0, qPrintable(QString::number(rows[1].second)));
+      // Size keeps the length, Size on Disk beside it shows the space.
+      QVERIFY(!header->isSectionHidden(TreeDiskColumn));
+      QCOMPARE(header->visualIndex(TreeDiskColumn), header->visualIndex(SizeColumn) + 1);
+      TTreeModel* model = window.TreeModel();
+      const uint32_t sparse = ChildNamed(window, QStringLiteral("sparse"));
+      QCOMPARE(model->CellText(sparse, colSize), model->SizeText(uint64_t(1) << 30));
+      QVERIFY(model->CellText(sparse, TreeDiskColumn) != model->CellText(sparse, colSize));
+
+      apparent->trigger();
+      rows = RootChildren(window);
+      QCOMPARE(rows[0].first, QStringLiteral("sparse"));
+      QVERIFY(header->isSectionHidden(TreeDiskColumn));
+      onDisk->trigger();
+      window->close();
+    }
+    const QString ini = Fixture.ReadIni();
+    QVERIFY2(ini.contains(QStringLiteral("actSizesOnDisk_Checked=TRUE")), qPrintable(ini));
+
+    // The next window scans on disk straight away.
+    auto window = Fixture.Make(context);
+    window->show();
+    ClickScan(*window, FolderItemIndex(window.Scan().cbDrive));
+    QVERIFY(WaitForScan(*window));
+    const auto rows = RootChildren(window);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].first, QStringLiteral("dense"));
+  }
+};
+
+QTEST_MAIN(SizesTest)
+#include "SizesTest.moc"
