@@ -34,6 +34,7 @@ struct TOptions {
   std::string Root;   // treemap: the folder shown, a path as the scan prints it; empty: the root
   TScanOptions Scan;  // --one-file-system, --exclude PATTERN (repeatable)
   bool SizesOnDisk = false;  // --size disk
+  bool LinksOnce = false;    // --links once
 };
 
 // Parses argv; on bad usage returns nothing and fills error.

@@ -16,6 +16,8 @@ public:
     TListedItem item;
     item.Size = e.Size;
     item.DiskSize = e.DiskSize;
+    item.LinkDevice = e.LinkDevice;
+    item.LinkInode = e.LinkInode;
     item.Modified = FileTimeToDateTime(e.FileTime);
     item.Attributes = e.Attributes;
     item.NameStart = static_cast<uint32_t>(Listing.Names.size());

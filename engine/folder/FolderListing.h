@@ -24,6 +24,7 @@ enum class TLeftOut : uint8_t {
 struct TListedItem {
   uint64_t Size = 0;
   uint64_t DiskSize = 0;
+  uint64_t LinkDevice = 0, LinkInode = 0;  // of a file with more than one name
   double Modified = 0;
   uint32_t Attributes = 0;
   uint32_t NameStart = 0;  // in TFolderListing::Names

@@ -159,6 +159,7 @@ TFileEntry* TFolderWalk::AddItem(TFileEntry* folder, const TFolderListing& listi
   ++(item.IsFolder ? FoldersSeen : FilesSeen);
   TFileEntry* entry = Files.AddEntry(fields);
   if (Files.CollectDiskSizes && !item.IsFolder) Files.SetDiskSize(entry, item.DiskSize);
+  if (item.LinkInode && Files.CollectLinks) Files.LinkIdentities.emplace(entry, TLinkIdentity{item.LinkDevice, item.LinkInode});
   return entry;
 }
 }  // namespace
@@ -181,6 +182,7 @@ void TFolderScan::Fill(TFileTable& table, const std::atomic<bool>& cancelled, co
   table.RootIdentity = TRootIdentity::Of(Path);
   TFileEntry* top = table.AddEntry(root);
   table.DiskSizesKnown = table.CollectDiskSizes;
+  table.LinksKnown = table.CollectLinks;
   const TListingRules rules(StayOnFileSystem, TExclusions(Exclude, LocalPathSeparator));
   TFolderWalk(table, cancelled, onProgress, Path, rules, StatPath(Path).Device).Run(top, 1.0);
   // Another folder at the path now: which one was listed is unknown, so no action may trust it.

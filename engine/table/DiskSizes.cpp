@@ -34,7 +34,7 @@ void TFileTable::SumOtherTotals(bool& saturated) {
     if (e->HasTotals()) e->Totals().OtherTotalSize = e->IsFolder() ? 0 : Arena.SideValue(e);
   const size_t longest = Entries.size();
   for (TFileEntry* e : Entries) {
-    if (e->IsFolder() || e->Deleted) continue;
+    if (e->IsFolder() || e->Deleted || e->OtherLinkName) continue;
     const uint64_t size = Arena.SideValue(e);
     if (size == 0) continue;
     TFileEntry* a = e->Parent;

@@ -30,13 +30,15 @@ public:
   }
 
   // The side column: one 64-bit value per entry slot, beside the entry chunks, allocated for a
-  // chunk only when a value is first set there (0 until then).
+  // chunk only when a value is first set there (0 until then). An entry made elsewhere (the
+  // views' copies) has none: it reads 0.
   bool HasSide() const { return SideChunks != 0; }
   uint64_t SideValue(const TFileEntry* e) const {
     const size_t chunk = ChunkOf(e);
-    const uint64_t* side = Sides[chunk].get();
+    const uint64_t* side = chunk == NoChunk ? nullptr : Sides[chunk].get();
     return side ? side[Slot(e, chunk)] : 0;
   }
+  // Only for an entry of this arena.
   uint64_t& SideRef(const TFileEntry* e) {
     const size_t chunk = ChunkOf(e);
     std::unique_ptr<uint64_t[]>& side = Sides[chunk];
@@ -58,10 +60,13 @@ private:
                      at);
     Used = 0;
   }
+  static constexpr size_t NoChunk = SIZE_MAX;
   size_t ChunkOf(const TFileEntry* e) const {
     const uintptr_t address = reinterpret_cast<uintptr_t>(e);
     auto after = std::upper_bound(ByAddress.begin(), ByAddress.end(), address,
                                   [](uintptr_t a, const TChunkAt& c) { return a < c.Base; });
+    if (after == ByAddress.begin() || address - std::prev(after)->Base >= ChunkEntries * sizeof(TFileEntry))
+      return NoChunk;
     return std::prev(after)->Index;
   }
   size_t Slot(const TFileEntry* e, size_t chunk) const {

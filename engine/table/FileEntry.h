@@ -111,6 +111,12 @@ private:
   uint8_t WideName : 1 = 0;
   uint8_t WithTotals : 1 = 0;
   uint8_t SelfParent : 1 = 0;
+
+public:
+  // Another name of a file counted at its first name already (hard links counted once).
+  uint8_t OtherLinkName : 1 = 0;
+
+private:
   uint16_t ParentSequence = 0;
 
 public:

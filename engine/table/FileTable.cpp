@@ -18,6 +18,8 @@ void TFileTable::ClearTable() {
   NotScannedFolders = 0;
   ExcludedItems = 0;
   OtherFileSystems.clear();
+  LinksKnown = false;
+  LinkIdentities.clear();
   DiskSizesKnown = false;
   OnDisk = false;
 }

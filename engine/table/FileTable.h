@@ -23,6 +23,12 @@ namespace tarvelo {
 
 using TEntryList = std::vector<TFileEntry*>;
 
+// What identifies a file among its names: a folder scan's device and inode.
+struct TLinkIdentity {
+  uint64_t Device = 0, Inode = 0;
+  bool operator==(const TLinkIdentity&) const = default;
+};
+
 class TFileTable {
 public:
   TFileTable() = default;
@@ -106,6 +112,15 @@ public:
   // Puts the entries' sizes into the measure asked for, with their totals; false (nothing
   // changed) when on disk is asked for and the source gave no sizes on disk.
   bool MeasureSizes(bool onDisk);
+
+  // Hard links (LinkNames.cpp). Folder scans keep what identifies a file of several names when
+  // CollectLinks is set before Fill (MFT tables know it by their record numbers).
+  bool CollectLinks = false;
+  bool LinksKnown = false;  // set by the source, cleared by ClearTable
+  std::unordered_map<const TFileEntry*, TLinkIdentity> LinkIdentities;  // of the files of several names
+  // Marks each name of a file but its first in tree order (by name) as OtherLinkName, which
+  // the totals then pass over; false (nothing marked) for a table that does not know its links.
+  bool CountLinksOnce();
 
   // What the source that filled the table says about its entries.
   char16_t PathSeparator = u'\\';

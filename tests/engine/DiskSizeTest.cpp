@@ -39,9 +39,9 @@ protected:
 
   // What du says a folder holds, less the folders' own blocks (the table counts files only),
   // every name of a hard link counted.
-  uint64_t DuFiles(const std::string& relative, bool onDisk) const {
+  uint64_t DuFiles(const std::string& relative, bool onDisk, bool linksOnce = false) const {
     const std::string p = Quote(Root.string() + relative);
-    const std::string du = onDisk ? "du -B1 -s -l " : "du -b -s -l ";
+    const std::string du = std::string(onDisk ? "du -B1 -s " : "du -b -s ") + (linksOnce ? "" : "-l ");
     const std::string own = onDisk ? "find " + p + " -type d -printf '%b\\n' | awk '{s+=$1*512} END {print s}'"
                                    : "find " + p + " -type d -printf '%s\\n' | awk '{s+=$1} END {print s}'";
     const TRun total = RunShell(du + p + " | cut -f1"), folders = RunShell(own);
@@ -89,6 +89,34 @@ TEST_F(TSizesTree, FolderTotalsInBothMeasuresMatchDu) {
     EXPECT_GE(table.DiskSize(paths.at("/b/prealloc")), uint64_t(1) << 20);
     EXPECT_EQ(table.DiskSize(paths.at("/b/empty")), 0u);
   }
+}
+
+// Links counted once: the four names of one file count at the first, as du counts them in one
+// walk; the table of the whole tree against du -s of its root, in both measures.
+TEST_F(TSizesTree, LinksOnceMatchDu) {
+  auto engine = TNTFS_FILES::CreateForFolder(ToUtf16(Root.string()));
+  engine->CollectDiskSizes = true;
+  engine->CollectLinks = true;
+  engine->Scan();
+  ASSERT_FALSE(engine->Failed) << engine->ErrorMessage;
+  engine->ComputeTotals(false);
+  ASSERT_TRUE(engine->CountLinksOnce());
+  auto paths = ByPath(*engine, Root);
+  const TFileEntry* root = paths.at("");
+  EXPECT_EQ(engine->ApparentSize(root), DuFiles("", false, true));
+  EXPECT_EQ(engine->DiskSize(root), DuFiles("", true, true));
+  ASSERT_TRUE(engine->MeasureSizes(true));
+  EXPECT_EQ(root->TotalSize(), DuFiles("", true, true));
+  // The first name by name in tree order holds the size; the others are marked.
+  EXPECT_FALSE(paths.at("/a/linked")->OtherLinkName);
+  for (const char* other : {"/b/l2", "/c/l3", "/c/l4"}) EXPECT_TRUE(paths.at(other)->OtherLinkName) << other;
+  EXPECT_EQ(engine->DiskSize(paths.at("/c")), 0u);
+  EXPECT_EQ(engine->DiskSize(paths.at("/c/l3")), engine->DiskSize(paths.at("/a/linked")));
+
+  // Without the request, a folder scan does not know its links.
+  auto each = Scan(true);
+  EXPECT_FALSE(each->CountLinksOnce());
+  EXPECT_EQ(each->DiskSize(ByPath(*each, Root).at("")), DuFiles("", true, false));
 }
 
 TEST_F(TSizesTree, WithoutTheRequestTheTableHasOneMeasure) {
