@@ -81,3 +81,37 @@ TEST(MftDiskSize, AllocatedCompressedResidentAndElsewhere) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file of one record with names in two folders: each name is an entry; counted once, the
+// first folder by name holds it.
+TEST(MftDiskSize, HardLinksOnceByRecord) {
+  auto records = SystemRecords();
+  records.push_back(FolderRecord(5, u"b"));  // 24
+  records.push_back(FolderRecord(5, u"a"));  // 25
+  records.push_back(TRecordBuilder(1)
+                        .StandardInfo(SampleFileTime, 0x20)
+                        .FileName(Ref(24), u"two")
+                        .FileName(Ref(25), u"one")
+                        .NonResidentData(10000)
+                        .Build());
+  auto engine = TNTFS_FILES::CreateForFile(WriteDump("links.MFT", records).string());
+  engine->Scan();
+  ASSERT_FALSE(engine->Failed) << engine->ErrorMessage;
+  engine->ComputeTotals(false);
+  const TFileEntry* a = engine->Directories.Find(25);
+  const TFileEntry* b = engine->Directories.Find(24);
+  const TFileEntry* root = engine->Directories.Find(5);
+  ASSERT_TRUE(a && b && root);
+  const uint64_t each = root->TotalSize();
+  EXPECT_EQ(a->TotalSize(), 10000u);
+  EXPECT_EQ(b->TotalSize(), 10000u);
+  ASSERT_TRUE(engine->CountLinksOnce());
+  EXPECT_EQ(a->TotalSize(), 10000u);
+  EXPECT_EQ(b->TotalSize(), 0u);
+  EXPECT_EQ(root->TotalSize(), each - 10000);
+  EXPECT_EQ(b->TotalFiles(), 1u);  // the name is still there
+}
+
+}  // namespace
