@@ -121,6 +121,8 @@ public:
   // Marks each name of a file but its first in tree order (by name) as OtherLinkName, which
   // the totals then pass over; false (nothing marked) for a table that does not know its links.
   bool CountLinksOnce();
+  // Every name counted again, the marks taken off.
+  void CountLinksEach();
 
   // What the source that filled the table says about its entries.
   char16_t PathSeparator = u'\\';

@@ -33,4 +33,13 @@ bool TFileTable::CountLinksOnce() {
   return true;
 }
 
+void TFileTable::CountLinksEach() {
+  bool marked = false;
+  for (TFileEntry* e : Entries) {
+    marked = marked || e->OtherLinkName;
+    e->OtherLinkName = 0;
+  }
+  if (marked) ComputeTotals(true);
+}
+
 }  // namespace tarvelo

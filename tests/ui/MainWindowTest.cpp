@@ -114,7 +114,7 @@ private slots:
              QStringList({"Display Dynamic values", "Display Byte values", "Display KB values", "Display MB values",
                           "Display GB values", "-", "File manager context menu", "Always Run as Administrator", "-",
                           "Show Treemap F9", "Show Free Space in Treemap", "-", "Stay on one file system",
-                          "Exclusions...", "-", "Sizes"}));
+                          "Exclusions...", "-", "Sizes", "Count hard links once"}));
   }
 
   void ViewColumns() {

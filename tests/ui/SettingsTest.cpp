@@ -89,7 +89,8 @@ private slots:
              << "rbMatchPath_Checked"
              << "actStayOnFileSystem_Checked"
              << "actSizesApparent_Checked"
-             << "actSizesOnDisk_Checked";
+             << "actSizesOnDisk_Checked"
+             << "actLinksOnce_Checked";
     QVERIFY(ini.startsWith("[frmTarveloMain]\n"));
     QCOMPARE(KeysOf(ini), expected);
     QCOMPARE(ValueOf(ini, "FormVersion"), QStringLiteral("0"));

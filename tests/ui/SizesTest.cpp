@@ -5,6 +5,7 @@
 #include "ScanFixture.h"
 
 #include <QHeaderView>
+#include <unistd.h>
 
 using namespace tarvelo;
 
@@ -99,6 +100,39 @@ private slots:
     const auto rows = RootChildren(window);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].first, QStringLiteral("dense"));
+  }
+
+  // Options > Count hard links once: the second folder of a file's names holds nothing, and
+  // the name there says it is a hard link.
+  void LinksOnceMarksTheOtherNames() {
+    const QString tree = Work.filePath(QStringLiteral("links"));
+    MakeFile(tree, QStringLiteral("a/first"), 5000);
+    QDir().mkpath(tree + QStringLiteral("/b"));
+    QVERIFY(::link(PathBytes(tree + QStringLiteral("/a/first")).c_str(),
+                   PathBytes(tree + QStringLiteral("/b/second")).c_str()) == 0);
+    TStartupContext context = Fixture.Context();
+    context.Scan.PickFolder = [tree](QWidget*, const QString&) { return tree; };
+    auto window = Fixture.Make(context);
+    window->show();
+    window->findChild<QAction*>(QStringLiteral("actSizesApparent"))->trigger();  // the first test left on disk
+    ClickScan(*window, FolderItemIndex(window.Scan().cbDrive));
+    QVERIFY(WaitForScan(*window));
+    TTreeModel* model = window.TreeModel();
+    QCOMPARE(model->Nodes().Entry(0)->TotalSize(), 10000ull);
+    QAction* once = window->findChild<QAction*>(QStringLiteral("actLinksOnce"));
+    QVERIFY(once && !once->isChecked());
+    once->trigger();
+    QCOMPARE(model->Nodes().Entry(0)->TotalSize(), 5000ull);
+    const uint32_t b = ChildNamed(window, QStringLiteral("b"));
+    QVERIFY(b != TFolderModel::NoNode);
+    QCOMPARE(model->Nodes().Entry(b)->TotalSize(), 0ull);
+    const TFileEntry* second = nullptr;
+    for (const TFileEntry* e : window.Scanner().Engine()->Entries)
+      if (e->NameView().ToU16String() == u"second") second = e;
+    QVERIFY(second && second->OtherLinkName);
+    QVERIFY(window.FilesModel()->CellText(second, FileAttributesColumn).endsWith(QStringLiteral("hard link")));
+    once->trigger();
+    QCOMPARE(model->Nodes().Entry(0)->TotalSize(), 10000ull);
   }
 };
 

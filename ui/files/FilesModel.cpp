@@ -49,7 +49,9 @@ QString TFilesModel::CellText(const TFileEntry* e, int column) const {
       return SizeText ? SizeText(*size) : FormatCount(*size);
     }
     case 3: return FormatModified(e->Modified);
-    case 4: return AttributeLetters(e->Attributes);
+    case 4:
+      return e->OtherLinkName ? AttributeLetters(e->Attributes) + QStringLiteral(" hard link")
+                              : AttributeLetters(e->Attributes);
     case FileChangeColumn:
       return ChangeText(
           ChangeOf(e).Bytes, SizeText ? SizeText : [](uint64_t b) { return FormatCount(b); });

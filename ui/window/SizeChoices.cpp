@@ -17,6 +17,9 @@ TSizeChoices::TSizeChoices(QWidget* window, QMenu* options) : QObject(window) {
   actSizesApparent = add("actSizesApparent", QStringLiteral("Apparent"));
   actSizesOnDisk = add("actSizesOnDisk", QStringLiteral("On Disk"));
   actSizesApparent->setChecked(true);
+  actLinksOnce = options->addAction(QStringLiteral("Count hard links once"));
+  actLinksOnce->setObjectName(QStringLiteral("actLinksOnce"));
+  actLinksOnce->setCheckable(true);
 }
 
 }  // namespace tarvelo

@@ -18,6 +18,7 @@ public:
 
   QAction* actSizesApparent;
   QAction* actSizesOnDisk;
+  QAction* actLinksOnce;  // Count hard links once
 };
 
 }  // namespace tarvelo

@@ -16,6 +16,23 @@ void TScanController::MeasureSizes(bool onDisk) {
     Scan.lblStatus->setText(QStringLiteral("These results have no sizes on disk: scan again for them"));
     return;
   }
+  RebuildTree([this, onDisk] { ScanEngine->MeasureSizes(onDisk); });
+}
+
+void TScanController::CountLinks(bool once) {
+  LinksOnce = once;
+  if (!ScanEngine || !ResultsReady || ScanJob->Running()) return;
+  if (once && !ScanEngine->NumberedByRecord && !ScanEngine->LinksKnown) {
+    Scan.lblStatus->setText(QStringLiteral("These results do not tell which names are links of one file"));
+    return;
+  }
+  RebuildTree([this, once] {
+    if (once) ScanEngine->CountLinksOnce();
+    else ScanEngine->CountLinksEach();
+  });
+}
+
+void TScanController::RebuildTree(const std::function<void()>& change) {
   // The tree's model holds the sibling order by size: it is built again, as after a scan, once
   // everything that points into it has let go.
   TFileEntry* root = RootEntry;
@@ -23,7 +40,7 @@ void TScanController::MeasureSizes(bool onDisk) {
   W.TreeModel->Clear();
   ResultsReady = false;
   FolderModel.reset();
-  ScanEngine->MeasureSizes(onDisk);
+  change();
   SortTreeOrder(ScanEngine->Entries);
   const QHeaderView* header = W.vst->header();
   FolderModel = std::make_unique<TFolderModel>();

@@ -74,7 +74,8 @@ void TfrmTarveloMain::FormCreate() {
       {this,
        {a.actDisplayBytes, a.actDisplayDynamic, a.actDisplayGB, a.actDisplayKB, a.actDisplayMB, a.actWindowsContextMenu,
         a.actRunAsAdmin, a.actShowTreemap, a.actShowFreeSpace, Warning.cbDontShowWarning, Search.rbMatchFilename,
-        Search.rbMatchPath, Choices->actStayOnFileSystem, Sizes->actSizesApparent, Sizes->actSizesOnDisk},
+        Search.rbMatchPath, Choices->actStayOnFileSystem, Sizes->actSizesApparent, Sizes->actSizesOnDisk,
+        Sizes->actLinksOnce},
        vst,
        vstFiles,
        Search.cbMaxFiles,
@@ -87,6 +88,7 @@ void TfrmTarveloMain::FormCreate() {
     ShowDiskColumns(onDisk);
     Scanner->MeasureSizes(onDisk);
   });
+  connect(Sizes->actLinksOnce, &QAction::toggled, Scanner.get(), &TScanController::CountLinks);
   ConnectHandlers();
 }
 
