@@ -27,10 +27,11 @@ constexpr const char* UnendedString = "the file ends early, inside the string th
 bool IsSpace(int c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 // The keys of an info object that the table takes; every other one is skipped.
-enum class TKey { Other, Name, Asize, Dsize, Mtime, NotRegular, ReadError, Excluded };
+enum class TKey { Other, Name, Asize, Dsize, Ino, Mtime, NotRegular, ReadError, Excluded };
 
 TKey KeyOf(std::string_view key) {
   switch (key.size()) {
+    case 3: return key == "ino" ? TKey::Ino : TKey::Other;
     case 4: return key == "name" ? TKey::Name : TKey::Other;
     case 5:
       return key == "asize"   ? TKey::Asize
@@ -92,6 +93,7 @@ struct TInfo {
   bool HasName = false;
   uint64_t Size = 0;
   uint64_t DiskSize = 0;
+  uint64_t Inode = 0;  // of a file of several names
   bool HasTime = false;
   int64_t Time = 0;
   bool NotRegular = false;
@@ -101,7 +103,7 @@ struct TInfo {
   void Clear() {  // keeps the name's storage
     Name.clear();
     HasName = HasTime = NotRegular = ReadError = Excluded = false;
-    Size = DiskSize = 0;
+    Size = DiskSize = Inode = 0;
     Time = 0;
   }
 };
@@ -388,6 +390,11 @@ void TNcduReader::ReadInfo(TInfo& info, bool root) {
         case TKey::Name: ReadName(info, root); break;
         case TKey::Asize: info.Size = ReadUnsigned("asize", INT64_MAX); break;
         case TKey::Dsize: info.DiskSize = ReadUnsigned("dsize", INT64_MAX); break;
+        case TKey::Ino:
+          // Read only when links are asked for: exports that other tools wrote may hold any value.
+          if (Files.CollectLinks) info.Inode = ReadUnsigned("ino", UINT64_MAX);
+          else SkipValue();
+          break;
         case TKey::Mtime:
           info.Time = ReadSigned("mtime");
           info.HasTime = true;
@@ -429,6 +436,7 @@ TFileEntry* TNcduReader::Add(TFileEntry* parent, const TInfo& info, bool folder)
   if (info.Excluded) ++Files.ExcludedItems;
   TFileEntry* entry = Files.AddEntry(fields);
   if (Files.CollectDiskSizes && !folder && !info.Excluded) Files.SetDiskSize(entry, info.DiskSize);
+  if (Files.CollectLinks && !folder && info.Inode) Files.LinkIdentities.emplace(entry, TLinkIdentity{0, info.Inode});
   return entry;
 }
 
@@ -520,6 +528,7 @@ TNcduImport::~TNcduImport() = default;
 void TNcduImport::Fill(TFileTable& table, const std::atomic<bool>& cancelled, const TProgressEvent& onProgress) {
   table.PathSeparator = u'/';
   table.DiskSizesKnown = table.CollectDiskSizes;
+  table.LinksKnown = table.CollectLinks;
   // The file is read once: it is closed however the import ends.
   const std::unique_ptr<TReadOnlyFile> file = std::move(File);
   if (!file) throw TEngineError("The scan source is not open");

@@ -175,3 +175,43 @@ TEST_F(TSizesTree, CliSizeDiskSumsAndSortsOnDisk) {
 }
 
 }  // namespace
+
+namespace {
+
+// An ncdu export's ino tells the names of one file: counted once on request, each otherwise;
+// without the request the field is not read at all (any value passes, as before).
+TEST(NcduLinks, InoNamesOneFile) {
+  const fs::path json = fs::temp_directory_path() / ("tarvelo-links-" + std::to_string(::getpid()) + ".json");
+  WriteAll(json, "[1,2,{\"progname\":\"t\",\"progver\":\"1\",\"timestamp\":0},\n"
+                 "[{\"name\":\"/r\"},[{\"name\":\"a\"},{\"name\":\"x\",\"asize\":700,\"ino\":42,\"nlink\":2}],"
+                 "[{\"name\":\"b\"},{\"name\":\"y\",\"asize\":700,\"ino\":42,\"nlink\":2},"
+                 "{\"name\":\"z\",\"asize\":5,\"ino\":-1.5}]]]\n");
+  for (bool once : {false, true}) {
+    SCOPED_TRACE(once ? "once" : "each");
+    auto engine = TNTFS_FILES::CreateForNcdu(json.string());
+    engine->CollectLinks = once;
+    engine->Scan();
+    if (once) {
+      // The odd ino of z is read now, and refused.
+      EXPECT_TRUE(engine->Failed);
+      continue;
+    }
+    ASSERT_FALSE(engine->Failed) << engine->ErrorMessage;
+    engine->ComputeTotals(false);
+    EXPECT_EQ(engine->Directories.Find(5)->TotalSize(), 1405u);
+  }
+  WriteAll(json, "[1,2,{\"progname\":\"t\",\"progver\":\"1\",\"timestamp\":0},\n"
+                 "[{\"name\":\"/r\"},[{\"name\":\"a\"},{\"name\":\"x\",\"asize\":700,\"ino\":42,\"nlink\":2}],"
+                 "[{\"name\":\"b\"},{\"name\":\"y\",\"asize\":700,\"ino\":42,\"nlink\":2},"
+                 "{\"name\":\"z\",\"asize\":5,\"ino\":43}]]]\n");
+  auto engine = TNTFS_FILES::CreateForNcdu(json.string());
+  engine->CollectLinks = true;
+  engine->Scan();
+  fs::remove(json);
+  ASSERT_FALSE(engine->Failed) << engine->ErrorMessage;
+  engine->ComputeTotals(false);
+  ASSERT_TRUE(engine->CountLinksOnce());
+  EXPECT_EQ(engine->Directories.Find(5)->TotalSize(), 705u);
+}
+
+}  // namespace
