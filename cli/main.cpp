@@ -64,8 +64,7 @@ std::unique_ptr<TNTFS_FILES> RunScan(const std::string& source, const TOptions& 
     WriteText(stderr, "tarvelo-cli: " + std::to_string(n) + (n == 1 ? " folder" : " folders") + " could not be read\n");
   WriteLeftOut(stderr, *engine);
   if (!options.SizesOnDisk) engine->ComputeTotals(false);
-  else if (!engine->MeasureSizes(true))
-    throw TEngineError("Error: " + source + " gives no sizes on disk");
+  else if (!engine->MeasureSizes(true)) throw TEngineError("Error: " + source + " gives no sizes on disk");
   if (options.LinksOnce && !engine->CountLinksOnce())
     throw TEngineError("Error: " + source + " does not tell which names are links of one file");
   if (engine->TotalsSaturated)

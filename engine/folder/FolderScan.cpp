@@ -159,7 +159,8 @@ TFileEntry* TFolderWalk::AddItem(TFileEntry* folder, const TFolderListing& listi
   ++(item.IsFolder ? FoldersSeen : FilesSeen);
   TFileEntry* entry = Files.AddEntry(fields);
   if (Files.CollectDiskSizes && !item.IsFolder) Files.SetDiskSize(entry, item.DiskSize);
-  if (item.LinkInode && Files.CollectLinks) Files.LinkIdentities.emplace(entry, TLinkIdentity{item.LinkDevice, item.LinkInode});
+  if (item.LinkInode && Files.CollectLinks)
+    Files.LinkIdentities.emplace(entry, TLinkIdentity{item.LinkDevice, item.LinkInode});
   return entry;
 }
 }  // namespace

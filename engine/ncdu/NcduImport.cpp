@@ -34,10 +34,7 @@ TKey KeyOf(std::string_view key) {
     case 3: return key == "ino" ? TKey::Ino : TKey::Other;
     case 4: return key == "name" ? TKey::Name : TKey::Other;
     case 5:
-      return key == "asize"   ? TKey::Asize
-             : key == "dsize" ? TKey::Dsize
-             : key == "mtime" ? TKey::Mtime
-                              : TKey::Other;
+      return key == "asize" ? TKey::Asize : key == "dsize" ? TKey::Dsize : key == "mtime" ? TKey::Mtime : TKey::Other;
     case 6: return key == "notreg" ? TKey::NotRegular : TKey::Other;
     case 8: return key == "excluded" ? TKey::Excluded : TKey::Other;
     case 10: return key == "read_error" ? TKey::ReadError : TKey::Other;

@@ -116,8 +116,10 @@ public:
   // Hard links (LinkNames.cpp). Folder scans keep what identifies a file of several names when
   // CollectLinks is set before Fill (MFT tables know it by their record numbers).
   bool CollectLinks = false;
-  bool LinksKnown = false;  // set by the source, cleared by ClearTable
-  std::unordered_map<const TFileEntry*, TLinkIdentity> LinkIdentities;  // of the files of several names
+  // Set by the source, cleared by ClearTable.
+  bool LinksKnown = false;
+  // Of the files of several names only.
+  std::unordered_map<const TFileEntry*, TLinkIdentity> LinkIdentities;
   // Marks each name of a file but its first in tree order (by name) as OtherLinkName, which
   // the totals then pass over; false (nothing marked) for a table that does not know its links.
   bool CountLinksOnce();

@@ -9,7 +9,9 @@ namespace tarvelo {
 
 namespace {
 struct THashLink {
-  size_t operator()(const TLinkIdentity& l) const { return std::hash<uint64_t>()(l.Inode * 0x9E3779B97F4A7C15ull ^ l.Device); }
+  size_t operator()(const TLinkIdentity& l) const {
+    return std::hash<uint64_t>()(l.Inode * 0x9E3779B97F4A7C15ull ^ l.Device);
+  }
 };
 }  // namespace
 

@@ -158,7 +158,8 @@ TEST_F(TSizesTree, NcduExportCarriesTheSizesOnDiskBothWays) {
 }
 
 TEST_F(TSizesTree, CliSizeDiskSumsAndSortsOnDisk) {
-  const std::string cli = std::string("timeout 20 ") + TARVELO_CLI + " scan " + Quote(Root) + " --depth -1 --format tsv";
+  const std::string cli =
+      std::string("timeout 20 ") + TARVELO_CLI + " scan " + Quote(Root) + " --depth -1 --format tsv";
   const TRun apparent = RunShell(cli), same = RunShell(cli + " --size apparent"), disk = RunShell(cli + " --size disk");
   ASSERT_EQ(disk.Status, 0) << disk.Out;
   EXPECT_EQ(apparent.Out, same.Out);
@@ -182,10 +183,11 @@ namespace {
 // without the request the field is not read at all (any value passes, as before).
 TEST(NcduLinks, InoNamesOneFile) {
   const fs::path json = fs::temp_directory_path() / ("tarvelo-links-" + std::to_string(::getpid()) + ".json");
-  WriteAll(json, "[1,2,{\"progname\":\"t\",\"progver\":\"1\",\"timestamp\":0},\n"
-                 "[{\"name\":\"/r\"},[{\"name\":\"a\"},{\"name\":\"x\",\"asize\":700,\"ino\":42,\"nlink\":2}],"
-                 "[{\"name\":\"b\"},{\"name\":\"y\",\"asize\":700,\"ino\":42,\"nlink\":2},"
-                 "{\"name\":\"z\",\"asize\":5,\"ino\":-1.5}]]]\n");
+  WriteAll(json,
+           "[1,2,{\"progname\":\"t\",\"progver\":\"1\",\"timestamp\":0},\n"
+           "[{\"name\":\"/r\"},[{\"name\":\"a\"},{\"name\":\"x\",\"asize\":700,\"ino\":42,\"nlink\":2}],"
+           "[{\"name\":\"b\"},{\"name\":\"y\",\"asize\":700,\"ino\":42,\"nlink\":2},"
+           "{\"name\":\"z\",\"asize\":5,\"ino\":-1.5}]]]\n");
   for (bool once : {false, true}) {
     SCOPED_TRACE(once ? "once" : "each");
     auto engine = TNTFS_FILES::CreateForNcdu(json.string());
@@ -200,10 +202,11 @@ TEST(NcduLinks, InoNamesOneFile) {
     engine->ComputeTotals(false);
     EXPECT_EQ(engine->Directories.Find(5)->TotalSize(), 1405u);
   }
-  WriteAll(json, "[1,2,{\"progname\":\"t\",\"progver\":\"1\",\"timestamp\":0},\n"
-                 "[{\"name\":\"/r\"},[{\"name\":\"a\"},{\"name\":\"x\",\"asize\":700,\"ino\":42,\"nlink\":2}],"
-                 "[{\"name\":\"b\"},{\"name\":\"y\",\"asize\":700,\"ino\":42,\"nlink\":2},"
-                 "{\"name\":\"z\",\"asize\":5,\"ino\":43}]]]\n");
+  WriteAll(json,
+           "[1,2,{\"progname\":\"t\",\"progver\":\"1\",\"timestamp\":0},\n"
+           "[{\"name\":\"/r\"},[{\"name\":\"a\"},{\"name\":\"x\",\"asize\":700,\"ino\":42,\"nlink\":2}],"
+           "[{\"name\":\"b\"},{\"name\":\"y\",\"asize\":700,\"ino\":42,\"nlink\":2},"
+           "{\"name\":\"z\",\"asize\":5,\"ino\":43}]]]\n");
   auto engine = TNTFS_FILES::CreateForNcdu(json.string());
   engine->CollectLinks = true;
   engine->Scan();

@@ -134,9 +134,9 @@ private slots:
         {"Change", 100, Qt::AlignRight, 8},  {"Size on Disk", 100, Qt::AlignRight, 9},
     };
     const std::vector<TExpectedColumn> files = {
-        {"File Name", 530, Qt::AlignLeft, 0}, {"Percent of Drive", 110, Qt::AlignRight, 1},
-        {"Size", 100, Qt::AlignRight, 2},     {"Modified", 140, Qt::AlignLeft, 3},
-        {"Attributes", 60, Qt::AlignLeft, 4}, {"Change", 100, Qt::AlignRight, 5},
+        {"File Name", 530, Qt::AlignLeft, 0},     {"Percent of Drive", 110, Qt::AlignRight, 1},
+        {"Size", 100, Qt::AlignRight, 2},         {"Modified", 140, Qt::AlignLeft, 3},
+        {"Attributes", 60, Qt::AlignLeft, 4},     {"Change", 100, Qt::AlignRight, 5},
         {"Size on Disk", 100, Qt::AlignRight, 6},
     };
     auto check = [](QTreeView* view, const std::vector<TExpectedColumn>& columns) {

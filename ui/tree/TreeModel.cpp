@@ -207,7 +207,8 @@ QString TTreeModel::CellText(uint32_t node, int column) const {
     case colModified: return FormatModified(group ? Nodes().GroupModified(node) : e.Modified);
     case colAttributes:
       if (group || !e.Parent) return {};
-      return e.OtherLinkName ? AttributeLetters(e.Attributes) + QStringLiteral(" hard link") : AttributeLetters(e.Attributes);
+      return e.OtherLinkName ? AttributeLetters(e.Attributes) + QStringLiteral(" hard link")
+                             : AttributeLetters(e.Attributes);
     case colFolders: return e.IsFolder() ? FormatCount(e.TotalFolders()) : QString();
     case colItems: return e.IsFolder() ? FormatCount(uint64_t(e.TotalFiles()) + e.TotalFolders()) : QString();
     case TreeChangeColumn: return ChangeText(NodeChange(node).Bytes, SizeText);

@@ -70,17 +70,16 @@ void TfrmTarveloMain::FormCreate() {
   BuildDriveBox(Scan.cbDrive, Context.Drives);
   CreateControllers();
   const TMainActions& a = *Actions;
-  Settings->Attach(
-      {this,
-       {a.actDisplayBytes, a.actDisplayDynamic, a.actDisplayGB, a.actDisplayKB, a.actDisplayMB, a.actWindowsContextMenu,
-        a.actRunAsAdmin, a.actShowTreemap, a.actShowFreeSpace, Warning.cbDontShowWarning, Search.rbMatchFilename,
-        Search.rbMatchPath, Choices->actStayOnFileSystem, Sizes->actSizesApparent, Sizes->actSizesOnDisk,
-        Sizes->actLinksOnce},
-       vst,
-       vstFiles,
-       Search.cbMaxFiles,
-       pcPages,
-       splTreemap});
+  Settings->Attach({this,
+                    {a.actDisplayBytes, a.actDisplayDynamic, a.actDisplayGB, a.actDisplayKB, a.actDisplayMB,
+                     a.actWindowsContextMenu, a.actRunAsAdmin, a.actShowTreemap, a.actShowFreeSpace,
+                     Warning.cbDontShowWarning, Search.rbMatchFilename, Search.rbMatchPath,
+                     Choices->actStayOnFileSystem, Sizes->actSizesApparent, Sizes->actSizesOnDisk, Sizes->actLinksOnce},
+                    vst,
+                    vstFiles,
+                    Search.cbMaxFiles,
+                    pcPages,
+                    splTreemap});
   if (!Context.StartupNote.isEmpty()) Scan.lblStatus->setText(Context.StartupNote);
   // Also as the settings restore the option's state, before any results.
   ShowDiskColumns(false);
