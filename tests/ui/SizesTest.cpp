@@ -134,6 +134,32 @@ private slots:
     once->trigger();
     QCOMPARE(model->Nodes().Entry(0)->TotalSize(), 10000ull);
   }
+
+  // A drive's summary: what of the used space the system reports the scan did not find on disk.
+  void DriveSummarySaysWhatWasNotFound() {
+    const QString mount = Work.filePath(QStringLiteral("drive"));
+    QDir().mkpath(mount);
+    QFile data(mount + QStringLiteral("/data"));
+    QVERIFY(data.open(QIODevice::WriteOnly));
+    data.write(QByteArray(64 * 1024, 'x'));
+    data.close();
+    TStartupContext context = Fixture.Context();
+    context.Drives = {{mount, "/dev/sdz1", "ext4", "Data", TDriveKind::dkFixed, DriveValueEnumerate}};
+    constexpr uint64_t Total = 100 << 20, Free = 60 << 20;
+    context.Scan.DiskSpace = [](const QString&) { return TDiskSpace{Total, Free}; };
+    auto window = Fixture.Make(context);
+    window->show();
+    QVERIFY(!window.Scan().lblNotFound->isVisible());
+    ClickScan(*window, DriveItemForPath(window.Scan().cbDrive, mount));
+    QVERIFY(WaitForScan(*window));
+    const TNTFS_FILES* engine = window.Scanner().Engine();
+    QVERIFY(engine && engine->DiskSizesKnown);
+    const uint64_t found = engine->DiskSize(window.Scanner().Root());
+    QVERIFY(found >= 64 * 1024);
+    QVERIFY(window.Scan().lblNotFound->isVisible());
+    QCOMPARE(window.Scan().lblNotFound->text(),
+             QStringLiteral("Not found in scan: ") + window.TreeModel()->SizeText(Total - Free - found));
+  }
 };
 
 QTEST_MAIN(SizesTest)
