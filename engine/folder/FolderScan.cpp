@@ -117,8 +117,13 @@ void TFolderWalk::Enter(TFileEntry* folder, TFolderNode* node, double share) {
   frame.Subfolders.clear();
   frame.Next = 0;
   size_t entered = 0, otherAt = 0;
+  size_t linkAt = 0;
   for (const TListedItem& item : listing.Items) {
     TFileEntry* entry = AddItem(folder, listing, item);
+    if (linkAt < listing.Links.size() && listing.Links[linkAt].Index == &item - listing.Items.data()) {
+      const TFolderListing::TLinkItem& link = listing.Links[linkAt++];
+      if (Files.CollectLinks) Files.LinkIdentities.emplace(entry, TLinkIdentity{link.Device, link.Inode});
+    }
     if (item.Enter) frame.Subfolders.push_back({entry, listing.Subfolders[entered++]});
     else if (item.LeftOut != TLeftOut::No) MarkLeftOut(entry, listing, item, otherAt);
   }
@@ -159,8 +164,6 @@ TFileEntry* TFolderWalk::AddItem(TFileEntry* folder, const TFolderListing& listi
   ++(item.IsFolder ? FoldersSeen : FilesSeen);
   TFileEntry* entry = Files.AddEntry(fields);
   if (Files.CollectDiskSizes && !item.IsFolder) Files.SetDiskSize(entry, item.DiskSize);
-  if (item.LinkInode && Files.CollectLinks)
-    Files.LinkIdentities.emplace(entry, TLinkIdentity{item.LinkDevice, item.LinkInode});
   return entry;
 }
 }  // namespace
