@@ -25,7 +25,9 @@ const char* const UsageText =
     "SOURCE, OLD and NEW are a folder, an NTFS volume or image, an MFT dump file or an ncdu JSON export;"
     " --source-kind folder|volume|dump|ncdu overrides the detection.\n"
     "scan, files and export also take --one-file-system (no other mount below a folder is entered)"
-    " and --exclude PATTERN (repeatable; wildcards on names, or on paths with a /).\n";
+    " and --exclude PATTERN (repeatable; wildcards on names, or on paths with a /);"
+    " --size disk sizes, sums and sorts by the space on disk instead of the length;"
+    " --links once counts a file of several names at its first name only.\n";
 
 namespace {
 
@@ -91,6 +93,8 @@ bool ApplyOption(TOptions& o, const std::string& name, const char* value, std::s
     ok = ParseChoice<TFormat>(
         value, {{"text", TFormat::Text}, {"tsv", TFormat::Tsv}, {"lines", TFormat::Lines}, {"ncdu", TFormat::Ncdu}},
         o.Format);
+  else if (name == "--links") ok = ParseChoice<bool>(value, {{"each", false}, {"once", true}}, o.LinksOnce);
+  else if (name == "--size") ok = ParseChoice<bool>(value, {{"apparent", false}, {"disk", true}}, o.SizesOnDisk);
   else if (name == "--match") ok = ParseChoice<bool>(value, {{"name", true}, {"path", false}}, o.MatchName);
   else if (name == "--source-kind")
     ok = ParseChoice<TSourceKind>(value,

@@ -31,8 +31,10 @@ struct TOptions {
   uint64_t MinChange = 0;  // diff: bytes of absolute change an item needs to be listed
   int Width = 1600;        // treemap: the picture's size in pixels
   int Height = 1000;
-  std::string Root;   // treemap: the folder shown, a path as the scan prints it; empty: the root
-  TScanOptions Scan;  // --one-file-system, --exclude PATTERN (repeatable)
+  std::string Root;          // treemap: the folder shown, a path as the scan prints it; empty: the root
+  TScanOptions Scan;         // --one-file-system, --exclude PATTERN (repeatable)
+  bool SizesOnDisk = false;  // --size disk
+  bool LinksOnce = false;    // --links once
 };
 
 // Parses argv; on bad usage returns nothing and fills error.

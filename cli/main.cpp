@@ -47,6 +47,8 @@ void WriteLeftOut(std::FILE* out, const TFileTable& table) {
 // Runs the scan of source; progress goes to standard error only when it is a terminal.
 std::unique_ptr<TNTFS_FILES> RunScan(const std::string& source, const TOptions& options) {
   auto engine = CreateEngine(source, options.Kind, options.Scan);
+  engine->CollectDiskSizes = options.SizesOnDisk;
+  engine->CollectLinks = options.LinksOnce;
   if (IsTerminal(stderr)) {
     engine->OnProgress = [](int percent, uint64_t entries, uint64_t folders) {
       std::fprintf(stderr, "\rScanning... %3d%%  %llu entries, %llu folders", percent,
@@ -61,7 +63,10 @@ std::unique_ptr<TNTFS_FILES> RunScan(const std::string& source, const TOptions& 
   if (const uint64_t n = engine->UnreadableFolders)
     WriteText(stderr, "tarvelo-cli: " + std::to_string(n) + (n == 1 ? " folder" : " folders") + " could not be read\n");
   WriteLeftOut(stderr, *engine);
-  engine->ComputeTotals(false);
+  if (!options.SizesOnDisk) engine->ComputeTotals(false);
+  else if (!engine->MeasureSizes(true)) throw TEngineError("Error: " + source + " gives no sizes on disk");
+  if (options.LinksOnce && !engine->CountLinksOnce())
+    throw TEngineError("Error: " + source + " does not tell which names are links of one file");
   if (engine->TotalsSaturated)
     WriteText(stderr, "tarvelo-cli: some folder totals exceed the largest countable size and show that size instead\n");
   return engine;

@@ -15,6 +15,8 @@ public:
   void Add(const TListingEntry& e) override {
     TListedItem item;
     item.Size = e.Size;
+    item.DiskSize = e.DiskSize;
+    if (e.LinkInode) Listing.Links.push_back({static_cast<uint32_t>(Listing.Items.size()), e.LinkDevice, e.LinkInode});
     item.Modified = FileTimeToDateTime(e.FileTime);
     item.Attributes = e.Attributes;
     item.NameStart = static_cast<uint32_t>(Listing.Names.size());
@@ -60,6 +62,7 @@ void TFolderListing::Clear() {
   EnterDevices.clear();
   Subfolders.clear();
   OtherFileSystems.clear();
+  Links.clear();
   Error = {};
 }
 

@@ -23,6 +23,7 @@ enum class TLeftOut : uint8_t {
 
 struct TListedItem {
   uint64_t Size = 0;
+  uint64_t DiskSize = 0;
   double Modified = 0;
   uint32_t Attributes = 0;
   uint32_t NameStart = 0;  // in TFolderListing::Names
@@ -40,6 +41,13 @@ struct TFolderListing {
   std::vector<TFolderNode*> Subfolders;  // the entered folders, in listing order
   // The items left out as OtherFileSystem, by index in Items, with the file system's type.
   std::vector<std::pair<uint32_t, std::string>> OtherFileSystems;
+  // The files of several names, by index in Items, with their device and inode (few: kept
+  // aside, so that every item does not carry them).
+  struct TLinkItem {
+    uint32_t Index;
+    uint64_t Device, Inode;
+  };
+  std::vector<TLinkItem> Links;
   // Why the folder could not be listed, or not completely: no items, or those read until then.
   TOsError Error;
 

@@ -117,8 +117,13 @@ void TFolderWalk::Enter(TFileEntry* folder, TFolderNode* node, double share) {
   frame.Subfolders.clear();
   frame.Next = 0;
   size_t entered = 0, otherAt = 0;
+  size_t linkAt = 0;
   for (const TListedItem& item : listing.Items) {
     TFileEntry* entry = AddItem(folder, listing, item);
+    if (linkAt < listing.Links.size() && listing.Links[linkAt].Index == &item - listing.Items.data()) {
+      const TFolderListing::TLinkItem& link = listing.Links[linkAt++];
+      if (Files.CollectLinks) Files.LinkIdentities.emplace(entry, TLinkIdentity{link.Device, link.Inode});
+    }
     if (item.Enter) frame.Subfolders.push_back({entry, listing.Subfolders[entered++]});
     else if (item.LeftOut != TLeftOut::No) MarkLeftOut(entry, listing, item, otherAt);
   }
@@ -157,7 +162,9 @@ TFileEntry* TFolderWalk::AddItem(TFileEntry* folder, const TFolderListing& listi
   fields.Name = listing.Names.data() + item.NameStart;
   fields.NameLength = item.NameLength;
   ++(item.IsFolder ? FoldersSeen : FilesSeen);
-  return Files.AddEntry(fields);
+  TFileEntry* entry = Files.AddEntry(fields);
+  if (Files.CollectDiskSizes && !item.IsFolder) Files.SetDiskSize(entry, item.DiskSize);
+  return entry;
 }
 }  // namespace
 
@@ -178,6 +185,8 @@ void TFolderScan::Fill(TFileTable& table, const std::atomic<bool>& cancelled, co
   table.AllocationUnit = FileSystemBlockSize(Path);
   table.RootIdentity = TRootIdentity::Of(Path);
   TFileEntry* top = table.AddEntry(root);
+  table.DiskSizesKnown = table.CollectDiskSizes;
+  table.LinksKnown = table.CollectLinks;
   const TListingRules rules(StayOnFileSystem, TExclusions(Exclude, LocalPathSeparator));
   TFolderWalk(table, cancelled, onProgress, Path, rules, StatPath(Path).Device).Run(top, 1.0);
   // Another folder at the path now: which one was listed is unknown, so no action may trust it.

@@ -122,7 +122,7 @@ private:
     Put("{\"name\":\"");
     Name(e);
     *At++ = '"';
-    if (const uint64_t size = e->Size()) Field(",\"asize\":", size);
+    if (const uint64_t size = e->IsFolder() ? 0 : Table.ApparentSize(e)) Field(",\"asize\":", size);
     if (const uint64_t disk = EstimatedDiskSize(Table, e)) Field(",\"dsize\":", disk);
     if (const int64_t seconds = DateTimeToUnixSeconds(e->Modified); seconds >= 0) Field(",\"mtime\":", seconds);
     if (const uint32_t names = Shared.NamesOf(e)) {
@@ -270,7 +270,9 @@ void TNcduPiece::Entries(const TEntryList& entries, size_t begin, size_t end) {
 }  // namespace
 
 uint64_t EstimatedDiskSize(const TFileTable& table, const TFileEntry* e) {
-  if (e->IsFolder() || (e->Flags & FlagResidentData)) return 0;
+  if (e->IsFolder()) return 0;
+  if (table.DiskSizesKnown) return std::min<uint64_t>(table.DiskSize(e), INT64_MAX);
+  if (e->Flags & FlagResidentData) return 0;
   const uint64_t unit = table.AllocationUnit ? table.AllocationUnit : DefaultAllocationUnit;
   const uint64_t size = e->Size();
   const uint64_t units = size / unit + (size % unit != 0);

@@ -18,8 +18,9 @@ struct TNcduExportInfo {
   int64_t Timestamp = 0;  // Unix seconds
 };
 
-// Disk usage as the export states it: 0 for folders and for data held inside the MFT record,
-// otherwise the size rounded up to the file system's allocation unit (4096 when unknown), at
+// Disk usage as the export states it: 0 for folders; the size on disk where the table knows
+// it; otherwise 0 for data held inside the MFT record and
+// the size rounded up to the file system's allocation unit (4096 when unknown), at
 // most 2^63 - 1.
 uint64_t EstimatedDiskSize(const TFileTable& table, const TFileEntry* entry);
 

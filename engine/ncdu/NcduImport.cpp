@@ -27,12 +27,14 @@ constexpr const char* UnendedString = "the file ends early, inside the string th
 bool IsSpace(int c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 // The keys of an info object that the table takes; every other one is skipped.
-enum class TKey { Other, Name, Asize, Mtime, NotRegular, ReadError, Excluded };
+enum class TKey { Other, Name, Asize, Dsize, Ino, Mtime, NotRegular, ReadError, Excluded };
 
 TKey KeyOf(std::string_view key) {
   switch (key.size()) {
+    case 3: return key == "ino" ? TKey::Ino : TKey::Other;
     case 4: return key == "name" ? TKey::Name : TKey::Other;
-    case 5: return key == "asize" ? TKey::Asize : key == "mtime" ? TKey::Mtime : TKey::Other;
+    case 5:
+      return key == "asize" ? TKey::Asize : key == "dsize" ? TKey::Dsize : key == "mtime" ? TKey::Mtime : TKey::Other;
     case 6: return key == "notreg" ? TKey::NotRegular : TKey::Other;
     case 8: return key == "excluded" ? TKey::Excluded : TKey::Other;
     case 10: return key == "read_error" ? TKey::ReadError : TKey::Other;
@@ -87,6 +89,8 @@ struct TInfo {
   std::u16string Name;
   bool HasName = false;
   uint64_t Size = 0;
+  uint64_t DiskSize = 0;
+  uint64_t Inode = 0;  // of a file of several names
   bool HasTime = false;
   int64_t Time = 0;
   bool NotRegular = false;
@@ -96,7 +100,7 @@ struct TInfo {
   void Clear() {  // keeps the name's storage
     Name.clear();
     HasName = HasTime = NotRegular = ReadError = Excluded = false;
-    Size = 0;
+    Size = DiskSize = Inode = 0;
     Time = 0;
   }
 };
@@ -382,6 +386,12 @@ void TNcduReader::ReadInfo(TInfo& info, bool root) {
       switch (KeyOf(Bytes)) {
         case TKey::Name: ReadName(info, root); break;
         case TKey::Asize: info.Size = ReadUnsigned("asize", INT64_MAX); break;
+        case TKey::Dsize: info.DiskSize = ReadUnsigned("dsize", INT64_MAX); break;
+        case TKey::Ino:
+          // Read only when links are asked for: exports that other tools wrote may hold any value.
+          if (Files.CollectLinks) info.Inode = ReadUnsigned("ino", UINT64_MAX);
+          else SkipValue();
+          break;
         case TKey::Mtime:
           info.Time = ReadSigned("mtime");
           info.HasTime = true;
@@ -421,7 +431,10 @@ TFileEntry* TNcduReader::Add(TFileEntry* parent, const TInfo& info, bool folder)
   fields.NameLength = static_cast<uint16_t>(info.Name.size());
   ++(folder ? FoldersSeen : FilesSeen);
   if (info.Excluded) ++Files.ExcludedItems;
-  return Files.AddEntry(fields);
+  TFileEntry* entry = Files.AddEntry(fields);
+  if (Files.CollectDiskSizes && !folder && !info.Excluded) Files.SetDiskSize(entry, info.DiskSize);
+  if (Files.CollectLinks && !folder && info.Inode) Files.LinkIdentities.emplace(entry, TLinkIdentity{0, info.Inode});
+  return entry;
 }
 
 void TNcduReader::Report() {
@@ -511,6 +524,8 @@ TNcduImport::~TNcduImport() = default;
 
 void TNcduImport::Fill(TFileTable& table, const std::atomic<bool>& cancelled, const TProgressEvent& onProgress) {
   table.PathSeparator = u'/';
+  table.DiskSizesKnown = table.CollectDiskSizes;
+  table.LinksKnown = table.CollectLinks;
   // The file is read once: it is closed however the import ends.
   const std::unique_ptr<TReadOnlyFile> file = std::move(File);
   if (!file) throw TEngineError("The scan source is not open");

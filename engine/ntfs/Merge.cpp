@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "DateTime.h"
+#include "FileAttributes.h"
 #include "NtfsLayout.h"
 #include "TreeCompare.h"
 
@@ -74,6 +75,12 @@ bool TMftMerge::FolderToEntry(const TMergeRecord& r) {
   return taken;
 }
 
+void TMftMerge::TakeAllocatedSize(TFileEntry* e, const TMergeRecord& r) {
+  // Only the extent that starts the data gives it; a file whose data is elsewhere takes none.
+  if ((e->Attributes | r.Attributes) & AttrDataElsewhere) Files.SetDiskSize(e, 0);
+  else if (Files.DiskSize(e) == 0) Files.SetDiskSize(e, r.AllocatedSize);
+}
+
 bool TMftMerge::FileToEntry(const TMergeRecord& r) {
   const bool extension = r.BaseRef != 0;
   const uint64_t key = extension ? (r.BaseRef & RecordNumberMask) : r.RecordNumber;
@@ -84,6 +91,7 @@ bool TMftMerge::FileToEntry(const TMergeRecord& r) {
       e->SetSize(r.Size());
       e->Flags = (e->Flags & ~FlagResidentData) | (r.Flags & FlagResidentData);
     }
+    if (Files.CollectDiskSizes && r.AllocatedSize) TakeAllocatedSize(e, r);
     if (std::trunc(e->Modified) == 0) e->Modified = r.Modified;
     e->Attributes |= r.Attributes;
     if (e->HasName()) return false;
@@ -92,7 +100,10 @@ bool TMftMerge::FileToEntry(const TMergeRecord& r) {
     return false;  // its base record came earlier and was complete
   }
   TFileEntry* p = Files.LookupDirectory(r.ParentRef & RecordNumberMask);
-  if (!found) e = Files.NewEntry(r, key);
+  if (!found) {
+    e = Files.NewEntry(r, key);
+    if (Files.CollectDiskSizes && r.AllocatedSize) TakeAllocatedSize(e, r);
+  }
   if (p) e->Parent = p;
   else if (r.ParentRef != 0) e->Parent = Files.NewPlaceholder(r.ParentRef & RecordNumberMask);
   if (found) return false;

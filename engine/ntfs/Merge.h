@@ -16,6 +16,7 @@ struct TMergeRecord : TEntryFields {
   uint64_t BaseRef = 0;           // base record reference from the header; 0 for a base record
   bool NameIsDirectory = false;   // the chosen file name marks a folder (its index is present)
   bool HasAttributeList = false;  // attributes, names among them, may lie in extension records
+  uint64_t AllocatedSize = 0;     // of non-resident unnamed data, from its first extent
 };
 
 class TMftMerge {
@@ -42,6 +43,7 @@ public:
     fields.BaseRef = r.BaseRef;
     fields.NameIsDirectory = r.NameIsDirectory;
     fields.HasAttributeList = r.HasAttributeList;
+    fields.AllocatedSize = r.AllocatedSize;
     return RecordToEntry(fields);
   }
   // After the last record: takes out every entry that does not lie within 256 levels below the
@@ -55,6 +57,7 @@ private:
   void ResolveFolderParent(TFileEntry* entry, uint64_t parentRef, const TMergeRecord& record);
   bool FolderToEntry(const TMergeRecord& record);
   bool FileToEntry(const TMergeRecord& record);
+  void TakeAllocatedSize(TFileEntry* entry, const TMergeRecord& record);
 
   TFileTable& Files;
   const std::u16string RootName;

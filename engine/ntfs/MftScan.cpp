@@ -84,6 +84,7 @@ void TMftScan::Fill(TFileTable& table, const std::atomic<bool>& cancelled, const
   table.AllocationUnit = VolumeData.BytesPerCluster;  // a dump's is found in $MFT's runs
   table.RootIdentity = Root;
   table.NumberedByRecord = true;
+  table.DiskSizesKnown = table.CollectDiskSizes;
   RecordsDecoded = 0;
   ScanEntryCount = 0;
   ScanDirectoryCount = 0;

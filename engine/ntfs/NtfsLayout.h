@@ -47,6 +47,8 @@ constexpr uint32_t NonResident = 8;  // u8
 constexpr uint32_t NameLength = 9;   // u8, UTF-16 units
 constexpr uint32_t NameOffset = 10;  // u16
 constexpr uint32_t Flags = 12;       // u16
+constexpr uint16_t FlagsCompressed = 0x00FF;
+constexpr uint16_t FlagSparse = 0x8000;
 }  // namespace attr
 
 // Resident attribute header.
@@ -65,6 +67,8 @@ constexpr uint32_t AllocatedSize = 40;  // u64
 constexpr uint32_t DataSize = 48;       // u64
 constexpr uint32_t ValidSize = 56;      // u64: initialised ("valid data") length
 constexpr uint32_t HeaderSize = 64;
+// u64, of compressed and sparse attributes only: the clusters actually allocated.
+constexpr uint32_t CompressedSize = 64;
 }  // namespace nonresident
 
 // Attribute type codes.

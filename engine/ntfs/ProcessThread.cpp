@@ -155,6 +155,7 @@ void TNTFS_ProcessThread::Decode(TMftChunk& chunk, uint8_t* raw, TMFT_RECORD& re
     d.Record.BaseRef = r.BaseRef;
     d.Record.NameIsDirectory = r.NameIsDirectory;
     d.Record.HasAttributeList = r.HasAttributeList;
+    d.Record.AllocatedSize = r.AllocatedSize;
     d.NameAt = static_cast<uint32_t>(chunk.Names.size());
     d.Index = index;
     chunk.Names.resize(chunk.Names.size() + r.NameLength);

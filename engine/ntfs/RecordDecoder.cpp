@@ -93,6 +93,20 @@ bool DecodeFileName(const TBytes& rec, uint64_t attr, TMFT_RECORD& entry, TExtra
   return true;
 }
 
+// What the unnamed data takes on the volume, from the extent that starts it: the clusters held
+// by a compressed or sparse attribute, else all it has allocated. Other extents, and fields
+// that lie outside the record, give 0: the figure is no reason to drop the record.
+uint64_t ReadAllocatedSize(const TBytes& rec, uint64_t attr) {
+  uint64_t lowestVcn, allocated;
+  uint16_t flags;
+  if (!rec.Get(attr + ntfs::nonresident::LowestVcn, lowestVcn) || !rec.Get(attr + ntfs::attr::Flags, flags) ||
+      lowestVcn != 0)
+    return 0;
+  const bool packed = flags & (ntfs::attr::FlagsCompressed | ntfs::attr::FlagSparse);
+  const uint32_t field = packed ? ntfs::nonresident::CompressedSize : ntfs::nonresident::AllocatedSize;
+  return rec.Get(attr + field, allocated) ? allocated : 0;
+}
+
 bool DecodeData(const TBytes& rec, uint64_t attr, uint8_t nonResident, bool decodeRuns, TMFT_RECORD& entry,
                 TExtraNames& extra) {
   if (nonResident) {
@@ -103,10 +117,9 @@ bool DecodeData(const TBytes& rec, uint64_t attr, uint8_t nonResident, bool deco
       return false;
     entry.SetSize(dataSize & RecordNumberMask);
     entry.Flags &= ~FlagResidentData;
+    entry.AllocatedSize = ReadAllocatedSize(rec, attr);
     if (decodeRuns) {
-      if (!rec.Get(attr + ntfs::nonresident::AllocatedSize, entry.AllocatedSize) ||
-          !rec.Get(attr + ntfs::nonresident::ValidSize, entry.ValidDataLength))
-        return false;
+      if (!rec.Get(attr + ntfs::nonresident::ValidSize, entry.ValidDataLength)) return false;
       if (!DecodeRuns(rec, attr + runsOffset, entry.Runs)) return false;
     }
   } else {
@@ -114,9 +127,11 @@ bool DecodeData(const TBytes& rec, uint64_t attr, uint8_t nonResident, bool deco
     if (!rec.Get(attr + ntfs::resident::ValueLength, valueLength)) return false;
     entry.SetSize(valueLength);
     entry.Flags |= FlagResidentData;
+    entry.AllocatedSize = 0;
   }
   for (size_t i = 0; i < extra.Size(); ++i) {
     extra[i].SetSize(entry.Size());
+    extra[i].AllocatedSize = entry.AllocatedSize;
     extra[i].Flags = (extra[i].Flags & ~FlagResidentData) | (entry.Flags & FlagResidentData);
     extra[i].Modified = entry.Modified;
   }

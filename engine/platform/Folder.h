@@ -46,8 +46,11 @@ private:
 };
 
 struct TListingEntry {
-  std::string_view Name;                // the bytes of the name
-  uint64_t Size = 0;                    // apparent size; 0 for folders
+  std::string_view Name;  // the bytes of the name
+  uint64_t Size = 0;      // apparent size; 0 for folders
+  uint64_t DiskSize = 0;  // the space it takes (where unknown, its apparent size)
+  // Of a file with more than one name: what identifies it among them (0, 0 otherwise).
+  uint64_t LinkDevice = 0, LinkInode = 0;
   uint64_t FileTime = UnknownFileTime;  // modified, 100 ns units since 1601-01-01 UTC
   uint32_t Attributes = 0;              // Windows attribute bits
   bool IsFolder = false;

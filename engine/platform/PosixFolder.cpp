@@ -52,6 +52,8 @@ bool ReadStatus(int fd, const char* name, unsigned char type, TListingEntry& e) 
                     (sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
   }
   e.Size = e.IsFolder ? 0 : static_cast<uint64_t>(st.st_size);
+  e.DiskSize = e.IsFolder ? 0 : static_cast<uint64_t>(st.st_blocks) * 512;
+  if (!e.IsFolder && st.st_nlink > 1) e.LinkDevice = st.st_dev, e.LinkInode = st.st_ino;
   e.FileTime = ToFileTime(st.st_mtim);
   e.Attributes = KindAttributes(e) | (!e.IsLink && !(st.st_mode & S_IWUSR) ? AttrReadOnly : 0);
   return true;

@@ -93,6 +93,7 @@ TOsError ListFolder(const TFolderHandle& folder, TListingSink& sink) {
     e.IsFolder = (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     e.IsLink = IsLinkToElsewhere(d.dwFileAttributes, d.dwReserved0);
     e.Size = (uint64_t(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+    e.DiskSize = e.Size;  // the listing gives no allocation size
     e.FileTime = (uint64_t(d.ftLastWriteTime.dwHighDateTime) << 32) | d.ftLastWriteTime.dwLowDateTime;
     sink.Add(e);
   } while (::FindNextFileW(find, &d));

@@ -13,5 +13,10 @@ constexpr uint32_t AttrArchive = 0x20;
 constexpr uint32_t AttrDevice = 0x40;
 constexpr uint32_t AttrReparsePoint = 0x400;
 constexpr uint32_t AttrCompressed = 0x800;
+// The data is elsewhere (on tape, in the cloud): the file takes no space on the volume.
+constexpr uint32_t AttrOffline = 0x1000;
+constexpr uint32_t AttrRecallOnOpen = 0x40000;
+constexpr uint32_t AttrRecallOnDataAccess = 0x400000;
+constexpr uint32_t AttrDataElsewhere = AttrOffline | AttrRecallOnOpen | AttrRecallOnDataAccess;
 
 }  // namespace tarvelo

@@ -36,6 +36,9 @@ struct TFolderTotals {
   uint32_t DirectFolders = 0;
   uint32_t TotalFiles = 0;
   uint32_t TotalFolders = 0;
+  // The total in the measure the entries' sizes are not in (see TFileTable::SizesOnDisk):
+  // filled only for a table with both measures.
+  uint64_t OtherTotalSize = 0;
 };
 
 // The plain form of an entry's fields, which sources fill and the table takes in (AddEntry,
@@ -108,6 +111,12 @@ private:
   uint8_t WideName : 1 = 0;
   uint8_t WithTotals : 1 = 0;
   uint8_t SelfParent : 1 = 0;
+
+public:
+  // Another name of a file counted at its first name already (hard links counted once).
+  uint8_t OtherLinkName : 1 = 0;
+
+private:
   uint16_t ParentSequence = 0;
 
 public:

@@ -18,6 +18,10 @@ void TFileTable::ClearTable() {
   NotScannedFolders = 0;
   ExcludedItems = 0;
   OtherFileSystems.clear();
+  LinksKnown = false;
+  LinkIdentities.clear();
+  DiskSizesKnown = false;
+  OnDisk = false;
 }
 
 TFileEntry* TFileTable::NewEntry(const TEntryFields& fields, uint64_t recordNumber) {

@@ -23,6 +23,12 @@ namespace tarvelo {
 
 using TEntryList = std::vector<TFileEntry*>;
 
+// What identifies a file among its names: a folder scan's device and inode.
+struct TLinkIdentity {
+  uint64_t Device = 0, Inode = 0;
+  bool operator==(const TLinkIdentity&) const = default;
+};
+
 class TFileTable {
 public:
   TFileTable() = default;
@@ -88,6 +94,38 @@ public:
   void ComputeTotalsInTreeOrder();
   std::u16string FullPath(const TFileEntry* entry) const;
 
+  // Sizes on disk (DiskSizes.cpp). Sources that know them keep them when CollectDiskSizes is
+  // set before Fill (the table keeps the request), in a column beside the entries that costs
+  // nothing otherwise. The entries' own sizes, and so their totals, sorts and bars, are in one
+  // measure; the column holds the other one, with its totals in OtherTotalSize.
+  bool CollectDiskSizes = false;
+  // The source filled the column (set by the source, cleared by ClearTable).
+  bool DiskSizesKnown = false;
+  // The entries' sizes are the sizes on disk; the column holds the apparent ones.
+  bool SizesOnDisk() const { return OnDisk; }
+  // During Fill, before any MeasureSizes: a file's size on disk.
+  void SetDiskSize(TFileEntry* e, uint64_t size) {
+    if (size || Arena.HasSide()) Arena.SideRef(e) = size;
+  }
+  uint64_t ApparentSize(const TFileEntry* e) const;  // a file's own, a folder's total
+  uint64_t DiskSize(const TFileEntry* e) const;      // the same on disk; apparent when not known
+  // Puts the entries' sizes into the measure asked for, with their totals; false (nothing
+  // changed) when on disk is asked for and the source gave no sizes on disk.
+  bool MeasureSizes(bool onDisk);
+
+  // Hard links (LinkNames.cpp). Folder scans keep what identifies a file of several names when
+  // CollectLinks is set before Fill (MFT tables know it by their record numbers).
+  bool CollectLinks = false;
+  // Set by the source, cleared by ClearTable.
+  bool LinksKnown = false;
+  // Of the files of several names only.
+  std::unordered_map<const TFileEntry*, TLinkIdentity> LinkIdentities;
+  // Marks each name of a file but its first in tree order (by name) as OtherLinkName, which
+  // the totals then pass over; false (nothing marked) for a table that does not know its links.
+  bool CountLinksOnce();
+  // Every name counted again, the marks taken off.
+  void CountLinksEach();
+
   // What the source that filled the table says about its entries.
   char16_t PathSeparator = u'\\';
   // Bytes per cluster (MFT sources) or per block (folder scans) of the scanned file system;
@@ -118,7 +156,11 @@ public:
   bool TotalsSaturated = false;
 
 private:
+  void SumOtherTotals(bool& saturated);
+  uint64_t OtherOf(const TFileEntry* e) const;
+
   TEntryArena Arena;
+  bool OnDisk = false;
   TNameArena Names;
   std::deque<TFolderTotals> Folders;  // a deque: the entries point to them
   struct {

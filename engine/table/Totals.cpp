@@ -33,7 +33,7 @@ void SumByWalkingUp(const TEntryList& entries, bool& saturated) {
       }
       continue;
     }
-    const uint64_t size = e->Size();
+    const uint64_t size = e->OtherLinkName ? 0 : e->Size();
     if (e->HasTotals()) e->Totals().TotalSize = size;
     if (e->Deleted) continue;
     TFileEntry* a = e->Parent;
@@ -83,7 +83,7 @@ bool SumParentsFirst(const TEntryList& entries, bool& saturated) {
     TFileEntry* e = entries[i];
     TFileEntry* p = e->Parent;
     if (!e->IsFolder()) {
-      const uint64_t size = e->Size();
+      const uint64_t size = e->OtherLinkName ? 0 : e->Size();
       if (e->HasTotals()) e->Totals().TotalSize = size;
       if (e->Deleted || !p) continue;
       TFolderTotals& t = p->Totals();
@@ -127,6 +127,7 @@ void TFileTable::ComputeTotals(bool reset) {
   }
   bool saturated = false;
   if (!SumParentsFirst(Entries, saturated)) SumByWalkingUp(Entries, saturated);
+  if (DiskSizesKnown) SumOtherTotals(saturated);
   TotalsSaturated = saturated;
 }
 
@@ -140,7 +141,7 @@ void TFileTable::ComputeTotalsInTreeOrder() {
     TFileEntry* e = Entries[i];
     if (e->Parent) GiveTotals(e->Parent);
     ResetTotals(e);
-    if (e->HasTotals() && !e->IsFolder()) e->Totals().TotalSize = e->Size();
+    if (e->HasTotals() && !e->IsFolder()) e->Totals().TotalSize = e->OtherLinkName ? 0 : e->Size();
   }
   bool saturated = false;
   for (size_t i = n; i-- > 0;) {
@@ -151,10 +152,11 @@ void TFileTable::ComputeTotalsInTreeOrder() {
     TFolderTotals& t = p->Totals();
     if (!e->IsFolder()) {
       if (e->Deleted) continue;
+      const uint64_t size = e->OtherLinkName ? 0 : e->TotalSize();
       ++t.DirectFiles;
-      if (p->IsFolder()) t.SizeWord = AddSizes(t.SizeWord, e->TotalSize(), saturated);
+      if (p->IsFolder()) t.SizeWord = AddSizes(t.SizeWord, size, saturated);
       ++t.TotalFiles;
-      t.TotalSize = AddSizes(t.TotalSize, e->TotalSize(), saturated);
+      t.TotalSize = AddSizes(t.TotalSize, size, saturated);
       continue;
     }
     // A deleted folder is not counted, but what below it is not deleted still is.
@@ -163,6 +165,7 @@ void TFileTable::ComputeTotalsInTreeOrder() {
     t.TotalFiles += e->TotalFiles();
     t.TotalSize = AddSizes(t.TotalSize, e->TotalSize(), saturated);
   }
+  if (DiskSizesKnown) SumOtherTotals(saturated);
   TotalsSaturated = saturated;
 }
 

@@ -114,7 +114,7 @@ private slots:
              QStringList({"Display Dynamic values", "Display Byte values", "Display KB values", "Display MB values",
                           "Display GB values", "-", "File manager context menu", "Always Run as Administrator", "-",
                           "Show Treemap F9", "Show Free Space in Treemap", "-", "Stay on one file system",
-                          "Exclusions..."}));
+                          "Exclusions...", "-", "Sizes", "Count hard links once"}));
   }
 
   void ViewColumns() {
@@ -131,20 +131,22 @@ private slots:
         {"Size", 100, Qt::AlignRight, 2},    {"Files", 70, Qt::AlignRight, 4},
         {"Modified", 140, Qt::AlignLeft, 6}, {"Attributes", 60, Qt::AlignLeft, 7},
         {"Folders", 70, Qt::AlignRight, 5},  {"Items", 70, Qt::AlignRight, 3},
-        {"Change", 100, Qt::AlignRight, 8},
+        {"Change", 100, Qt::AlignRight, 8},  {"Size on Disk", 100, Qt::AlignRight, 9},
     };
     const std::vector<TExpectedColumn> files = {
-        {"File Name", 530, Qt::AlignLeft, 0}, {"Percent of Drive", 110, Qt::AlignRight, 1},
-        {"Size", 100, Qt::AlignRight, 2},     {"Modified", 140, Qt::AlignLeft, 3},
-        {"Attributes", 60, Qt::AlignLeft, 4}, {"Change", 100, Qt::AlignRight, 5},
+        {"File Name", 530, Qt::AlignLeft, 0},     {"Percent of Drive", 110, Qt::AlignRight, 1},
+        {"Size", 100, Qt::AlignRight, 2},         {"Modified", 140, Qt::AlignLeft, 3},
+        {"Attributes", 60, Qt::AlignLeft, 4},     {"Change", 100, Qt::AlignRight, 5},
+        {"Size on Disk", 100, Qt::AlignRight, 6},
     };
     auto check = [](QTreeView* view, const std::vector<TExpectedColumn>& columns) {
       const QHeaderView* header = view->header();
       QCOMPARE(header->count(), int(columns.size()));
       for (int i = 0; i < header->count(); ++i) {
         QCOMPARE(view->model()->headerData(i, Qt::Horizontal).toString(), QString::fromLatin1(columns[i].Text));
-        // Change, the last, is shown only while comparing.
-        QCOMPARE(header->isSectionHidden(i), i == header->count() - 1);
+        // Change and Size on Disk, the last two, are shown only while comparing and while the
+        // sizes on disk are in use.
+        QCOMPARE(header->isSectionHidden(i), i >= header->count() - 2);
         if (!header->isSectionHidden(i)) QCOMPARE(header->sectionSize(i), columns[i].Width);
         QCOMPARE(header->visualIndex(i), columns[i].Position);
         const auto align = view->model()->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();

@@ -87,7 +87,10 @@ private slots:
              << "cbDontShowWarning_Checked"
              << "rbMatchFilename_Checked"
              << "rbMatchPath_Checked"
-             << "actStayOnFileSystem_Checked";
+             << "actStayOnFileSystem_Checked"
+             << "actSizesApparent_Checked"
+             << "actSizesOnDisk_Checked"
+             << "actLinksOnce_Checked";
     QVERIFY(ini.startsWith("[frmTarveloMain]\n"));
     QCOMPARE(KeysOf(ini), expected);
     QCOMPARE(ValueOf(ini, "FormVersion"), QStringLiteral("0"));

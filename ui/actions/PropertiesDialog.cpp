@@ -30,6 +30,8 @@ QString TypeOf(const TSelectedItem& item) {
   const TFileEntry* e = item.Entry;
   if (e->Attributes & AttrReparsePoint) return QStringLiteral("Symbolic link");
   if (e->IsFolder()) return QStringLiteral("Folder");
+  // Its size counts at another name of the file (hard links counted once).
+  if (e->OtherLinkName) return QStringLiteral("File (hard link, counted at another name)");
   // By the name only: the file's contents are not read for this.
   const QMimeType type = QMimeDatabase().mimeTypeForFile(EntryName(item), QMimeDatabase::MatchExtension);
   return type.comment().isEmpty() ? QStringLiteral("File") : type.comment();

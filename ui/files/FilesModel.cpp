@@ -6,6 +6,7 @@
 #include "FilesSort.h"
 #include "FormatSize.h"
 #include "RowPainting.h"
+#include "SizeMeasures.h"
 
 #include <unordered_map>
 
@@ -41,9 +42,16 @@ QString TFilesModel::CellText(const TFileEntry* e, int column) const {
       return QString::fromUtf16(path.data(), qsizetype(path.size()));
     }
     case 1: return FormatPercent(PercentOf(e));
-    case 2: return SizeText ? SizeText(e->TotalSize()) : FormatCount(e->TotalSize());
+    case 2:
+    case FileDiskColumn: {
+      const auto size = SizeInMeasure(Source, *e, column == FileDiskColumn);
+      if (!size) return {};
+      return SizeText ? SizeText(*size) : FormatCount(*size);
+    }
     case 3: return FormatModified(e->Modified);
-    case 4: return AttributeLetters(e->Attributes);
+    case 4:
+      return e->OtherLinkName ? AttributeLetters(e->Attributes) + QStringLiteral(" hard link")
+                              : AttributeLetters(e->Attributes);
     case FileChangeColumn:
       return ChangeText(
           ChangeOf(e).Bytes, SizeText ? SizeText : [](uint64_t b) { return FormatCount(b); });

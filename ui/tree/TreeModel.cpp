@@ -6,6 +6,7 @@
 #include "FormatSize.h"
 #include "EntryNameText.h"
 #include "RowPainting.h"
+#include "SizeMeasures.h"
 
 namespace tarvelo {
 
@@ -197,10 +198,17 @@ QString TTreeModel::CellText(uint32_t node, int column) const {
   switch (column) {
     case colFolder: return NameText(node);
     case colPercent: return FormatPercent(Share(node));
-    case colSize: return SizeText(e.TotalSize());
+    case colSize:
+    case TreeDiskColumn: {
+      const auto size = SizeInMeasure(Engine, e, column == TreeDiskColumn, group);
+      return size ? SizeText(*size) : QString();
+    }
     case colFiles: return e.IsFolder() ? FormatCount(e.TotalFiles()) : QString();
     case colModified: return FormatModified(group ? Nodes().GroupModified(node) : e.Modified);
-    case colAttributes: return group || !e.Parent ? QString() : AttributeLetters(e.Attributes);
+    case colAttributes:
+      if (group || !e.Parent) return {};
+      return e.OtherLinkName ? AttributeLetters(e.Attributes) + QStringLiteral(" hard link")
+                             : AttributeLetters(e.Attributes);
     case colFolders: return e.IsFolder() ? FormatCount(e.TotalFolders()) : QString();
     case colItems: return e.IsFolder() ? FormatCount(uint64_t(e.TotalFiles()) + e.TotalFolders()) : QString();
     case TreeChangeColumn: return ChangeText(NodeChange(node).Bytes, SizeText);

@@ -19,7 +19,7 @@ namespace tarvelo {
 // this order in FolderMarkImages); its text is the row's tooltip.
 enum class TFolderMark { None, NotScanned, Unreadable, OtherFileSystem, Excluded };
 
-inline constexpr int TreeColumnCount = FolderColumnCount + 1;  // and Change
+inline constexpr int TreeColumnCount = FolderColumnCount + 2;  // and Change, Size on Disk
 
 class TTreeModel : public QAbstractItemModel {
   Q_OBJECT

@@ -23,8 +23,11 @@ inline constexpr int SizeColumn = 2;  // both views start sorted by size, larges
 // The Change column of both views is last by index and by place, so that the settings of the
 // others keep their keys and places; it is shown only while comparing, and then beside Size.
 inline constexpr int TreeChangeColumn = 8, FileChangeColumn = 5;
+// Size on Disk comes after Change by index, for the same reason; shown where the results have
+// sizes on disk.
+inline constexpr int TreeDiskColumn = 9, FileDiskColumn = 6;
 
-inline constexpr std::array<TColumnDef, 9> TreeColumns{{
+inline constexpr std::array<TColumnDef, 10> TreeColumns{{
     {"Folder", 330, Qt::AlignLeft, 0, Qt::AscendingOrder},
     {"Percent of Parent", 110, Qt::AlignRight, 1, Qt::DescendingOrder},
     {"Size", 100, Qt::AlignRight, 2, Qt::DescendingOrder},
@@ -34,18 +37,20 @@ inline constexpr std::array<TColumnDef, 9> TreeColumns{{
     {"Folders", 70, Qt::AlignRight, 5, Qt::DescendingOrder},
     {"Items", 70, Qt::AlignRight, 3, Qt::DescendingOrder},
     {"Change", 100, Qt::AlignRight, 8, Qt::DescendingOrder},
+    {"Size on Disk", 100, Qt::AlignRight, 9, Qt::DescendingOrder},
 }};
 
 // The file view's columns by index.
 inline constexpr int FileNameColumn = 0, FilePercentColumn = 1, FileModifiedColumn = 3, FileAttributesColumn = 4;
 
-inline constexpr std::array<TColumnDef, 6> FileColumns{{
+inline constexpr std::array<TColumnDef, 7> FileColumns{{
     {"File Name", 530, Qt::AlignLeft, 0, Qt::AscendingOrder},
     {"Percent of Drive", 110, Qt::AlignRight, 1, Qt::DescendingOrder},
     {"Size", 100, Qt::AlignRight, 2, Qt::DescendingOrder},
     {"Modified", 140, Qt::AlignLeft, 3, Qt::DescendingOrder},
     {"Attributes", 60, Qt::AlignLeft, 4, Qt::AscendingOrder},
     {"Change", 100, Qt::AlignRight, 5, Qt::DescendingOrder},
+    {"Size on Disk", 100, Qt::AlignRight, 6, Qt::DescendingOrder},
 }};
 
 // What both views' models answer from their column table: each cell's alignment, and the

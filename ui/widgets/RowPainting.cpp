@@ -109,7 +109,7 @@ TItemTextStyle FigureTextStyle(const TFileEntry& entry, const QStyleOptionViewIt
   const QColor background = CellBackground(option);
   if (entry.Deleted) return {ReadableOn(QColor::fromRgb(DeletedTextColour), background), true};
   if (entry.Flags & FlagExcluded) return {ReadableOn(QColor::fromRgb(ExcludedTextColour), background), false};
-  return {ReadableOn(option.palette.color(QPalette::Text), background), false};
+  return {ReadableOn(option.palette.color(QPalette::Text), background), false, entry.OtherLinkName != 0};
 }
 
 TItemTextStyle NameTextStyle(const TFileEntry& entry, const QStyleOptionViewItem& option) {
@@ -121,14 +121,15 @@ TItemTextStyle NameTextStyle(const TFileEntry& entry, const QStyleOptionViewItem
                         : entry.Attributes & AttrCompressed
                             ? QApplication::palette().color(QPalette::Active, QPalette::Highlight)
                             : palette.color(QPalette::Text);
-  return {ReadableOn(colour, CellBackground(option)), false};
+  return {ReadableOn(colour, CellBackground(option)), false, entry.OtherLinkName != 0};
 }
 
 void ApplyTextStyle(QPainter* painter, const TItemTextStyle& style) {
   painter->setPen(style.Colour);
-  if (style.StrikeOut != painter->font().strikeOut()) {
+  if (style.StrikeOut != painter->font().strikeOut() || style.Italic != painter->font().italic()) {
     QFont font = painter->font();
     font.setStrikeOut(style.StrikeOut);
+    font.setItalic(style.Italic);
     painter->setFont(font);
   }
 }

@@ -57,6 +57,7 @@ QSize RowSizeHint(const QStyleOptionViewItem& option, int width);
 struct TItemTextStyle {
   QColor Colour;
   bool StrikeOut = false;
+  bool Italic = false;  // another name of a file counted at its first (hard links once)
 };
 // What a cell's text is drawn on: the selection's colour in a selected row, else the base.
 QColor CellBackground(const QStyleOptionViewItem& option);

@@ -146,6 +146,8 @@ void TScanController::StartScan(TScanRequest request, const QString& caption, bo
   request.SortColumn = header->sortIndicatorSection();
   request.SortDescending = header->sortIndicatorOrder() == Qt::DescendingOrder;
   request.EngineCreated = Services.EngineCreated;
+  request.SizesOnDisk = SizesOnDisk;
+  request.LinksOnce = LinksOnce;
   auto result = std::make_shared<TScanResult>();
   ScanJob->Start([request, result](TBackgroundJob& job) { RunScan(request, *result, job); },
                  [this, result, caption, driveScan](std::exception_ptr error) {

@@ -90,6 +90,12 @@ public:
   // The root's total as summed is the base of the shares wherever the root shows less; a
   // drive's root shows the volume's used space, as the system reports it now.
   void ShowVolumeUsedSpace();
+  // The measure of sizes that sums, sorts, shares and bars use: for the next scans, and for the
+  // results shown when they have both (their tree is built again).
+  void MeasureSizes(bool onDisk);
+  // Whether a file of several names counts at its first name only: for the next scans, and
+  // for the results shown (their tree is built again).
+  void CountLinks(bool once);
   // Shows results in the tree and the summary: a scan's, or a table built for them elsewhere.
   void HandOver(TScanResult& result, bool driveScan);
   // The drive box built again for drives that were mounted or unmounted.
@@ -131,6 +137,9 @@ private:
   void SetScanControls(bool scanning);
   void LoadTree();
   void ShowDriveSpace(const QString& mountPoint);
+  void ShowNotFound(const TDiskSpace& space);
+  // The results' totals changed by change(), the tree built again from them.
+  void RebuildTree(const std::function<void()>& change);
   void DumpFinished(const QString& target, std::exception_ptr error);
 
   TScanWindow W;
@@ -148,6 +157,8 @@ private:
   QString ScanRoot;
   bool ResultsReady = false;
   bool DriveResults = false;
+  bool SizesOnDisk = false;
+  bool LinksOnce = false;
   int ResultsDriveItem = -1;  // the drive-box item whose results are shown
   bool AutoScanDone = false;
   bool CloseWhenScanStopped = false;

@@ -31,6 +31,9 @@ void RunScan(const TScanRequest& request, TScanResult& result, TBackgroundJob& j
   try {
     result.Engine = NewEngine(request);
     TNTFS_FILES& engine = *result.Engine;
+    // Kept whatever the option: the Size on Disk column and the switch between measures read them.
+    engine.CollectDiskSizes = true;
+    engine.CollectLinks = true;
     if (request.EngineCreated) request.EngineCreated(engine);
     // A progress callback that the hook installed (tests hold a scan in one) still hears every report.
     engine.OnProgress = [&job, also = std::move(engine.OnProgress)](int percent, uint64_t count1, uint64_t count2) {
@@ -51,7 +54,8 @@ void RunScan(const TScanRequest& request, TScanResult& result, TBackgroundJob& j
     job.PostProgress(100);
 
     const auto results = std::chrono::steady_clock::now();
-    engine.ComputeTotals(false);
+    if (!request.SizesOnDisk || !engine.MeasureSizes(true)) engine.ComputeTotals(false);
+    if (request.LinksOnce) engine.CountLinksOnce();
     job.PostStatus(QStringLiteral("Sorting file list..."));
     SortTreeOrder(engine.Entries);
     job.PostStatus(QStringLiteral("Loading tree..."));

@@ -33,8 +33,22 @@ void LayOutSummary(TScanPanel& p, QHBoxLayout* row) {
                         {p.lblSpaceFreeCaption, p.lblSpaceFree, p.lblSpaceFreePerc}};
   for (int r = 0; r < 4; ++r) {
     grid->setRowMinimumHeight(r, SummaryRowPitch);
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < 2; ++c)
       if (QLabel* l = rows[r][c]) grid->addWidget(l, r, c, Qt::AlignTop);
+  }
+  for (int r = 0; r < 4; ++r) {
+    if (r != 2) {
+      grid->addWidget(rows[r][2], r, 2, Qt::AlignTop);
+      continue;
+    }
+    // The used space's share, and after it what of the used space the scan did not find.
+    auto* used = new QHBoxLayout;
+    used->setContentsMargins(0, 0, 0, 0);
+    used->setSpacing(12);
+    used->addWidget(rows[r][2], 0, Qt::AlignTop);
+    used->addWidget(p.lblNotFound, 0, Qt::AlignTop);
+    used->addStretch(1);
+    grid->addLayout(used, r, 2, Qt::AlignTop);
   }
   grid->setColumnStretch(2, 1);
   grid->setRowStretch(4, 1);
@@ -88,6 +102,8 @@ TScanPanel BuildScanPanel(QWidget* parent) {
   p.lblSpaceFreeCaption = PlaceLabel(s, "lblSpaceFreeCaption", QStringLiteral("Space Free:"), 0, 0);
   p.lblSpaceFree = PlaceLabel(s, "lblSpaceFree", na, 0, 0, -1, true, true);
   p.lblSpaceFreePerc = PlaceLabel(s, "lblSpaceFreePerc", na, 0, 0, -1, false, true);
+  p.lblNotFound = PlaceLabel(s, "lblNotFound", QString(), 0, 0, -1, false, true);
+  p.lblNotFound->hide();
   p.lblChange = static_cast<TElidedLabel*>(
       PlaceLabel(new TElidedLabel(QString(), Qt::ElideMiddle, s), "lblChange", 0, 0, -1, false, true));
 

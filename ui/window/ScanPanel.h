@@ -32,6 +32,7 @@ struct TScanPanel {
   QLabel* lblSpaceFreeCaption;
   QLabel* lblSpaceFree;
   QLabel* lblSpaceFreePerc;
+  QLabel* lblNotFound;      // of a drive's results: its used space that no entry found accounts for
   TElidedLabel* lblChange;  // while comparing: the change of the views' current item
 };
 

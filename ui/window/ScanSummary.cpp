@@ -20,6 +20,7 @@ void TScanController::UpdateSelectionSummary() {
   const int item = Scan.cbDrive->currentIndex();
   const std::optional<TDriveItem> drive = DriveItemAt(Scan.cbDrive, item);
   const bool folderItem = DriveItemValue(Scan.cbDrive, item) == DriveValueFolder;
+  Scan.lblNotFound->hide();
   if (drive) {
     const QString text = QLatin1Char('[') + drive->MountPoint + QLatin1Char(']');
     Scan.lblDrive->setText(text);
@@ -54,6 +55,7 @@ void TScanController::ShowDriveSpace(const QString& mountPoint) {
   free = std::min(free, total);
   Scan.lblTotalSpace->setText(W.SizeText(total));
   Scan.lblSpaceUsed->setText(W.SizeText(total - free));
+  ShowNotFound(space);
   Scan.lblSpaceFree->setText(W.SizeText(free));
   if (total == 0) {
     Scan.lblSpaceUsedPerc->setText(QStringLiteral("n/a"));
@@ -62,6 +64,19 @@ void TScanController::ShowDriveSpace(const QString& mountPoint) {
   }
   Scan.lblSpaceUsedPerc->setText(FormatShare(double(total - free) / double(total) * 100.0));
   Scan.lblSpaceFreePerc->setText(FormatShare(double(free) / double(total) * 100.0));
+}
+
+void TScanController::ShowNotFound(const TDiskSpace& space) {
+  // Of a drive's results with sizes on disk: the used space that the system reports and the
+  // entries do not take (metadata, folders that could not be read, what the scan left out).
+  Scan.lblNotFound->hide();
+  if (!RootEntry || !DriveResults || !ScanEngine || !ScanEngine->DiskSizesKnown || space.Total == 0) return;
+  if (DriveItemForPath(Scan.cbDrive, ScanRoot) != Scan.cbDrive->currentIndex()) return;
+  const uint64_t used = space.Total > space.Free ? space.Total - space.Free : 0;
+  // The root row shows the used space: what was found is kept aside in the measure in use.
+  const uint64_t found = ScanEngine->SizesOnDisk() ? W.TreeModel->RootFound() : ScanEngine->DiskSize(RootEntry);
+  Scan.lblNotFound->setText(QStringLiteral("Not found in scan: ") + W.SizeText(used > found ? used - found : 0));
+  Scan.lblNotFound->show();
 }
 
 }  // namespace tarvelo

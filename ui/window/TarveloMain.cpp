@@ -7,6 +7,7 @@
 #include "Pictures.h"
 #include "ProductInfo.h"
 #include "AdminTest.h"
+#include "ColumnTable.h"
 #include "Relaunch.h"
 #include "TreeDelegate.h"
 #include "TreeView.h"
@@ -15,6 +16,7 @@
 #include "ViewSetup.h"
 #include "WindowFit.h"
 
+#include <QHeaderView>
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -57,6 +59,7 @@ void TfrmTarveloMain::FormCreate() {
   FileAssociations = std::make_unique<TFileAssociationDetails>();
   BuildLayout();
   Choices = new TScanChoices(this, Settings->Store(), Menu.mnuOptions);
+  Sizes = new TSizeChoices(this, Menu.mnuOptions);
   PrepareMaxFilesEntries(Search.cbMaxFiles);
   Product.imLogo->setPixmap(Picture(QStringLiteral("logo"), 64));
   About.imAboutLogo->setPixmap(Picture(QStringLiteral("logo"), 80));
@@ -67,18 +70,40 @@ void TfrmTarveloMain::FormCreate() {
   BuildDriveBox(Scan.cbDrive, Context.Drives);
   CreateControllers();
   const TMainActions& a = *Actions;
-  Settings->Attach(
-      {this,
-       {a.actDisplayBytes, a.actDisplayDynamic, a.actDisplayGB, a.actDisplayKB, a.actDisplayMB, a.actWindowsContextMenu,
-        a.actRunAsAdmin, a.actShowTreemap, a.actShowFreeSpace, Warning.cbDontShowWarning, Search.rbMatchFilename,
-        Search.rbMatchPath, Choices->actStayOnFileSystem},
-       vst,
-       vstFiles,
-       Search.cbMaxFiles,
-       pcPages,
-       splTreemap});
+  Settings->Attach({this,
+                    {a.actDisplayBytes, a.actDisplayDynamic, a.actDisplayGB, a.actDisplayKB, a.actDisplayMB,
+                     a.actWindowsContextMenu, a.actRunAsAdmin, a.actShowTreemap, a.actShowFreeSpace,
+                     Warning.cbDontShowWarning, Search.rbMatchFilename, Search.rbMatchPath,
+                     Choices->actStayOnFileSystem, Sizes->actSizesApparent, Sizes->actSizesOnDisk, Sizes->actLinksOnce},
+                    vst,
+                    vstFiles,
+                    Search.cbMaxFiles,
+                    pcPages,
+                    splTreemap});
   if (!Context.StartupNote.isEmpty()) Scan.lblStatus->setText(Context.StartupNote);
+  // Also as the settings restore the option's state, before any results.
+  ShowDiskColumns(false);
+  connect(Sizes->actSizesOnDisk, &QAction::toggled, this, [this](bool onDisk) {
+    ShowDiskColumns(onDisk);
+    Scanner->MeasureSizes(onDisk);
+  });
+  connect(Sizes->actLinksOnce, &QAction::toggled, Scanner.get(), &TScanController::CountLinks);
   ConnectHandlers();
+}
+
+// Size on Disk, while the sizes on disk are in use: beside Size, else hidden and last, where the
+// other columns' places leave it.
+void TfrmTarveloMain::ShowDiskColumns(bool show) {
+  for (auto [view, column] : {std::pair{vst, TreeDiskColumn}, std::pair{vstFiles, FileDiskColumn}}) {
+    QHeaderView* header = view->header();
+    if (header->isSectionHidden(column) == !show) continue;
+    const int size = header->visualIndex(SizeColumn);
+    const int at = header->visualIndex(column);
+    header->moveSection(at, show ? (at > size ? size + 1 : size) : header->count() - 1);
+    header->setSectionHidden(column, !show);
+    const int width = view == vst ? TreeColumns[column].Width : FileColumns[column].Width;
+    if (show && header->sectionSize(column) < header->minimumSectionSize()) header->resizeSection(column, width);
+  }
 }
 
 void TfrmTarveloMain::BuildLayout() {

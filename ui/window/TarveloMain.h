@@ -14,6 +14,7 @@
 #include "MessageBoxes.h"
 #include "ProductPanel.h"
 #include "ScanChoices.h"
+#include "SizeChoices.h"
 #include "ScanController.h"
 #include "ScanPanel.h"
 #include "SearchPanel.h"
@@ -147,6 +148,8 @@ private:
   std::unique_ptr<TSettingsController> Settings;
   std::unique_ptr<TScanController> Scanner;
   TScanChoices* Choices = nullptr;
+  TSizeChoices* Sizes = nullptr;
+  void ShowDiskColumns(bool show);
   std::unique_ptr<TFileViewController> FileView;
   std::unique_ptr<TLiveController> Live;
   std::unique_ptr<TItemActionsController> ItemActions;
