@@ -187,7 +187,7 @@ private slots:
     QVERIFY(QTest::qWaitFor([&] { return view->Frame() && view->Frame()->Image.size() == view->size(); }, 10000));
     const QImage image = Grab(window);
     Shot(window, dark ? "21-dark.png" : "21-light.png");
-    for (const QString name : {QStringLiteral("disk.iso"), QStringLiteral("a.txt"), QStringLiteral("song.mp3")}) {
+    for (const QString& name : {QStringLiteral("disk.iso"), QStringLiteral("a.txt"), QStringLiteral("song.mp3")}) {
       const size_t tile = TileOf(window, name);
       QVERIFY2(tile != TTreemapLayout::NoTile, qPrintable(name));
       const QRect label = view->TileRect(tile)
