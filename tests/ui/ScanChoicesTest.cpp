@@ -2,6 +2,7 @@
 // are kept in the settings file, a rescan takes them, and what they leave out is marked.
 #include "ExclusionsDialog.h"
 #include "ScanFixture.h"
+#include "TreeRows.h"
 
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
@@ -34,17 +35,6 @@ void EditExclusions(const TTestWindow& window, const QStringList& lines) {
   }
   QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
   QVERIFY(QTest::qWaitFor([&] { return !window.get()->findChild<TExclusionsDialog*>(); }));
-}
-
-// The node of a child of the root by name, or NoNode.
-uint32_t ChildNamed(const TTestWindow& window, const QString& name) {
-  TTreeModel* model = window.TreeModel();
-  const QModelIndex root = model->RootIndex();
-  for (int row = 0; row < model->rowCount(root); ++row) {
-    const uint32_t node = model->NodeOf(model->index(row, 0, root));
-    if (model->NameText(node) == name) return node;
-  }
-  return TFolderModel::NoNode;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the choice is kept in the settings file and the next window scans with it.
 #include "ColumnTable.h"
 #include "ScanFixture.h"
+#include "TreeRows.h"
 
 #include <QHeaderView>
 #include <unistd.h>
@@ -21,16 +22,6 @@ QList<QPair<QString, double>> RootChildren(const TTestWindow& window) {
     rows.append({model->NameText(node), model->Share(node)});
   }
   return rows;
-}
-
-uint32_t ChildNamed(const TTestWindow& window, const QString& name) {
-  TTreeModel* model = window.TreeModel();
-  const QModelIndex root = model->RootIndex();
-  for (int row = 0; row < model->rowCount(root); ++row) {
-    const uint32_t node = model->NodeOf(model->index(row, 0, root));
-    if (model->NameText(node) == name) return node;
-  }
-  return TFolderModel::NoNode;
 }
 
 }  // namespace

@@ -23,6 +23,17 @@ inline QModelIndex TreeRow(const TWindowProbe& window, const QStringList& names)
   return at;
 }
 
+// The node of a child of the root by name, or NoNode.
+inline uint32_t ChildNamed(const TWindowProbe& window, const QString& name) {
+  TTreeModel* model = window.TreeModel();
+  const QModelIndex root = model->RootIndex();
+  for (int row = 0; row < model->rowCount(root); ++row) {
+    const uint32_t node = model->NodeOf(model->index(row, 0, root));
+    if (model->NameText(node) == name) return node;
+  }
+  return TFolderModel::NoNode;
+}
+
 // Exactly these rows selected.
 inline void SelectRows(const TWindowProbe& window, const QList<QStringList>& rows) {
   window.vst()->selectionModel()->clearSelection();
