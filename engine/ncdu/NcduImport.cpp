@@ -422,8 +422,8 @@ TFileEntry* TNcduReader::Add(TFileEntry* parent, const TInfo& info, bool folder)
   fields.RecordNumber = parent ? NextRecord++ : ntfs::records::Root;
   fields.ParentRef = parent ? parent->RecordNumber() : 0;
   fields.Parent = parent;
-  fields.Flags = (folder ? FlagDirectory : 0) | (info.ReadError ? FlagUnreadable : 0) |
-                 (info.Excluded ? FlagExcluded : 0);
+  fields.Flags =
+      (folder ? FlagDirectory : 0) | (info.ReadError ? FlagUnreadable : 0) | (info.Excluded ? FlagExcluded : 0);
   fields.Attributes = (folder ? AttrDirectory : 0) | (info.NotRegular ? AttrReparsePoint : 0);
   fields.SetSize(folder || info.Excluded ? 0 : info.Size);
   fields.Modified = info.HasTime ? UnixSecondsToDateTime(info.Time) : DateTime1601;

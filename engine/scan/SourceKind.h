@@ -18,6 +18,7 @@ TSourceKind DetectSourceKind(const std::string& source);
 
 // The engine for source, as the given kind (Detect: as DetectSourceKind finds). Raises
 // TEngineError when the source cannot be opened as that kind. options: what the scan leaves out.
-std::unique_ptr<TNTFS_FILES> CreateEngine(const std::string& source, TSourceKind kind, const TScanOptions& options = {});
+std::unique_ptr<TNTFS_FILES> CreateEngine(const std::string& source, TSourceKind kind,
+                                          const TScanOptions& options = {});
 
 }  // namespace tarvelo

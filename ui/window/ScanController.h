@@ -58,7 +58,7 @@ struct TScanWindow {
   std::function<QString(uint64_t bytes)> SizeText;
   std::function<QMessageBox::StandardButton(const TMessage& message)> Ask;
   std::function<bool(bool trustRelaunchSwitch)> IsRunningAsAdmin;
-  QString CommandLineFolder;  // the first positional parameter
+  QString CommandLineFolder;                  // the first positional parameter
   std::function<TScanOptions()> ScanOptions;  // what the user chose to leave out; none: nothing
 };
 

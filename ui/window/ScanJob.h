@@ -18,12 +18,12 @@ namespace tarvelo {
 struct TScanRequest {
   // Folder: listed; Volume: the MFT of a mount point, a block device or an image; Dump.
   TSourceKind Kind = TSourceKind::Folder;
-  QString Path;                   // kept lossless: non-UTF-8 bytes as U+DC80 + byte
-  bool StayOnFileSystem = false;  // a folder scan: file systems mounted below are not entered
+  QString Path;                      // kept lossless: non-UTF-8 bytes as U+DC80 + byte
+  bool StayOnFileSystem = false;     // a folder scan: file systems mounted below are not entered
   std::vector<std::string> Exclude;  // Exclusions.h patterns, UTF-8
-  bool SyncFirst = false;         // flush the mounted file system before its volume is read raw
-  bool SizesOnDisk = false;       // the table sums and sorts by sizes on disk (it has both)
-  bool LinksOnce = false;         // a file of several names counts at its first name only
+  bool SyncFirst = false;            // flush the mounted file system before its volume is read raw
+  bool SizesOnDisk = false;          // the table sums and sorts by sizes on disk (it has both)
+  bool LinksOnce = false;            // a file of several names counts at its first name only
   int SortColumn = 2;
   bool SortDescending = true;
   // Runs on the scan's thread before the scan (tests hold it there, or in an OnProgress of
