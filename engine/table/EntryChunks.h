@@ -30,8 +30,7 @@ static_assert((size_t(1) << NameOffsetBits) == LargeBlockBytes);
 extern uintptr_t EntryBlockAt[MaxEntryChunks + 1];
 extern uintptr_t NameBlockAt[MaxNameBlocks + 1];
 
-// Numbers a new block of entries or names, or raises TEngineError when every number is taken
-// (or limit of them, given to one arena, are: the tests' way to reach it).
+// Numbers a new block of entries or names, or raises TEngineError when every number is taken.
 uint32_t AddEntryBlock(void* block);
 uint32_t AddNameBlock(void* block);
 void RemoveEntryBlock(uint32_t number);
