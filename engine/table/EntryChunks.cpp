@@ -25,7 +25,7 @@ std::mutex& DirectoryLock() {
   return lock;
 }
 
-uint32_t Add(uintptr_t* at, uint32_t limit, TNumbers& numbers, void* block, const char* what) {
+uint32_t Add(uintptr_t* at, uint32_t limit, TNumbers& numbers, void* block, const std::string& what) {
   std::lock_guard<std::mutex> hold(DirectoryLock());
   uint32_t number;
   if (!numbers.Free.empty()) {
@@ -51,7 +51,8 @@ TNumbers EntryNumbers, NameNumbers;
 
 uint32_t AddEntryBlock(void* block) {
   const uint32_t number = Add(EntryBlockAt, MaxEntryChunks, EntryNumbers, block,
-                              "Too many files: the file tables hold at most 4,294,901,760 entries");
+                              "Too many files: the file tables hold at most " +
+                                  std::to_string(uint64_t(MaxEntryChunks) * ChunkEntries) + " entries");
   std::memcpy(static_cast<unsigned char*>(block) + LargeBlockBytes - 8, &number, sizeof number);
   return number;
 }
