@@ -1,5 +1,6 @@
 #include "KeptDeletions.h"
 
+#include "FileGroupSizes.h"
 #include "SizeMeasures.h"
 #include "SizeSum.h"
 
@@ -33,10 +34,13 @@ TKeptDeletions::TKeptDeletions(const TFileTable& table, const TFolderModel& node
     Folders[at->second].FilesSize = record.TotalSize();
     Folders[at->second].OtherFilesSize = record.Totals().OtherTotalSize;
   }
+  for (TFileEntry* e : Marked) e->Deleted = 0;
 }
 
-void TKeptDeletions::Restore(const TFileTable& table, const TFolderModel& nodes) const {
+void TKeptDeletions::Restore(TFileTable& table, const TFolderModel& nodes) const {
+  if (Marked.empty()) return;
   for (TFileEntry* e : Marked) e->Deleted = 1;
+  table.ComputeTotalsInTreeOrder();
   const bool swapped = table.SizesOnDisk() != WasOnDisk;
   std::unordered_map<const TFileEntry*, const TFolderFigures*> figuresOf;
   for (const TFolderFigures& f : Folders) {
@@ -51,23 +55,16 @@ void TKeptDeletions::Restore(const TFileTable& table, const TFolderModel& nodes)
     t.TotalFolders = f.TotalFolders;
     figuresOf.emplace(&e, &f);
   }
-  // The groups of deleted folders: marked, with their folder's files' figures, as the refresh
-  // after the marks left them.
+  TakeFolderFiguresIntoGroups(nodes);
+  SumFileGroupOtherSizes(nodes, table);
+  // The groups of deleted folders are marked too, with what their files held.
   for (const uint32_t group : nodes.FileGroupNodes) {
     const uint32_t folder = nodes.Parent(group);
     const auto at = folder == TFolderModel::NoNode ? figuresOf.end() : figuresOf.find(nodes.Entry(folder));
     if (at == figuresOf.end()) continue;
-    const TFolderFigures& f = *at->second;
     TFileEntry& record = *nodes.Entry(group);
     record.Deleted = 1;
-    TFolderTotals& t = record.Totals();
-    t.DirectFiles = f.DirectFiles;
-    t.DirectFolders = f.DirectFolders;
-    t.TotalFiles = f.DirectFiles;
-    t.TotalFolders = 0;
-    record.SetSize(swapped ? f.OtherFilesSize : f.FilesSize);
-    t.TotalSize = swapped ? f.OtherFilesSize : f.FilesSize;
-    t.OtherTotalSize = swapped ? f.FilesSize : f.OtherFilesSize;
+    record.Totals().OtherTotalSize = swapped ? at->second->FilesSize : at->second->OtherFilesSize;
   }
 }
 

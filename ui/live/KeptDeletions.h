@@ -1,10 +1,12 @@
 #pragma once
 // The deletion marks across a rebuild of the tree from the same table (the measure of sizes or
-// the counting of hard links switched). The build clears every entry's mark and the new sums
-// leave a deleted folder only what is not deleted below it (nothing); the live updates' rule
-// is that a deleted subtree keeps the figures it had when it was marked. Taken before the
-// change, given back after the build: the marks, and each deleted folder's and its file
-// group's figures, in the measure now in use (the table holds both).
+// the counting of hard links switched). The live updates' rule: a deleted subtree keeps its
+// rows and the figures it had when it was marked, and only the folders that remain lose them.
+// A build from totals without the deleted files would group a folder's files differently (a
+// folder left with fewer than four shows them loose), the build clears every mark, and new
+// sums leave a deleted folder nothing. So the marks are taken off before the change, the
+// tree is built as after the scan, and then the marks, the sums without them and the deleted
+// folders' figures (in the measure now in use: the table holds both) come back.
 #include "FileTable.h"
 #include "FolderModel.h"
 
@@ -14,9 +16,10 @@ namespace tarvelo {
 
 class TKeptDeletions {
 public:
+  // Of the tree shown; takes the marks off.
   TKeptDeletions(const TFileTable& table, const TFolderModel& nodes);
-  // nodes: the new build from the same table.
-  void Restore(const TFileTable& table, const TFolderModel& nodes) const;
+  // nodes: the new build from the same table, which is in tree order.
+  void Restore(TFileTable& table, const TFolderModel& nodes) const;
 
 private:
   struct TFolderFigures {

@@ -247,18 +247,7 @@ void TLiveController::timRefreshTreeTimer() {
   // Group records are copies outside the table: they take their folder's new figures, as the
   // tree's build made them.
   const TFolderModel& nodes = TreeModel->Nodes();
-  for (const uint32_t group : nodes.FileGroupNodes) {
-    if (nodes.Parent(group) == TFolderModel::NoNode) continue;
-    TFileEntry& record = *nodes.Entry(group);
-    const TFileEntry& folder = *nodes.Entry(nodes.Parent(group));
-    TFolderTotals& t = record.Totals();
-    t.DirectFiles = folder.DirectFiles();
-    t.DirectFolders = folder.DirectFolders();
-    record.SetSize(folder.DirectFilesSize());
-    t.TotalFiles = folder.DirectFiles();
-    t.TotalFolders = 0;
-    t.TotalSize = folder.DirectFilesSize();
-  }
+  TakeFolderFiguresIntoGroups(nodes);
   if (few) SumFileGroupOtherSizes(nodes, table, lessFiles);
   else SumFileGroupOtherSizes(nodes, table);
   // The sum of the remaining files would "free" what no entry accounts for: a drive's root

@@ -25,6 +25,21 @@ void SumGroups(const TFolderModel& nodes, const TFileTable& table, Wanted&& want
 
 }  // namespace
 
+void TakeFolderFiguresIntoGroups(const TFolderModel& nodes) {
+  for (const uint32_t group : nodes.FileGroupNodes) {
+    if (nodes.Parent(group) == TFolderModel::NoNode) continue;
+    TFileEntry& record = *nodes.Entry(group);
+    const TFileEntry& folder = *nodes.Entry(nodes.Parent(group));
+    TFolderTotals& t = record.Totals();
+    t.DirectFiles = folder.DirectFiles();
+    t.DirectFolders = folder.DirectFolders();
+    record.SetSize(folder.DirectFilesSize());
+    t.TotalFiles = folder.DirectFiles();
+    t.TotalFolders = 0;
+    t.TotalSize = folder.DirectFilesSize();
+  }
+}
+
 void SumFileGroupOtherSizes(const TFolderModel& nodes, const TFileTable& table) {
   SumGroups(nodes, table, [](const TFileEntry*) { return true; });
 }

@@ -10,6 +10,9 @@
 
 namespace tarvelo {
 
+// Group records take their folder's figures of its files, as the tree's build made them.
+void TakeFolderFiguresIntoGroups(const TFolderModel& nodes);
+
 // Every group whose folder is not deleted; a deleted folder's group keeps what it held, as the
 // folder keeps its figures. Nothing for a table with one measure.
 void SumFileGroupOtherSizes(const TFolderModel& nodes, const TFileTable& table);
