@@ -300,6 +300,15 @@ private slots:
     QCOMPARE(before.at("/part").at(5), QString());
     // gone went without g1: it shows the four files left then, and the subfolder's.
     QCOMPARE(before.at("/gone").at(0), window.TreeModel()->SizeText(4 * (2 << 20) + 40 * 1024));
+    uint64_t goneOnDisk = 0;  // the same on disk
+    const TNTFS_FILES* engine = window.Scanner().Engine();
+    for (const TFileEntry* e : engine->Entries) {
+      const QString path = QString::fromStdU16String(engine->FullPath(e));
+      if (!e->IsFolder() && path.startsWith(tree + QStringLiteral("/gone/")) && !path.endsWith(QStringLiteral("/g1")))
+        goneOnDisk += engine->DiskSize(e);
+    }
+    QVERIFY(goneOnDisk > 0);
+    QCOMPARE(before.at("/gone").at(1), window.TreeModel()->SizeText(goneOnDisk));
     const QString usedBefore = window.Scan().lblSpaceUsed->text();
 
     QVERIFY(Switch(window, "actSizesOnDisk"));

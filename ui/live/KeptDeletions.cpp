@@ -21,7 +21,8 @@ TKeptDeletions::TKeptDeletions(const TFileTable& table, const TFolderModel& node
     uint64_t otherFiles = 0;
     for (uint32_t row = 0; row < nodes.ChildCount(node); ++row) {
       const TFileEntry* child = nodes.Entry(nodes.Child(node, row));
-      if (!child->IsFolder() && !child->OtherLinkName) otherFiles = AddSizes(otherFiles, OtherMeasureSize(table, *child));
+      if (!child->IsFolder() && !child->OtherLinkName)
+        otherFiles = AddSizes(otherFiles, OtherMeasureSize(table, *child));
     }
     Folders.push_back({e, e->TotalSize(), e->Totals().OtherTotalSize, e->DirectFilesSize(), otherFiles,
                        e->DirectFiles(), e->DirectFolders(), e->TotalFiles(), e->TotalFolders()});
