@@ -2,6 +2,7 @@
 // and plain files), against the clusters The Sleuth Kit's istat finds allocated to each file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
