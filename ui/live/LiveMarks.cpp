@@ -72,9 +72,10 @@ void TakeOutOfTotals(const std::vector<TFileEntry*>& marked, const TFileTable* t
   const bool other = table && table->DiskSizesKnown;
   for (const TFileEntry* e : marked) {
     const bool folder = e->IsFolder();
-    const uint64_t size = e->Size();
     // As the sums count them: another name of a file counted once adds nothing.
-    const uint64_t otherSize = other && !folder && !e->OtherLinkName ? OtherMeasureSize(*table, *e) : 0;
+    const bool counted = !folder && !e->OtherLinkName;
+    const uint64_t size = counted ? e->Size() : 0;
+    const uint64_t otherSize = other && counted ? OtherMeasureSize(*table, *e) : 0;
     for (TFileEntry* a = e->Parent; a; a = a->Parent) {
       if (a->Deleted) continue;  // marked itself: it keeps what it held
       TFolderTotals& t = a->Totals();
