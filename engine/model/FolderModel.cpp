@@ -221,8 +221,8 @@ void TFolderModel::SortChildren(uint32_t firstInner, uint32_t endInner, int colu
     if (count > 1) {
       items.clear();
       for (uint32_t i = 0; i < count; ++i)
-        items.push_back({SortKey(first[i], column), KeysByNode.empty() ? 0 : ColumnKey(first[i], colSize),
-                         Entry(first[i]), first[i]});
+        items.push_back(
+            {SortKey(first[i], column), KeysThenBySize ? ColumnKey(first[i], colSize) : 0, Entry(first[i]), first[i]});
       if (descending)
         std::sort(items.begin(), items.end(),
                   [&](const TNodeSortItem& x, const TNodeSortItem& y) { return before(y, x); });
@@ -253,11 +253,13 @@ void TFolderModel::Sort(int column, bool descending) {
   SortedDescending = descending;
 }
 
-void TFolderModel::SortByKeys(std::span<const uint64_t> keys, int column, bool descending) {
+void TFolderModel::SortByKeys(std::span<const uint64_t> keys, int column, bool descending, bool thenBySize) {
   if (keys.size() < Count()) return;
   KeysByNode = keys;
+  KeysThenBySize = thenBySize;
   Sort(column, descending);
   KeysByNode = {};
+  KeysThenBySize = false;
 }
 
 size_t TFolderModel::Bytes() const {
