@@ -248,8 +248,11 @@ void TLiveController::timRefreshTreeTimer() {
   // tree's build made them.
   const TFolderModel& nodes = TreeModel->Nodes();
   TakeFolderFiguresIntoGroups(nodes);
-  if (few) SumFileGroupOtherSizes(nodes, table, lessFiles);
-  else SumFileGroupOtherSizes(nodes, table);
+  if (few) {
+    SumFileGroupOtherSizes(nodes, table, lessFiles);
+  } else {
+    SumFileGroupOtherSizes(nodes, table);
+  }
   // The sum of the remaining files would "free" what no entry accounts for: a drive's root
   // shows the volume's used space again, as read now, and the summary follows.
   emit Refreshed();
