@@ -8,7 +8,7 @@ namespace tarvelo {
 
 constexpr size_t LargeBlockBytes = size_t(2) << 20;
 
-// A zero-filled block of LargeBlockBytes; raises std::bad_alloc when none is left.
+// A zero-filled block of LargeBlockBytes, aligned to its size; raises std::bad_alloc when none is left.
 void* AllocateLargeBlock();
 void FreeLargeBlock(void* block);
 
