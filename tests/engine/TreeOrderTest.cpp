@@ -107,6 +107,28 @@ TEST(TreeOrder, KeepsEntriesThatNoRootReaches) {
   EXPECT_EQ(list[1], child);
 }
 
+// Two folders that are each other's parent, and one that is its own: after the roots' tree,
+// the groups no root reaches in the order their parents first appear in the list, each entry
+// once.
+TEST(TreeOrder, KeepsCyclesAfterTheTreeInTheOrderTheyAppear) {
+  TTable t;
+  TFileEntry* root = t.Root();
+  TFileEntry* f = t.Folder(root, u"f");
+  TFileEntry* a = t.Folder(root, u"a");
+  TFileEntry* b = t.Folder(root, u"b");
+  TFileEntry* s = t.Folder(root, u"s");
+  TFileEntry* a1 = t.File(a, u"a1", 1);
+  TFileEntry* b1 = t.File(b, u"b1", 1);
+  TFileEntry* s1 = t.File(s, u"s1", 1);
+  a->Parent = b;
+  b->Parent = a;
+  s->Parent = s;
+  TEntryList list{a1, root, f, b1, a, b, s, s1};
+  SortTreeOrder(list);
+  const std::vector<const TFileEntry*> expected{root, f, b, a, b1, a1, s, s1};
+  EXPECT_EQ(std::vector<const TFileEntry*>(list.begin(), list.end()), expected);
+}
+
 // The codes the tree order sorts by stand for their entries exactly, across the table's blocks,
 // and an entry in a window past the limit has none.
 TEST(TreeOrder, EntryCodesStandForTheirEntries) {
