@@ -1,6 +1,9 @@
 #include "TreeGroups.h"
 
 #include <algorithm>
+#include <thread>
+
+#include "platform/Cpu.h"
 
 namespace tarvelo::tree_groups {
 
@@ -40,6 +43,8 @@ namespace {
 
 constexpr uint32_t Bands = 256;
 constexpr uint32_t Ahead = 16;
+constexpr size_t ParallelFrom = 100000;  // smaller lists on one thread
+constexpr size_t MaxThreads = 8;
 
 // Moves every code into its part, part p starting at partStart[p]: each code goes straight to
 // its part's next free place, and the code it displaces goes on the same way, until one
@@ -101,18 +106,34 @@ void GroupInPlace(TEntryLink* list, const std::vector<uint32_t>& start, const TG
   bandFirstGroup.push_back(groups);
   DistributeInPlace(list, bandStart, [&](uint32_t code) { return bandOf[map.GroupOf(code)]; });
 
-  std::vector<uint32_t> copy, next;
-  for (size_t b = 0; b + 1 < bandStart.size(); ++b) {
-    const uint32_t first = bandFirstGroup[b], last = bandFirstGroup[b + 1];
-    if (last - first < 2) continue;
-    copy.clear();
-    for (uint32_t i = bandStart[b]; i < bandStart[b + 1]; ++i) copy.push_back(list[i].Code());
-    next.assign(start.begin() + first, start.begin() + last);
-    for (size_t i = 0; i < copy.size(); ++i) {
-      if (i + Ahead < copy.size()) __builtin_prefetch(&entry_chunks::EntryAt(copy[i + Ahead])->Parent);
-      list[next[map.GroupOf(copy[i]) - first]++].SetCode(copy[i]);
+  // The bands are independent: a few threads share them, each a run of bands holding about an
+  // equal part of the list.
+  auto spread = [&](size_t from, size_t to) {
+    std::vector<uint32_t> copy, next;
+    for (size_t b = from; b < to; ++b) {
+      const uint32_t first = bandFirstGroup[b], last = bandFirstGroup[b + 1];
+      if (last - first < 2) continue;
+      copy.clear();
+      for (uint32_t i = bandStart[b]; i < bandStart[b + 1]; ++i) copy.push_back(list[i].Code());
+      next.assign(start.begin() + first, start.begin() + last);
+      for (size_t i = 0; i < copy.size(); ++i) {
+        if (i + Ahead < copy.size()) __builtin_prefetch(&entry_chunks::EntryAt(copy[i + Ahead])->Parent);
+        list[next[map.GroupOf(copy[i]) - first]++].SetCode(copy[i]);
+      }
     }
+  };
+  const size_t bands = bandStart.size() - 1;
+  const size_t parts = n < ParallelFrom ? 1 : std::min<size_t>(MaxThreads, AvailableCpus());
+  std::vector<std::thread> threads;
+  size_t from = 0;
+  for (size_t part = 1; part < parts; ++part) {
+    size_t to = from;
+    while (to < bands && bandStart[to] < uint64_t(n) * part / parts) ++to;
+    threads.emplace_back(spread, from, to);
+    from = to;
   }
+  spread(from, bands);
+  for (std::thread& t : threads) t.join();
 }
 
 }  // namespace tarvelo::tree_groups

@@ -145,38 +145,48 @@ private:
 }  // namespace
 
 void PlaceDepthFirst(TEntryLink* list, const std::vector<uint32_t>& start, const std::vector<uint32_t>& keySlot) {
-  // The places of a cycle follow from the slots alone, so the next few are found and fetched
-  // ahead while the codes move: the list is read and written all over.
-  constexpr uint32_t Lead = 16;  // a power of two
+  // A few walks along the cycles at once, so that finding one's next place does not wait on
+  // another's. A walk takes the code out of its first slot, which stays marked as open; each
+  // code it carries goes to its place, taking out the code there, until it reaches an open slot
+  // (its own first, or another walk's on the same cycle) and leaves its code there.
+  constexpr uint32_t Walks = 16;
   const TPlacement placement(start, keySlot);
   const uint32_t n = start.back();
-  std::vector<uint64_t> done((size_t(n) + 63) / 64, 0);
-  uint32_t ahead[Lead];
-  for (uint32_t s = 0; s < n; ++s) {
-    if ((done[s >> 6] >> (s & 63)) & 1) continue;
-    uint32_t head = 0, count = 0, last = s;
-    bool open = true;
-    auto fill = [&] {
-      for (; open && count < Lead; ++count) {
-        last = placement.Target(last);
-        if (last == s) return void(open = false);
-        __builtin_prefetch(&list[last], 1);
-        ahead[(head + count) & (Lead - 1)] = last;
+  std::vector<uint64_t> marked((size_t(n) + 63) / 64, 0);  // moved, or the first of a walk
+  auto isMarked = [&](uint32_t i) { return (marked[i >> 6] >> (i & 63)) & 1; };
+  auto mark = [&](uint32_t i) { marked[i >> 6] |= uint64_t(1) << (i & 63); };
+  uint32_t at[Walks], carried[Walks];
+  uint32_t scan = 0, walks = 0;
+  auto begin = [&](uint32_t w) {
+    while (scan < n && isMarked(scan)) ++scan;
+    if (scan == n) return false;
+    mark(scan);
+    carried[w] = list[scan].Code();
+    at[w] = placement.Target(scan++);
+    return true;
+  };
+  while (walks < Walks && begin(walks)) ++walks;
+  while (walks) {
+    for (uint32_t w = 0; w < walks;) {
+      const uint32_t to = at[w];
+      if (isMarked(to)) {
+        list[to].SetCode(carried[w]);
+        if (!begin(w)) {
+          --walks;
+          at[w] = at[walks];
+          carried[w] = carried[walks];
+          continue;
+        }
+      } else {
+        const uint32_t displaced = list[to].Code();
+        list[to].SetCode(carried[w]);
+        carried[w] = displaced;
+        mark(to);
+        at[w] = placement.Target(to);
       }
-    };
-    fill();
-    uint32_t carried = list[s].Code();
-    while (count) {
-      const uint32_t to = ahead[head];
-      head = (head + 1) & (Lead - 1);
-      --count;
-      const uint32_t displaced = list[to].Code();
-      list[to].SetCode(carried);
-      carried = displaced;
-      done[to >> 6] |= uint64_t(1) << (to & 63);
-      fill();
+      __builtin_prefetch(&list[at[w]], 1);
+      ++w;
     }
-    list[s].SetCode(carried);
   }
 }
 
