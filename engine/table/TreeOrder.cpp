@@ -19,14 +19,26 @@ using tree_groups::TGroupMap;
 constexpr size_t ParallelFrom = 100000;  // smaller tables sort on one thread
 constexpr size_t MaxSortThreads = 8;
 
-// Siblings sorted on a small key held next to each entry: folders first, then (by size)
-// larger first; only equal keys look at the entries' names.
+// Siblings sorted on a small key held next to each entry's code: folders first, then (by
+// size) larger first, the size rounded to a float of 24 bits; only equal keys look at the
+// entries. Eight bytes an item, as the largest folders take hundreds of thousands.
 struct TSortItem {
-  uint32_t Rank;  // 0 folders, 1 files
+  uint32_t Key;
   uint32_t Code;
-  uint64_t Weight;  // ~TotalSize when ordering by size, else 0
-  TFileEntry* Entry;
 };
+
+uint32_t SortKey(const TFileEntry* e, bool bySize) {
+  const uint32_t rank = e->IsFolder() ? 0 : 1u << 31;
+  if (!bySize) return rank;
+  const uint64_t size = e->TotalSize();
+  uint32_t rounded = 0;  // grows with the size: its bit length, then the 24 bits below its top bit
+  if (size) {
+    const int width = 64 - __builtin_clzll(size);
+    const uint64_t below = width > 25 ? size >> (width - 25) : size << (25 - width);
+    rounded = uint32_t(width) << 24 | uint32_t(below & 0xFFFFFF);
+  }
+  return rank | (0x7FFFFFFF - rounded);
+}
 
 // Sorts the codes in [first, last) and notes where each parent of a group now lies.
 void SortSiblings(TEntryLink* list, size_t first, size_t last, bool bySize, TSiblingCompare compare,
@@ -35,13 +47,11 @@ void SortSiblings(TEntryLink* list, size_t first, size_t last, bool bySize, TSib
   for (size_t i = first; i != last; ++i) {
     if (i + 8 < last) __builtin_prefetch(entry_chunks::EntryAt(list[i + 8].Code()));
     const uint32_t code = list[i].Code();
-    TFileEntry* e = entry_chunks::EntryAt(code);
-    items.push_back({e->IsFolder() ? 0u : 1u, code, bySize ? ~e->TotalSize() : 0, e});
+    items.push_back({SortKey(entry_chunks::EntryAt(code), bySize), code});
   }
   std::sort(items.begin(), items.end(), [compare](const TSortItem& a, const TSortItem& b) {
-    if (a.Rank != b.Rank) return a.Rank < b.Rank;
-    if (a.Weight != b.Weight) return a.Weight < b.Weight;
-    return compare(a.Entry, b.Entry) < 0;
+    if (a.Key != b.Key) return a.Key < b.Key;
+    return compare(entry_chunks::EntryAt(a.Code), entry_chunks::EntryAt(b.Code)) < 0;
   });
   for (const TSortItem& item : items) {
     const uint32_t g = groups.Find(item.Code);
