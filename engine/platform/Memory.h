@@ -15,6 +15,9 @@ void FreeLargeBlock(void* block);
 // Makes the C library hand freed buffers of a scan's size back to the system at once (where it
 // would otherwise keep them); once per process, before a scan fills the table.
 void ReturnFreedBuffersToSystem();
+// Hands the pages of memory freed so far back to the system, from every thread's heap: for a
+// scan whose helper threads free many small buffers, now and then.
+void TrimFreedMemory();
 
 struct TLargeBlockDeleter {
   void operator()(void* block) const { FreeLargeBlock(block); }

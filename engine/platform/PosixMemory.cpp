@@ -41,4 +41,10 @@ void ReturnFreedBuffersToSystem() {
 #endif
 }
 
+void TrimFreedMemory() {
+#if defined(__GLIBC__)
+  ::malloc_trim(0);
+#endif
+}
+
 }  // namespace tarvelo

@@ -32,5 +32,6 @@ void FreeLargeBlock(void* block) {
 
 // The Windows heap returns large freed blocks by itself.
 void ReturnFreedBuffersToSystem() {}
+void TrimFreedMemory() {}
 
 }  // namespace tarvelo
