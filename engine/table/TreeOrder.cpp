@@ -44,6 +44,7 @@ uint32_t SortKey(const TFileEntry* e, bool bySize) {
 void SortSiblings(TEntryLink* list, size_t first, size_t last, bool bySize, TSiblingCompare compare,
                   const TGroupMap& groups, std::vector<uint32_t>& keySlot, std::vector<TSortItem>& items) {
   items.clear();
+  items.reserve(last - first);  // no doubling: the largest groups are the sort's peak
   for (size_t i = first; i != last; ++i) {
     if (i + 8 < last) __builtin_prefetch(entry_chunks::EntryAt(list[i + 8].Code()));
     const uint32_t code = list[i].Code();
