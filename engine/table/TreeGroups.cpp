@@ -53,7 +53,7 @@ constexpr size_t MaxThreads = 8;
 // so that the entries' reads overlap instead of waiting on each other.
 template <class TPartOf>
 void DistributeInPlace(TEntryLink* list, const std::vector<uint32_t>& partStart, TPartOf partOf) {
-  constexpr uint32_t Walks = 16;
+  constexpr uint32_t Walks = 32;
   std::vector<uint32_t> next(partStart.begin(), partStart.end() - 1);
   const uint32_t parts = static_cast<uint32_t>(next.size());
   uint32_t carried[Walks], to[Walks];

@@ -149,7 +149,7 @@ void PlaceDepthFirst(TEntryLink* list, const std::vector<uint32_t>& start, const
   // another's. A walk takes the code out of its first slot, which stays marked as open; each
   // code it carries goes to its place, taking out the code there, until it reaches an open slot
   // (its own first, or another walk's on the same cycle) and leaves its code there.
-  constexpr uint32_t Walks = 16;
+  constexpr uint32_t Walks = 32;
   const TPlacement placement(start, keySlot);
   const uint32_t n = start.back();
   std::vector<uint64_t> marked((size_t(n) + 63) / 64, 0);  // moved, or the first of a walk
