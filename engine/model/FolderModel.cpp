@@ -4,6 +4,7 @@
 #include "platform/Cpu.h"
 
 #include <algorithm>
+#include <mutex>
 #include <thread>
 
 namespace tarvelo {
@@ -20,23 +21,31 @@ uint64_t TimeKey(double t) {
   return bits & (uint64_t(1) << 63) ? ~bits : bits | (uint64_t(1) << 63);
 }
 
-struct TNodeSortItem {
+}  // namespace
+
+struct TFolderModel::TSortItem {
   uint64_t Key;
   uint64_t Then;  // of equal keys given by SortByKeys: the sizes
   const TFileEntry* Entry;
   uint32_t Node;
 };
 
-}  // namespace
-
 // One level of the build: the folder whose children are being added and its node.
 struct TFolderModel::TBuildFrame {
   TFileEntry* Folder;
   uint32_t Node;
-  uint32_t LastAdded;           // the last node this level added
+  uint32_t LastAdded;           // the last node this level added; NoNode after a group's file
   uint32_t FilesNode;           // the node that receives the folder's files, once the first is met
   TFileGroupRecord* Group;      // that node's record when it is a file group
-  const TFileEntry* LastEntry;  // LastAdded's entry
+  const TFileEntry* LastEntry;  // the last entry this level added
+  uint32_t GroupIndex;          // the group's number among the groups
+};
+
+// How a build walks: the groups' files apart (the usual way), or every file a node among the
+// others, for lists where that does not work.
+struct TFolderModel::TBuildWalk {
+  bool FilesApart = true;
+  std::vector<uint32_t> Groups;  // the group nodes made
 };
 
 uint32_t TFolderModel::AddNode(TFileEntry* entry, uint32_t parent) {
@@ -47,27 +56,29 @@ uint32_t TFolderModel::AddNode(TFileEntry* entry, uint32_t parent) {
   return NodeCount++;
 }
 
+void TFolderModel::AddGroupFile(TFileEntry* entry) {
+  if (Pointers.empty() && !BuildCodes->Admit(entry)) KeepPointers();
+  if (Pointers.empty()) FileCodes.push_back(BuildCodes->Encode(entry));
+  else FilePointers.push_back(entry);
+}
+
 void TFolderModel::KeepPointers() {
   // Entries beyond what the codes can tell apart: every node keeps a pointer from here on.
   Windows = BuildCodes->WindowStarts();
   Pointers.reserve(Slots.capacity());
   for (const uint32_t code : Codes) Pointers.push_back(Decode(code));
+  FilePointers.reserve(FileCodes.capacity());
+  for (const uint32_t code : FileCodes) FilePointers.push_back(Decode(code));
   std::vector<uint32_t>().swap(Codes);
+  std::vector<uint32_t>().swap(FileCodes);
   std::vector<uintptr_t>().swap(Windows);
 }
 
-void TFolderModel::Build(const TEntryList& entries, TFileEntry* root, uint32_t codeWindows) {
-  Clear();
-  if (!root) return;
-  size_t groups = 0;
-  for (const TFileEntry* e : entries) groups += e->IsFolder() && e->DirectFiles() >= GroupFileLimit;
-  Codes.reserve(entries.size() + groups);
-  Slots.reserve(entries.size() + groups);
-  TEntryCodes codes(codeWindows);
-  BuildCodes = &codes;
-
+// One walk over the tree-ordered entries, adding the nodes. False when the groups' files
+// cannot be kept apart: a group's files come in several runs, or an entry lies below a file.
+bool TFolderModel::Walk(const TEntryList& entries, TFileEntry* root, TBuildWalk& walk) {
   root->Deleted = 0;
-  std::vector<TBuildFrame> stack{{root, AddNode(root, NoNode), NoNode, NoNode, nullptr, nullptr}};
+  std::vector<TBuildFrame> stack{{root, AddNode(root, NoNode), NoNode, NoNode, nullptr, nullptr, NoNode}};
   // The root leads the tree-ordered list; the walk starts behind it.
   size_t index = !entries.empty() && entries[0] == root ? 1 : 0;
   while (index < entries.size() && !stack.empty()) {
@@ -77,9 +88,10 @@ void TFolderModel::Build(const TEntryList& entries, TFileEntry* root, uint32_t c
     if (e->Parent != f.Folder) {
       // Everything below a folder follows it directly: either e starts the last added
       // folder's contents, or this folder's contents are complete.
-      if (f.LastEntry && e->Parent == f.LastEntry)
-        stack.push_back({e->Parent, f.LastAdded, NoNode, NoNode, nullptr, nullptr});
-      else stack.pop_back();
+      if (f.LastEntry && e->Parent == f.LastEntry) {
+        if (f.LastAdded == NoNode) return false;
+        stack.push_back({e->Parent, f.LastAdded, NoNode, NoNode, nullptr, nullptr, NoNode});
+      } else stack.pop_back();
       continue;
     }
     uint32_t parent = f.Node;
@@ -98,36 +110,88 @@ void TFolderModel::Build(const TEntryList& entries, TFileEntry* root, uint32_t c
           group.GroupModified = e->Modified;
           f.FilesNode = AddNode(&group.Record, f.Node);
           f.Group = &group;
+          f.GroupIndex = static_cast<uint32_t>(walk.Groups.size());
+          walk.Groups.push_back(f.FilesNode);
           FileGroupNodes.push_back(f.FilesNode);
+          if (walk.FilesApart)
+            FileStart.push_back(static_cast<uint32_t>(std::max(FileCodes.size(), FilePointers.size())));
         }
       }
       parent = f.FilesNode;
       if (f.Group) f.Group->GroupModified = std::max(f.Group->GroupModified, e->Modified);
+      if (f.Group && walk.FilesApart) {
+        if (f.GroupIndex + 1 != walk.Groups.size()) return false;  // another group's files came between
+        e->Deleted = 0;
+        AddGroupFile(e);
+        f.LastAdded = NoNode;
+        f.LastEntry = e;
+        ++index;
+        continue;
+      }
     }
     e->Deleted = 0;
     f.LastAdded = AddNode(e, parent);
     f.LastEntry = e;
     ++index;
   }
-  if (Pointers.empty()) Windows = codes.WindowStarts();
-  BuildCodes = nullptr;
-  LinkChildren(FileGroupNodes);
+  return true;
+}
+
+void TFolderModel::Build(const TEntryList& entries, TFileEntry* root, uint32_t codeWindows) {
+  Clear();
+  if (!root) return;
+  size_t groups = 0, groupFiles = 0;
+  for (const TFileEntry* e : entries)
+    if (e->IsFolder() && e->DirectFiles() >= GroupFileLimit) ++groups, groupFiles += e->DirectFiles();
+  groupFiles = std::min(groupFiles, entries.size());
+  const size_t records = FileGroupRecords.size(), groupNodes = FileGroupNodes.size();
+  TBuildWalk walk;
+  for (;;) {
+    Codes.reserve(entries.size() + groups - (walk.FilesApart ? groupFiles : 0));
+    Slots.reserve(Codes.capacity());
+    if (walk.FilesApart) FileCodes.reserve(groupFiles);
+    TEntryCodes codes(codeWindows);
+    BuildCodes = &codes;
+    const bool walked = Walk(entries, root, walk);
+    BuildCodes = nullptr;
+    if (walked) {
+      if (Pointers.empty()) Windows = codes.WindowStarts();
+      break;
+    }
+    // Every file a node of its own, as a list in any other order needs.
+    Clear();
+    FileGroupRecords.resize(records);
+    FileGroupNodes.resize(groupNodes);
+    walk = {false, {}};
+  }
+  Explicit = NodeCount;
+  if (walk.FilesApart) {
+    GroupNode = walk.Groups;
+    const uint32_t files = static_cast<uint32_t>(std::max(FileCodes.size(), FilePointers.size()));
+    FileStart.push_back(files);
+    NodeCount += files;
+    GroupReordered.assign(GroupNode.size(), 0);
+    // Each group's files are numbered in the order of the first sort by size.
+    SortAllGroupFiles(colSize, true, true);
+  }
+  LinkChildren(walk.Groups);
 }
 
 void TFolderModel::LinkChildren(const std::vector<uint32_t>& groups) {
   // Children in one array, grouped by parent in node order, each group in the order built.
   // Parents come before their children, so levels follow in one pass, and each node's parent
-  // in Slots gives way to its slot.
-  const uint32_t n = NodeCount;
+  // in Slots gives way to its slot. A group whose files are apart has no children here.
+  const uint32_t n = Explicit;
   HasChildren.assign((n + 63) / 64, 0);
   for (uint32_t i = 1; i < n; ++i) HasChildren[Slots[i] >> 6] |= uint64_t(1) << (Slots[i] & 63);
+  for (const uint32_t g : GroupNode) HasChildren[g >> 6] |= uint64_t(1) << (g & 63);
   RankBefore.resize(HasChildren.size());
   uint32_t inner = 0;
   for (size_t w = 0; w < HasChildren.size(); ++w) {
     RankBefore[w] = inner;
     inner += static_cast<uint32_t>(std::popcount(HasChildren[w]));
   }
-  Inner.assign(inner + 1, {0, 0, 0, NoNode});
+  Inner.assign(inner + 1, {0, 0, 0, NoNode, NoNode});
   for (uint32_t i = 1; i < n; ++i) ++Inner[InnerOf(Slots[i]) + 1].FirstChild;
   for (uint32_t k = 1; k <= inner; ++k) Inner[k].FirstChild += Inner[k - 1].FirstChild;
   Children.resize(n ? n - 1 : 0);
@@ -137,9 +201,10 @@ void TFolderModel::LinkChildren(const std::vector<uint32_t>& groups) {
     Slots[i] = Inner[p].FirstChild + filled[p]++;
     Children[Slots[i]] = i;
     const uint32_t k = InnerOf(i);
-    if (k != NoNode) Inner[k] = {Inner[k].FirstChild, (Inner[p].Level & ~GroupBit) + 1, i, parent};
+    if (k != NoNode) Inner[k] = {Inner[k].FirstChild, (Inner[p].Level & ~GroupBit) + 1, i, parent, NoNode};
   }
   for (const uint32_t g : groups) Inner[InnerOf(g)].Level |= GroupBit;
+  for (uint32_t g = 0; g < GroupNode.size(); ++g) Inner[InnerOf(GroupNode[g])].Group = g;
   SortedColumn = -1;
 }
 
@@ -153,6 +218,14 @@ void TFolderModel::Clear() {
   std::vector<uint64_t>().swap(HasChildren);
   std::vector<uint32_t>().swap(RankBefore);
   std::vector<TInner>().swap(Inner);
+  Explicit = 0;
+  std::vector<uint32_t>().swap(FileCodes);
+  std::vector<TFileEntry*>().swap(FilePointers);
+  std::vector<uint32_t>().swap(FileStart);
+  std::vector<uint32_t>().swap(GroupNode);
+  std::vector<uint8_t>().swap(GroupReordered);
+  std::vector<uint32_t>().swap(FileOrder);
+  std::vector<uint32_t>().swap(FileRow);
   SortedColumn = -1;
 }
 
@@ -162,6 +235,7 @@ void TFolderModel::FreeFileGroups() {
 }
 
 int32_t TFolderModel::Level(uint32_t node) const {
+  if (node >= Explicit) return node < NodeCount ? Level(Parent(node)) + 1 : 0;
   const uint32_t k = InnerOf(node);
   if (k != NoNode) return static_cast<int32_t>(Inner[k].Level & ~GroupBit);
   return node == 0 ? 0 : static_cast<int32_t>(Inner[InnerHolding(Slots[node])].Level & ~GroupBit) + 1;
@@ -209,27 +283,96 @@ int TFolderModel::vstCompareNodes(uint32_t a, uint32_t b, int column) const {
 void TFolderModel::SortChildren(uint32_t firstInner, uint32_t endInner, int column, bool descending) {
   // Each node's children on their own; the keys are read once into a small array, so that
   // only equal keys touch the entries again.
-  std::vector<TNodeSortItem> items;
-  auto before = [](const TNodeSortItem& x, const TNodeSortItem& y) {
-    if (x.Key != y.Key) return x.Key < y.Key;
-    if (x.Then != y.Then) return x.Then < y.Then;
-    return CompareTieBreak(x.Entry, y.Entry) < 0;
-  };
+  std::vector<TSortItem> items;
   for (uint32_t k = firstInner; k < endInner; ++k) {
     const uint32_t count = Inner[k + 1].FirstChild - Inner[k].FirstChild;
     uint32_t* first = Children.data() + Inner[k].FirstChild;
     if (count > 1) {
-      items.clear();
-      for (uint32_t i = 0; i < count; ++i)
-        items.push_back({SortKey(first[i], column), KeysByNode.empty() ? 0 : ColumnKey(first[i], colSize),
-                         Entry(first[i]), first[i]});
-      if (descending)
-        std::sort(items.begin(), items.end(),
-                  [&](const TNodeSortItem& x, const TNodeSortItem& y) { return before(y, x); });
-      else std::sort(items.begin(), items.end(), before);
+      SortNodes(first, count, column, descending, items);
       for (uint32_t i = 0; i < count; ++i) first[i] = items[i].Node;
     }
     for (uint32_t i = 0; i < count; ++i) Slots[first[i]] = Inner[k].FirstChild + i;
+  }
+}
+
+void TFolderModel::SortNodes(const uint32_t* nodes, uint32_t count, int column, bool descending,
+                             std::vector<TSortItem>& items) const {
+  auto before = [](const TSortItem& x, const TSortItem& y) {
+    if (x.Key != y.Key) return x.Key < y.Key;
+    if (x.Then != y.Then) return x.Then < y.Then;
+    return CompareTieBreak(x.Entry, y.Entry) < 0;
+  };
+  items.clear();
+  items.reserve(count);  // exactly: a thread's items are the sort's largest buffer
+  for (uint32_t i = 0; i < count; ++i)
+    items.push_back(
+        {SortKey(nodes[i], column), KeysByNode.empty() ? 0 : ColumnKey(nodes[i], colSize), Entry(nodes[i]), nodes[i]});
+  if (descending)
+    std::sort(items.begin(), items.end(), [&](const TSortItem& x, const TSortItem& y) { return before(y, x); });
+  else std::sort(items.begin(), items.end(), before);
+}
+
+void TFolderModel::SortGroupFiles(uint32_t firstGroup, uint32_t endGroup, int column, bool descending, bool renumber,
+                                  const std::function<void()>& needRows) {
+  std::vector<TSortItem> items;
+  std::vector<uint32_t> nodes;
+  for (uint32_t g = firstGroup; g < endGroup; ++g) {
+    const uint32_t first = FileStart[g], count = FileStart[g + 1] - first;
+    nodes.resize(count);
+    // In the order shown: mostly sorted already.
+    for (uint32_t row = 0; row < count; ++row)
+      nodes[row] = Explicit + (GroupReordered[g] ? FileOrder[first + row] : first + row);
+    SortNodes(nodes.data(), count, column, descending, items);
+    if (renumber) {
+      // Before any number is given out: the files themselves take the order.
+      for (uint32_t i = 0; i < count; ++i) nodes[i] = FilePointers.empty() ? FileCodes[items[i].Node - Explicit] : 0;
+      for (uint32_t i = 0; i < count; ++i) {
+        if (FilePointers.empty()) FileCodes[first + i] = nodes[i];
+        else FilePointers[first + i] = const_cast<TFileEntry*>(items[i].Entry);
+      }
+      continue;
+    }
+    bool inOrder = true;
+    for (uint32_t i = 0; i < count && inOrder; ++i) inOrder = items[i].Node == Explicit + first + i;
+    GroupReordered[g] = !inOrder;
+    if (inOrder) continue;
+    needRows();
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t f = items[i].Node - Explicit;
+      FileOrder[first + i] = f;
+      FileRow[f] = i;
+    }
+  }
+}
+
+void TFolderModel::SortAllGroupFiles(int column, bool descending, bool renumber) {
+  const uint32_t groups = static_cast<uint32_t>(GroupNode.size());
+  if (groups == 0) return;
+  const uint32_t files = FileStart.back();
+  const unsigned parts = files < SortParallelFrom ? 1 : std::min(NodeSortThreads, std::max(1u, AvailableCpus()));
+  // The rows are made when the first group leaves the order of its numbers.
+  std::once_flag rowsMade;
+  const std::function<void()> needRows = [&] {
+    std::call_once(rowsMade, [this, files] {
+      if (FileOrder.size() == files) return;
+      FileOrder.assign(files, 0);
+      FileRow.assign(files, 0);
+    });
+  };
+  std::vector<std::thread> threads;
+  uint32_t from = 0;
+  for (unsigned part = 1; part < parts; ++part) {
+    const uint64_t share = uint64_t(files) * part / parts;
+    uint32_t to = from;
+    while (to < groups && FileStart[to] < share) ++to;
+    threads.emplace_back([=, this, &needRows] { SortGroupFiles(from, to, column, descending, renumber, needRows); });
+    from = to;
+  }
+  SortGroupFiles(from, groups, column, descending, renumber, needRows);
+  for (std::thread& t : threads) t.join();
+  if (std::find(GroupReordered.begin(), GroupReordered.end(), 1) == GroupReordered.end()) {
+    std::vector<uint32_t>().swap(FileOrder);
+    std::vector<uint32_t>().swap(FileRow);
   }
 }
 
@@ -237,7 +380,8 @@ void TFolderModel::Sort(int column, bool descending) {
   // Parents are independent: a few threads share them, each a run of parents holding about an
   // equal part of the children.
   const uint32_t inner = Inner.empty() ? 0 : static_cast<uint32_t>(Inner.size() - 1);
-  const unsigned parts = Count() < SortParallelFrom ? 1 : std::min(NodeSortThreads, std::max(1u, AvailableCpus()));
+  const unsigned parts =
+      Children.size() < SortParallelFrom ? 1 : std::min(NodeSortThreads, std::max(1u, AvailableCpus()));
   std::vector<std::thread> threads;
   uint32_t from = 0;
   for (unsigned part = 1; part < parts; ++part) {
@@ -249,6 +393,7 @@ void TFolderModel::Sort(int column, bool descending) {
   }
   SortChildren(from, inner, column, descending);
   for (std::thread& t : threads) t.join();
+  SortAllGroupFiles(column, descending, false);
   SortedColumn = column;
   SortedDescending = descending;
 }
@@ -263,7 +408,9 @@ void TFolderModel::SortByKeys(std::span<const uint64_t> keys, int column, bool d
 size_t TFolderModel::Bytes() const {
   auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
   return bytes(Codes) + bytes(Pointers) + bytes(Windows) + bytes(Slots) + bytes(Children) + bytes(HasChildren) +
-         bytes(RankBefore) + bytes(Inner) + FileGroupRecords.size() * sizeof(TFileGroupRecord) + bytes(FileGroupNodes);
+         bytes(RankBefore) + bytes(Inner) + FileGroupRecords.size() * sizeof(TFileGroupRecord) + bytes(FileGroupNodes) +
+         bytes(FileCodes) + bytes(FilePointers) + bytes(FileStart) + bytes(GroupNode) + bytes(GroupReordered) +
+         bytes(FileOrder) + bytes(FileRow);
 }
 
 }  // namespace tarvelo

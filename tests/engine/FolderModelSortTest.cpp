@@ -90,3 +90,62 @@ TEST(FolderModel, NodesBeyondTheEntryCodesKeepPointersWithTheSameTree) {
     ASSERT_EQ(codes.Entry(node)->Parent, codes.Entry(folder)) << node;
   }
 }
+
+namespace {
+
+// Node for node below na and nb: the same entries (a group's record copies its folder's), the
+// same groups, levels and children, and rows and parents that agree with the children.
+void ExpectSameTree(const TFolderModel& a, uint32_t na, const TFolderModel& b, uint32_t nb) {
+  ASSERT_EQ(a.IsFileGroup(na), b.IsFileGroup(nb));
+  ASSERT_EQ(a.Entry(na)->RecordNumber(), b.Entry(nb)->RecordNumber());
+  if (!a.IsFileGroup(na)) {
+    ASSERT_EQ(a.Entry(na), b.Entry(nb));
+  }
+  ASSERT_EQ(a.Level(na), b.Level(nb));
+  ASSERT_EQ(a.ChildCount(na), b.ChildCount(nb)) << "node " << na;
+  for (uint32_t row = 0; row < a.ChildCount(na); ++row) {
+    const uint32_t ca = a.Child(na, row), cb = b.Child(nb, row);
+    ASSERT_EQ(a.Parent(ca), na);
+    ASSERT_EQ(a.Row(ca), row);
+    ASSERT_EQ(b.Parent(cb), nb);
+    ASSERT_EQ(b.Row(cb), row);
+    ExpectSameTree(a, ca, b, cb);
+  }
+}
+
+}  // namespace
+
+TEST(FolderModel, ListsWhoseFilesDoNotFollowEachOtherGiveTheTreeOfTheTreeOrder) {
+  // A folder's files with a subfolder's between them, and an entry below a file: every entry
+  // gets its node, as in the model of the tree-ordered list.
+  struct TCase {
+    const char* Name;
+    bool BelowAFile;
+  };
+  for (const TCase& c : {TCase{"files split by a subfolder", false}, TCase{"an entry below a file", true}}) {
+    SCOPED_TRACE(c.Name);
+    TTable table;
+    TFileEntry* a = table.Folder(table.Root(), u"a");
+    for (int i = 0; i < 4; ++i) table.File(a, u"a" + std::u16string(1, char16_t(u'0' + i)), 10 + i, i);
+    TFileEntry* last = table.File(a, u"a9", 7);
+    if (c.BelowAFile) table.File(last, u"inside", 5);
+    TFileEntry* b = table.Folder(a, u"b");
+    for (int i = 0; i < 5; ++i) table.File(b, u"b" + std::u16string(1, char16_t(u'0' + i)), 3, i);
+    table.File(a, u"a5", 10);  // after b's files
+    TNTFS_FILES& engine = table.Engine();
+    engine.ComputeTotals(false);
+    TFileEntry* root = engine.Directories.Find(5);
+    TEntryList ordered = engine.Entries;
+    SortTreeOrder(ordered);
+    for (int column : {int(colSize), int(colModified)}) {
+      TFolderModel listed, treeOrdered;
+      listed.Build(engine.Entries, root);
+      treeOrdered.Build(ordered, root);
+      listed.Sort(column, true);
+      treeOrdered.Sort(column, true);
+      ASSERT_EQ(listed.Count(), engine.Entries.size() + 2);  // and a group each for a and b
+      ASSERT_EQ(treeOrdered.Count(), listed.Count());
+      ExpectSameTree(listed, 0, treeOrdered, 0);
+    }
+  }
+}
