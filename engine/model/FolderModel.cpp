@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 namespace tarvelo {
 
@@ -23,11 +24,22 @@ uint64_t TimeKey(double t) {
 
 }  // namespace
 
-struct TFolderModel::TSortItem {
-  uint64_t Key;
-  uint64_t Then;  // of equal keys given by SortByKeys: the sizes
-  const TFileEntry* Entry;
-  uint32_t Node;
+// A sort's keys, read once per node into a small array so that only equal keys touch the
+// entries again; each thread keeps its own.
+struct TFolderModel::TSortBuffers {
+  struct TPlain {
+    uint64_t Key;
+    uint32_t Node;
+  };
+  struct TKeyed {  // SortByKeys: of equal keys, the sizes next
+    uint64_t Key;
+    uint64_t Then;
+    uint32_t Node;
+  };
+  std::vector<TPlain> Plain;
+  std::vector<TKeyed> Keyed;
+  std::vector<uint32_t> Codes;  // a group's files in their new order, during Build
+  std::vector<TFileEntry*> Pointers;
 };
 
 // One level of the build: the folder whose children are being added and its node.
@@ -283,38 +295,43 @@ int TFolderModel::vstCompareNodes(uint32_t a, uint32_t b, int column) const {
 void TFolderModel::SortChildren(uint32_t firstInner, uint32_t endInner, int column, bool descending) {
   // Each node's children on their own; the keys are read once into a small array, so that
   // only equal keys touch the entries again.
-  std::vector<TSortItem> items;
+  TSortBuffers buffers;
   for (uint32_t k = firstInner; k < endInner; ++k) {
     const uint32_t count = Inner[k + 1].FirstChild - Inner[k].FirstChild;
     uint32_t* first = Children.data() + Inner[k].FirstChild;
-    if (count > 1) {
-      SortNodes(first, count, column, descending, items);
-      for (uint32_t i = 0; i < count; ++i) first[i] = items[i].Node;
-    }
+    if (count > 1) SortNodes(first, count, column, descending, buffers);
     for (uint32_t i = 0; i < count; ++i) Slots[first[i]] = Inner[k].FirstChild + i;
   }
 }
 
-void TFolderModel::SortNodes(const uint32_t* nodes, uint32_t count, int column, bool descending,
-                             std::vector<TSortItem>& items) const {
-  auto before = [](const TSortItem& x, const TSortItem& y) {
-    if (x.Key != y.Key) return x.Key < y.Key;
-    if (x.Then != y.Then) return x.Then < y.Then;
-    return CompareTieBreak(x.Entry, y.Entry) < 0;
+void TFolderModel::SortNodes(uint32_t* nodes, uint32_t count, int column, bool descending,
+                             TSortBuffers& buffers) const {
+  auto sort = [&](auto& items) {
+    using TItem = std::decay_t<decltype(items[0])>;
+    constexpr bool keyed = std::is_same_v<TItem, TSortBuffers::TKeyed>;
+    auto before = [this](const TItem& x, const TItem& y) {
+      if (x.Key != y.Key) return x.Key < y.Key;
+      if constexpr (keyed)
+        if (x.Then != y.Then) return x.Then < y.Then;
+      return CompareTieBreak(Entry(x.Node), Entry(y.Node)) < 0;
+    };
+    items.clear();
+    items.reserve(count);  // exactly: the threads' items are the sort's largest buffers
+    for (uint32_t i = 0; i < count; ++i) {
+      if constexpr (keyed) items.push_back({SortKey(nodes[i], column), ColumnKey(nodes[i], colSize), nodes[i]});
+      else items.push_back({SortKey(nodes[i], column), nodes[i]});
+    }
+    if (descending) std::sort(items.begin(), items.end(), [&](const TItem& x, const TItem& y) { return before(y, x); });
+    else std::sort(items.begin(), items.end(), before);
+    for (uint32_t i = 0; i < count; ++i) nodes[i] = items[i].Node;
   };
-  items.clear();
-  items.reserve(count);  // exactly: a thread's items are the sort's largest buffer
-  for (uint32_t i = 0; i < count; ++i)
-    items.push_back(
-        {SortKey(nodes[i], column), KeysByNode.empty() ? 0 : ColumnKey(nodes[i], colSize), Entry(nodes[i]), nodes[i]});
-  if (descending)
-    std::sort(items.begin(), items.end(), [&](const TSortItem& x, const TSortItem& y) { return before(y, x); });
-  else std::sort(items.begin(), items.end(), before);
+  if (KeysByNode.empty()) sort(buffers.Plain);
+  else sort(buffers.Keyed);
 }
 
 void TFolderModel::SortGroupFiles(uint32_t firstGroup, uint32_t endGroup, int column, bool descending, bool renumber,
                                   const std::function<void()>& needRows) {
-  std::vector<TSortItem> items;
+  TSortBuffers buffers;
   std::vector<uint32_t> nodes;
   for (uint32_t g = firstGroup; g < endGroup; ++g) {
     const uint32_t first = FileStart[g], count = FileStart[g + 1] - first;
@@ -322,23 +339,29 @@ void TFolderModel::SortGroupFiles(uint32_t firstGroup, uint32_t endGroup, int co
     // In the order shown: mostly sorted already.
     for (uint32_t row = 0; row < count; ++row)
       nodes[row] = Explicit + (GroupReordered[g] ? FileOrder[first + row] : first + row);
-    SortNodes(nodes.data(), count, column, descending, items);
+    SortNodes(nodes.data(), count, column, descending, buffers);
     if (renumber) {
       // Before any number is given out: the files themselves take the order.
-      for (uint32_t i = 0; i < count; ++i) nodes[i] = FilePointers.empty() ? FileCodes[items[i].Node - Explicit] : 0;
-      for (uint32_t i = 0; i < count; ++i) {
-        if (FilePointers.empty()) FileCodes[first + i] = nodes[i];
-        else FilePointers[first + i] = const_cast<TFileEntry*>(items[i].Entry);
+      std::vector<uint32_t>& codes = buffers.Codes;
+      std::vector<TFileEntry*>& pointers = buffers.Pointers;
+      if (FilePointers.empty()) {
+        codes.resize(count);
+        for (uint32_t i = 0; i < count; ++i) codes[i] = FileCodes[nodes[i] - Explicit];
+        std::copy(codes.begin(), codes.end(), FileCodes.begin() + first);
+      } else {
+        pointers.resize(count);
+        for (uint32_t i = 0; i < count; ++i) pointers[i] = FilePointers[nodes[i] - Explicit];
+        std::copy(pointers.begin(), pointers.end(), FilePointers.begin() + first);
       }
       continue;
     }
     bool inOrder = true;
-    for (uint32_t i = 0; i < count && inOrder; ++i) inOrder = items[i].Node == Explicit + first + i;
+    for (uint32_t i = 0; i < count && inOrder; ++i) inOrder = nodes[i] == Explicit + first + i;
     GroupReordered[g] = !inOrder;
     if (inOrder) continue;
     needRows();
     for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t f = items[i].Node - Explicit;
+      const uint32_t f = nodes[i] - Explicit;
       FileOrder[first + i] = f;
       FileRow[f] = i;
     }

@@ -155,7 +155,7 @@ private:
   };
   struct TBuildFrame;
   struct TBuildWalk;
-  struct TSortItem;
+  struct TSortBuffers;
   bool Walk(const TEntryList& entries, TFileEntry* root, TBuildWalk& walk);
   uint32_t AddNode(TFileEntry* entry, uint32_t parent);
   void AddGroupFile(TFileEntry* entry);
@@ -165,9 +165,8 @@ private:
   void SortGroupFiles(uint32_t firstGroup, uint32_t endGroup, int column, bool descending, bool renumber,
                       const std::function<void()>& needRows);
   void SortAllGroupFiles(int column, bool descending, bool renumber);
-  // nodes in the order of column, into items.
-  void SortNodes(const uint32_t* nodes, uint32_t count, int column, bool descending,
-                 std::vector<TSortItem>& items) const;
+  // Puts count nodes into the order of column.
+  void SortNodes(uint32_t* nodes, uint32_t count, int column, bool descending, TSortBuffers& buffers) const;
   // The group whose files hold file f (a node's number after the other nodes).
   uint32_t GroupOfFile(uint32_t f) const {
     return static_cast<uint32_t>(std::upper_bound(FileStart.begin(), FileStart.end(), f) - FileStart.begin()) - 1;
