@@ -15,6 +15,10 @@ void FreeLargeBlock(void* block);
 // Makes the C library hand freed buffers of a scan's size back to the system at once (where it
 // would otherwise keep them); once per process, before a scan fills the table.
 void ReturnFreedBuffersToSystem();
+// Gives the system back what the C library keeps of freed small allocations (the scan's
+// helper threads leave their heaps full of them): once after a scan, before its results are
+// summed, sorted and shown.
+void ReleaseFreedMemory();
 
 struct TLargeBlockDeleter {
   void operator()(void* block) const { FreeLargeBlock(block); }

@@ -41,4 +41,10 @@ void ReturnFreedBuffersToSystem() {
 #endif
 }
 
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+  ::malloc_trim(0);
+#endif
+}
+
 }  // namespace tarvelo

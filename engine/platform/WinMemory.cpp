@@ -21,4 +21,6 @@ void FreeLargeBlock(void* block) {
 // The Windows heap returns large freed blocks by itself.
 void ReturnFreedBuffersToSystem() {}
 
+void ReleaseFreedMemory() {}
+
 }  // namespace tarvelo

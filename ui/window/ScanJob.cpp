@@ -2,6 +2,7 @@
 
 #include "LocalPath.h"
 #include "TreeOrder.h"
+#include "platform/Memory.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -52,6 +53,7 @@ void RunScan(const TScanRequest& request, TScanResult& result, TBackgroundJob& j
     if (const std::string none = engine.EmptyResultError(PathBytes(request.Path)); !none.empty())
       throw TEngineError(none);
     job.PostProgress(100);
+    ReleaseFreedMemory();  // the scan's listings and buffers, before the model is built beside the table
 
     const auto results = std::chrono::steady_clock::now();
     if (!request.SizesOnDisk || !engine.MeasureSizes(true)) engine.ComputeTotals(false);
