@@ -329,12 +329,49 @@ void TFolderModel::SortNodes(uint32_t* nodes, uint32_t count, int column, bool d
   else sort(buffers.Keyed);
 }
 
+bool TFolderModel::InOrder(uint32_t firstNode, uint32_t count, int column, bool descending) const {
+  for (uint32_t i = 1; i < count; ++i) {
+    const uint32_t a = firstNode + i - 1, b = firstNode + i;
+    int order = 0;
+    if (const uint64_t ka = SortKey(a, column), kb = SortKey(b, column); ka != kb) order = ka < kb ? -1 : 1;
+    else if (!KeysByNode.empty() && ColumnKey(a, colSize) != ColumnKey(b, colSize))
+      order = ColumnKey(a, colSize) < ColumnKey(b, colSize) ? -1 : 1;
+    else order = CompareTieBreak(Entry(a), Entry(b));
+    if (descending ? order < 0 : order > 0) return false;
+  }
+  return true;
+}
+
+void TFolderModel::ReverseEqualSizes(uint32_t first, uint32_t count) {
+  auto reverse = [&](auto& entries) {
+    const auto begin = entries.begin() + first, end = begin + count;
+    for (auto run = begin; run != end;) {
+      const uint64_t size = Entry(Explicit + static_cast<uint32_t>(run - entries.begin()))->TotalSize();
+      auto next = run + 1;
+      while (next != end && Entry(Explicit + static_cast<uint32_t>(next - entries.begin()))->TotalSize() == size)
+        ++next;
+      std::reverse(run, next);
+      run = next;
+    }
+  };
+  if (FilePointers.empty()) reverse(FileCodes);
+  else reverse(FilePointers);
+}
+
 void TFolderModel::SortGroupFiles(uint32_t firstGroup, uint32_t endGroup, int column, bool descending, bool renumber,
                                   const std::function<void()>& needRows) {
   TSortBuffers buffers;
   std::vector<uint32_t> nodes;
   for (uint32_t g = firstGroup; g < endGroup; ++g) {
     const uint32_t first = FileStart[g], count = FileStart[g + 1] - first;
+    // The table's tree order has the files by size, equal sizes by name: the order of the
+    // first sort once those runs are turned round.
+    if (renumber && column == colSize && descending && KeysByNode.empty()) ReverseEqualSizes(first, count);
+    // Files shown in the order of their numbers need no rows, nor a sort's buffers.
+    if (InOrder(Explicit + first, count, column, descending)) {
+      GroupReordered[g] = 0;
+      continue;
+    }
     nodes.resize(count);
     // In the order shown: mostly sorted already.
     for (uint32_t row = 0; row < count; ++row)

@@ -165,6 +165,10 @@ private:
   void SortGroupFiles(uint32_t firstGroup, uint32_t endGroup, int column, bool descending, bool renumber,
                       const std::function<void()>& needRows);
   void SortAllGroupFiles(int column, bool descending, bool renumber);
+  // Whether count nodes from firstNode on follow each other in the order of column.
+  bool InOrder(uint32_t firstNode, uint32_t count, int column, bool descending) const;
+  // Turns round each run of files of equal size among a group's (during Build only).
+  void ReverseEqualSizes(uint32_t first, uint32_t count);
   // Puts count nodes into the order of column.
   void SortNodes(uint32_t* nodes, uint32_t count, int column, bool descending, TSortBuffers& buffers) const;
   // The group whose files hold file f (a node's number after the other nodes).

@@ -55,6 +55,28 @@ TEST(FolderModel, LargeTreesSortOnSeveralThreadsAsOnOne) {
   }
 }
 
+TEST(FolderModel, GroupFilesHaveRowsOnlyWhileShownInAnotherOrderThanBySize) {
+  // The files of a group cost their entry alone while they are shown by size, descending (the
+  // first sort after a scan), whichever tree order they were built from; another order adds
+  // their rows, and sorting back frees them.
+  TTable table;
+  FillLargeTree(table);
+  TNTFS_FILES& engine = table.Engine();
+  TEntryList byName = engine.Entries;
+  SortTreeNames(byName);
+  for (const TEntryList* list : {&engine.Entries, &byName}) {
+    TFolderModel nodes;
+    nodes.Build(*list, engine.Directories.Find(5));
+    const size_t built = nodes.Bytes();
+    nodes.Sort(colSize, true);
+    EXPECT_EQ(nodes.Bytes(), built);
+    nodes.Sort(colFolder, false);
+    EXPECT_GE(nodes.Bytes(), built + 8 * 100000);
+    nodes.Sort(colSize, true);
+    EXPECT_EQ(nodes.Bytes(), built);
+  }
+}
+
 TEST(FolderModel, NodesBeyondTheEntryCodesKeepPointersWithTheSameTree) {
   // No window at all (pointers from the first node) and one window (codes first, then the
   // pointers take over in the middle of the build) give the model of the codes.
@@ -115,9 +137,10 @@ void ExpectSameTree(const TFolderModel& a, uint32_t na, const TFolderModel& b, u
 
 }  // namespace
 
-TEST(FolderModel, ListsWhoseFilesDoNotFollowEachOtherGiveTheTreeOfTheTreeOrder) {
+TEST(FolderModel, ListsInOtherOrdersGiveTheTreeOfTheTreeOrder) {
   // A folder's files with a subfolder's between them, and an entry below a file: every entry
-  // gets its node, as in the model of the tree-ordered list.
+  // gets its node, as in the model of the tree-ordered list. So does the tree order by name,
+  // whose groups' files are numbered in another order than the order by size.
   struct TCase {
     const char* Name;
     bool BelowAFile;
@@ -135,17 +158,21 @@ TEST(FolderModel, ListsWhoseFilesDoNotFollowEachOtherGiveTheTreeOfTheTreeOrder) 
     TNTFS_FILES& engine = table.Engine();
     engine.ComputeTotals(false);
     TFileEntry* root = engine.Directories.Find(5);
-    TEntryList ordered = engine.Entries;
+    TEntryList ordered = engine.Entries, byName = engine.Entries;
     SortTreeOrder(ordered);
+    SortTreeNames(byName);
     for (int column : {int(colSize), int(colModified)}) {
-      TFolderModel listed, treeOrdered;
-      listed.Build(engine.Entries, root);
+      TFolderModel treeOrdered;
       treeOrdered.Build(ordered, root);
-      listed.Sort(column, true);
       treeOrdered.Sort(column, true);
-      ASSERT_EQ(listed.Count(), engine.Entries.size() + 2);  // and a group each for a and b
-      ASSERT_EQ(treeOrdered.Count(), listed.Count());
-      ExpectSameTree(listed, 0, treeOrdered, 0);
+      ASSERT_EQ(treeOrdered.Count(), engine.Entries.size() + 2);  // and a group each for a and b
+      for (const TEntryList* list : {&engine.Entries, &byName}) {
+        TFolderModel other;
+        other.Build(*list, root);
+        other.Sort(column, true);
+        ASSERT_EQ(other.Count(), treeOrdered.Count());
+        ExpectSameTree(other, 0, treeOrdered, 0);
+      }
     }
   }
 }
