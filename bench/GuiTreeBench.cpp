@@ -19,6 +19,7 @@
 #include "TreeOrder.h"
 #include "Upcase.h"
 #include "WindowProbe.h"
+#include "platform/Memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -249,6 +250,8 @@ void BenchMemory(const QString& source) {
   engine->CollectLinks = true;
   engine->Scan();
   step("Scan");
+  ReleaseFreedMemory();  // as the window's scan job does
+  step("freed memory released");
   engine->ComputeTotals(false);
   step("ComputeTotals");
   SortTreeOrder(engine->Entries);
