@@ -251,6 +251,7 @@ void BenchMemory(const QString& source) {
   engine->Scan();
   step("Scan");
   ReleaseFreedMemory();  // as the window's scan job does
+  engine->ReleaseUnusedStorage();
   step("freed memory released");
   engine->ComputeTotals(false);
   step("ComputeTotals");

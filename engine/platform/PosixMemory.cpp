@@ -1,4 +1,5 @@
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <mutex>
@@ -28,6 +29,15 @@ void* AllocateLargeBlock() {
 
 void FreeLargeBlock(void* block) {
   if (block) ::munmap(block, LargeBlockBytes);
+}
+
+void ReleaseUnusedPages(void* block, size_t used) {
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  const size_t from = (used + page - 1) / page * page;
+  if (!block || from >= LargeBlockBytes) return;
+  // Small pages from here on, so that the kernel does not fill the huge page again later.
+  ::madvise(block, LargeBlockBytes, MADV_NOHUGEPAGE);
+  ::madvise(static_cast<char*>(block) + from, LargeBlockBytes - from, MADV_DONTNEED);
 }
 
 void ReturnFreedBuffersToSystem() {

@@ -19,6 +19,8 @@ void FreeLargeBlock(void* block) {
 }
 
 // The Windows heap returns large freed blocks by itself.
+void ReleaseUnusedPages(void*, size_t) {}
+
 void ReturnFreedBuffersToSystem() {}
 
 void ReleaseFreedMemory() {}

@@ -21,6 +21,10 @@ public:
     // The block is zero-filled, which is what a new entry holds.
     return new (static_cast<TFileEntry*>(Chunks.back().get()) + Used++) TFileEntry;
   }
+  // The last chunk's pages that no entry uses yet go back to the system (after a scan).
+  void ReleaseUnused() {
+    if (!Chunks.empty()) ReleaseUnusedPages(Chunks.back().get(), Used * sizeof(TFileEntry));
+  }
   void Clear() {
     Chunks.clear();
     Sides.clear();
@@ -89,6 +93,10 @@ public:
 
   // Copies `length` units (at most MaxUnits); returns the copy and whether it is wide.
   const void* Store(const char16_t* name, size_t length, bool& wide);
+  // The last block's pages that no name uses yet go back to the system (after a scan).
+  void ReleaseUnused() {
+    if (!Blocks.empty()) ReleaseUnusedPages(Blocks.back().get(), LargeBlockBytes - Left);
+  }
   void Clear() {
     Blocks.clear();
     Left = 0;
