@@ -9,9 +9,10 @@
 // Most nodes are the files of file groups, and they cost 4 bytes each: their entry as a 32-bit
 // code. They are numbered after all other nodes, group by group, each group's files in the
 // order of the model's first sort (by size, descending); while a group's files are shown in
-// that order, their rows are their numbers. A sort into any other order gives every group
-// whose order changed its rows and their inverse (4 bytes each per file), and a sort that
-// brings them back frees them again.
+// that order, their rows are their numbers. A sort into any other order gives the groups it
+// reorders their rows and the inverse (4 bytes each per file of the model), and the first sort
+// that leaves no group reordered frees them again. (A list whose groups' files do not follow
+// each other makes every file a node of the kind below.)
 //
 // The other nodes (folders, file groups and the files of folders with few files) take about
 // 12 bytes each: their entry's code, their slot in the array of every node's children (grouped

@@ -149,11 +149,11 @@ TEST(FolderModel, ListsInOtherOrdersGiveTheTreeOfTheTreeOrder) {
     SCOPED_TRACE(c.Name);
     TTable table;
     TFileEntry* a = table.Folder(table.Root(), u"a");
-    for (int i = 0; i < 4; ++i) table.File(a, u"a" + std::u16string(1, char16_t(u'0' + i)), 10 + i, i);
+    for (int i = 0; i < 4; ++i) table.File(a, {u'a', char16_t(u'0' + i)}, 10 + i, i);
     TFileEntry* last = table.File(a, u"a9", 7);
     if (c.BelowAFile) table.File(last, u"inside", 5);
     TFileEntry* b = table.Folder(a, u"b");
-    for (int i = 0; i < 5; ++i) table.File(b, u"b" + std::u16string(1, char16_t(u'0' + i)), 3, i);
+    for (int i = 0; i < 5; ++i) table.File(b, {u'b', char16_t(u'0' + i)}, 3, i);
     table.File(a, u"a5", 10);  // after b's files
     TNTFS_FILES& engine = table.Engine();
     engine.ComputeTotals(false);

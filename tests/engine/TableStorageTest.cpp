@@ -13,9 +13,10 @@ using namespace tarvelo::test;
 
 namespace {
 
-// Names of every length class: narrow, wide (Cyrillic), up to 255 units.
+// Names narrow and wide (Cyrillic), of up to 255 units.
 std::u16string NameOf(size_t i) {
-  std::u16string name = (i % 3 ? u"file " : u"\u0444\u0430\u0439\u043b ") + std::u16string(i % 255, u'x');
+  std::u16string name(i % 3 ? u"file " : u"\u0444\u0430\u0439\u043b ");
+  name.append(i % 250, u'x');
   name += static_cast<char16_t>(u'a' + i % 26);
   return name;
 }
