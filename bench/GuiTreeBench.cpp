@@ -218,7 +218,7 @@ void BenchMft(const QString& dump, int runs) {
        {std::pair("re-sort Folder", int(colFolder)), std::pair("re-sort Modified", int(colModified))}) {
     TTimes sorts;
     for (int i = 0; i <= runs; ++i) {
-      const double seconds = bench.Timed([&] { bench.ClickHeader(column); });
+      const double seconds = bench.Timed([&, c = column] { bench.ClickHeader(c); });
       if (i) sorts.push_back(seconds);
       // The first sort by Change makes the comparison's keys, which the others reuse.
       else if (column == int(TreeChangeColumn)) Emit("first sort by Change", {seconds});
@@ -324,7 +324,7 @@ void BenchSynthetic(int runs) {
         window.vst()->collapse(index);
         bench.Watch->WaitForPaint();
       }
-      const double seconds = bench.Timed([&] { window.vst()->expand(index); });
+      const double seconds = bench.Timed([&, at = index] { window.vst()->expand(at); });
       if (i) times.push_back(seconds);
     }
     Emit(label, times);
@@ -349,7 +349,7 @@ void BenchCompare(const QString& source, const QString& saved, int runs) {
        {std::pair("re-sort Size", int(colSize)), std::pair("re-sort Change", int(TreeChangeColumn))}) {
     TTimes sorts;
     for (int i = 0; i <= 2 * runs; ++i) {
-      const double seconds = bench.Timed([&] { bench.ClickHeader(column); });
+      const double seconds = bench.Timed([&, c = column] { bench.ClickHeader(c); });
       if (i) sorts.push_back(seconds);
       // The first sort by Change makes the comparison's keys, which the others reuse.
       else if (column == int(TreeChangeColumn)) Emit("first sort by Change", {seconds});
