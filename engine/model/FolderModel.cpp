@@ -325,8 +325,8 @@ void TFolderModel::SortNodes(uint32_t* nodes, uint32_t count, int column, bool d
     else std::sort(items.begin(), items.end(), before);
     for (uint32_t i = 0; i < count; ++i) nodes[i] = items[i].Node;
   };
-  if (KeysByNode.empty()) sort(buffers.Plain);
-  else sort(buffers.Keyed);
+  if (KeysThenBySize) sort(buffers.Keyed);
+  else sort(buffers.Plain);
 }
 
 bool TFolderModel::InOrder(uint32_t firstNode, uint32_t count, int column, bool descending) const {
@@ -334,7 +334,7 @@ bool TFolderModel::InOrder(uint32_t firstNode, uint32_t count, int column, bool 
     const uint32_t a = firstNode + i - 1, b = firstNode + i;
     int order = 0;
     if (const uint64_t ka = SortKey(a, column), kb = SortKey(b, column); ka != kb) order = ka < kb ? -1 : 1;
-    else if (!KeysByNode.empty() && ColumnKey(a, colSize) != ColumnKey(b, colSize))
+    else if (KeysThenBySize && ColumnKey(a, colSize) != ColumnKey(b, colSize))
       order = ColumnKey(a, colSize) < ColumnKey(b, colSize) ? -1 : 1;
     else order = CompareTieBreak(Entry(a), Entry(b));
     if (descending ? order < 0 : order > 0) return false;
@@ -458,11 +458,13 @@ void TFolderModel::Sort(int column, bool descending) {
   SortedDescending = descending;
 }
 
-void TFolderModel::SortByKeys(std::span<const uint64_t> keys, int column, bool descending) {
+void TFolderModel::SortByKeys(std::span<const uint64_t> keys, int column, bool descending, bool thenBySize) {
   if (keys.size() < Count()) return;
   KeysByNode = keys;
+  KeysThenBySize = thenBySize;
   Sort(column, descending);
   KeysByNode = {};
+  KeysThenBySize = false;
 }
 
 size_t TFolderModel::Bytes() const {

@@ -131,8 +131,8 @@ public:
   void Sort(int column, bool descending);
   // The same by a figure the model does not hold: keys has one per node (by node number) and
   // column is what SortColumn reports afterwards. Equal keys go by size, then as above (a
-  // change's sort: most rows have none).
-  void SortByKeys(std::span<const uint64_t> keys, int column, bool descending);
+  // change's sort: most rows have none); without thenBySize straight as above (a size sort).
+  void SortByKeys(std::span<const uint64_t> keys, int column, bool descending, bool thenBySize = true);
   int SortColumn() const { return SortedColumn; }
   bool SortDescending() const { return SortedDescending; }
 
@@ -224,6 +224,7 @@ private:
   int SortedColumn = -1;
   bool SortedDescending = false;
   std::span<const uint64_t> KeysByNode;  // set during SortByKeys only
+  bool KeysThenBySize = false;
 };
 
 }  // namespace tarvelo

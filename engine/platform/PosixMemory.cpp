@@ -1,6 +1,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -31,13 +32,14 @@ void FreeLargeBlock(void* block) {
   if (block) ::munmap(block, LargeBlockBytes);
 }
 
-void ReleaseUnusedPages(void* block, size_t used) {
+void ReleaseUnusedPages(void* block, size_t used, size_t end) {
   const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
   const size_t from = (used + page - 1) / page * page;
-  if (!block || from >= LargeBlockBytes) return;
+  const size_t to = std::min(end, LargeBlockBytes) / page * page;
+  if (!block || from >= to) return;
   // Small pages from here on, so that the kernel does not fill the huge page again later.
   ::madvise(block, LargeBlockBytes, MADV_NOHUGEPAGE);
-  ::madvise(static_cast<char*>(block) + from, LargeBlockBytes - from, MADV_DONTNEED);
+  ::madvise(static_cast<char*>(block) + from, to - from, MADV_DONTNEED);
 }
 
 void ReturnFreedBuffersToSystem() {

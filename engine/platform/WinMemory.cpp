@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdint>
 #include <new>
 
 #include "Memory.h"
@@ -7,11 +8,22 @@
 namespace tarvelo {
 
 // Committed pages of VirtualAlloc are zero-filled. Large pages would need the "Lock pages in
-// memory" right, which ordinary accounts lack, so these are normal pages.
+// memory" right, which ordinary accounts lack, so these are normal pages. The block is aligned
+// to its size (the table finds a block from an address within it): a span twice its size is
+// reserved to find an aligned address, released, and the block placed there, again if another
+// thread took that place meanwhile.
 void* AllocateLargeBlock() {
-  void* block = ::VirtualAlloc(nullptr, LargeBlockBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-  if (!block) throw std::bad_alloc();
-  return block;
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    void* span = ::VirtualAlloc(nullptr, 2 * LargeBlockBytes, MEM_RESERVE, PAGE_NOACCESS);
+    if (!span) break;
+    const uintptr_t aligned =
+        (reinterpret_cast<uintptr_t>(span) + LargeBlockBytes - 1) & ~uintptr_t(LargeBlockBytes - 1);
+    ::VirtualFree(span, 0, MEM_RELEASE);
+    void* block =
+        ::VirtualAlloc(reinterpret_cast<void*>(aligned), LargeBlockBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (block) return block;
+  }
+  throw std::bad_alloc();
 }
 
 void FreeLargeBlock(void* block) {
@@ -19,7 +31,7 @@ void FreeLargeBlock(void* block) {
 }
 
 // The Windows heap returns large freed blocks by itself.
-void ReleaseUnusedPages(void*, size_t) {}
+void ReleaseUnusedPages(void*, size_t, size_t) {}
 
 void ReturnFreedBuffersToSystem() {}
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "EntryChunks.h"
 #include "EntryName.h"
 
 namespace tarvelo {
@@ -63,41 +64,47 @@ struct TEntryFields {
 };
 
 // An entry of the file table, made by the table only (its name and totals live in the table's
-// arenas). 48 bytes on 64-bit systems, tables of tens of millions of entries being normal:
+// arenas). 40 bytes, tables of tens of millions of entries being normal:
 //
 //   offset size
 //    0     8   Modified
-//    8     8   Parent
-//   16     8   size word: a file's own size, or, with totals, the folder's TFolderTotals
-//   24     8   name: its first unit in the name arena
-//   32     4   record number, low 32 bits
-//   36     2   record number, high 16 bits
-//   38     2   name length in units
-//   40     4   Attributes
-//   44     1   Flags
-//   45     1   Deleted, wide name, has totals, parent is itself
-//   46     2   the parent reference's sequence number
+//    8     8   size word: a file's own size, or, with totals, the folder's TFolderTotals
+//   16     4   Parent, a 32-bit reference (TEntryRef)
+//   20     4   name: low 32 bits of its 35-bit reference in the name blocks
+//   24     4   record number, low 32 bits
+//   28     2   record number, high 16 bits
+//   30     2   name length in units
+//   32     4   Attributes
+//   36     1   Flags
+//   37     1   Deleted, wide name, has totals, parent is itself, other link name, and the
+//              name reference's high 3 bits
+//   38     2   the parent reference's sequence number
 //
 // What is not here and why: a folder's totals and counts (TFolderTotals, one per folder,
 // about one entry in two hundred); the parent reference's record number, which is the
 // parent's own (its sequence number stays: a comparison of two scans matches folders by it).
+// Parent and name are references through the process's directory of blocks (EntryChunks.h)
+// rather than pointers: 32-bit parents are what bound a table to 2^32 entries.
 //
-// Planned columns, kept out of the entry so that they cost nothing when off: the allocated
-// size (size on disk, 8 bytes) and a hard-link identity (an MFT record number, or device and
-// inode of a folder scan). Each is to be an array beside the entry chunks, one value per entry
-// slot of a chunk and allocated only when a source fills it; an entry finds its slot from its
-// address within its chunk (TEntryArena).
+// Columns kept out of the entry so that they cost nothing when off: the allocated size (size
+// on disk) is an array beside the entry chunks, one value per entry slot of a chunk and
+// allocated only when a source fills it (TEntryArena); a folder scan's hard-link identities
+// are a map of the few files of several names (TFileTable::LinkIdentities).
 class TFileEntry {
 public:
   double Modified = 0;  // UTC, days since 1899-12-30
-  TFileEntry* Parent = nullptr;
 
 private:
   union {
     uint64_t OwnSize = 0;
     TFolderTotals* Totals;
   } Word;
-  const void* NameData = nullptr;
+
+public:
+  TEntryRef Parent;
+
+private:
+  uint32_t NameLow = 0;
   uint32_t RecordLow = 0;
   uint16_t RecordHigh = 0;
   uint16_t Units = 0;
@@ -117,15 +124,20 @@ public:
   uint8_t OtherLinkName : 1 = 0;
 
 private:
+  uint8_t NameHigh : 3 = 0;
   uint16_t ParentSequence = 0;
+
+  uint64_t NameRef() const { return NameLow | uint64_t(NameHigh) << 32; }
 
 public:
   bool IsFolder() const { return Flags & FlagDirectory; }
   bool HasName() const { return Units != 0; }
   // A name was given, empty perhaps (a root named after an empty path).
-  bool NameGiven() const { return NameData != nullptr; }
+  bool NameGiven() const { return NameRef() != 0; }
   uint16_t NameLength() const { return Units; }
-  TNameView NameView() const { return {NameData, Units, WideName != 0}; }
+  TNameView NameView() const {
+    return Units ? TNameView(entry_chunks::NameAt(NameRef()), Units, WideName != 0) : TNameView("", 0, false);
+  }
 
   uint64_t RecordNumber() const { return RecordLow | uint64_t(RecordHigh) << 32; }
   // 48 bits. A folder's number is its key in the table's Directories: only the table changes it.
@@ -243,7 +255,7 @@ struct TMFT_RECORD : TEntryFields {
   }
 };
 
-static_assert(sizeof(void*) != 8 || sizeof(TFileEntry) == 48);
+static_assert(sizeof(TFileEntry) == entry_chunks::EntryBytes && alignof(TFileEntry) <= 8);
 
 inline bool IsUserRecord(uint64_t recordNumber) { return recordNumber >= 24 || recordNumber == 5; }
 

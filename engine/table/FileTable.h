@@ -21,7 +21,9 @@
 
 namespace tarvelo {
 
-using TEntryList = std::vector<TFileEntry*>;
+// Entries of a table as 32-bit references: each element reads as the TFileEntry* it stands for
+// (and takes one), so a list of ten million entries takes 40 MB rather than 80.
+using TEntryList = std::vector<TEntryLink>;
 
 // What identifies a file among its names: a folder scan's device and inode.
 struct TLinkIdentity {
@@ -60,15 +62,19 @@ public:
   // A folder that records refer to before its own record comes: an entry with nothing but its
   // number, listed in Entries and Directories.
   TFileEntry* NewPlaceholder(uint64_t recordNumber);
-  // Gives entry a copy of name as its name.
   // Gives entry a copy of name as its name (at most TNameArena::MaxUnits units).
   void SetName(TFileEntry* entry, const char16_t* name, size_t length) {
     if (length > TNameArena::MaxUnits) length = TNameArena::MaxUnits;
     bool wide = false;
-    entry->NameData = length ? Names.Store(name, length, wide) : "";
+    const uint64_t ref = length ? Names.Store(name, length, wide) : TNameArena::EmptyName;
+    entry->NameLow = static_cast<uint32_t>(ref);
+    entry->NameHigh = static_cast<uint8_t>(ref >> 32);
     entry->Units = static_cast<uint16_t>(length);
     entry->WideName = wide;
   }
+  // Entries beyond chunks * TEntryArena::ChunkEntries raise the engine's error, as the
+  // process's limit does (tests).
+  void LimitEntryChunks(size_t chunks) { Arena.LimitChunks(chunks); }
   // Gives entry its folder figures, unless it has them already: folders and placeholders get
   // them when made, and ComputeTotals gives them to any other entry that is a parent.
   void GiveTotals(TFileEntry* entry) {

@@ -18,35 +18,64 @@ void RaiseTime(double& time, double to) {
   if (!(time > to)) time = to;
 }
 
-// The totals rule as it reads: a walk up the chain of parents from each entry. Any order, any
-// shape, sums already there are added to; costs the depth per entry.
+// What a run of entries with the same parent hands up the chain: list orders keep siblings
+// together, so the chain is walked once per run, not once per entry. Sums saturate and times
+// rise to the newest: the same figures in any grouping (a time that is not a number is
+// handed on alone, as it would be).
+struct TRun {
+  TFileEntry* Parent = nullptr;
+  uint32_t Files = 0, Folders = 0;
+  uint64_t Size = 0;
+  double Newest = -std::numeric_limits<double>::infinity();
+  bool AnyFile = false;
+
+  void Flush(size_t longest, bool& saturated) {
+    TFileEntry* a = Parent;
+    if (!a || (Files == 0 && Folders == 0)) return;
+    TFolderTotals& direct = a->Totals();
+    direct.DirectFiles += Files;
+    direct.DirectFolders += Folders;
+    if (Files && a->IsFolder()) direct.SizeWord = AddSizes(direct.SizeWord, Size, saturated);
+    for (size_t step = 0; a && step < longest; a = a->Parent, ++step) {
+      TFolderTotals& t = a->Totals();
+      t.TotalFolders += Folders;
+      if (!Files) continue;
+      t.TotalFiles += Files;
+      t.TotalSize = AddSizes(t.TotalSize, Size, saturated);
+      RaiseTime(a->Modified, Newest);
+    }
+    *this = TRun{};
+  }
+};
+
+// The totals rule as it reads: a walk up the chain of parents from each entry (each run of
+// siblings). Any order, any shape, sums already there are added to; costs the depth per run.
 void SumByWalkingUp(const TEntryList& entries, bool& saturated) {
   // No chain of parents is longer than the table, unless it runs in a cycle (which a scan
   // never leaves, but a table changed by hand may hold): each walk stops there.
   const size_t longest = entries.size();
+  TRun run;
   for (TFileEntry* e : entries) {
-    if (e->IsFolder()) {
-      if (e->Deleted) continue;
-      if (TFileEntry* a = e->Parent) {
-        ++a->Totals().DirectFolders;
-        for (size_t step = 0; a && step < longest; a = a->Parent, ++step) ++a->Totals().TotalFolders;
-      }
+    const bool file = !e->IsFolder();
+    const uint64_t size = file && !e->OtherLinkName ? e->Size() : 0;
+    if (file && e->HasTotals()) e->Totals().TotalSize = size;
+    if (e->Deleted) continue;
+    TFileEntry* p = e->Parent;
+    if (!p) continue;
+    if (p != run.Parent || (file && e->Modified != e->Modified)) {
+      run.Flush(longest, saturated);
+      run.Parent = p;
+    }
+    if (!file) {
+      ++run.Folders;
       continue;
     }
-    const uint64_t size = e->OtherLinkName ? 0 : e->Size();
-    if (e->HasTotals()) e->Totals().TotalSize = size;
-    if (e->Deleted) continue;
-    TFileEntry* a = e->Parent;
-    if (!a) continue;
-    ++a->Totals().DirectFiles;
-    if (a->IsFolder()) a->Totals().SizeWord = AddSizes(a->Totals().SizeWord, size, saturated);
-    for (size_t step = 0; a && step < longest; a = a->Parent, ++step) {
-      TFolderTotals& t = a->Totals();
-      ++t.TotalFiles;
-      t.TotalSize = AddSizes(t.TotalSize, size, saturated);
-      RaiseTime(a->Modified, e->Modified);
-    }
+    ++run.Files;
+    run.Size = AddSizes(run.Size, size, saturated);
+    RaiseTime(run.Newest, e->Modified);
+    if (e->Modified != e->Modified) run.Flush(longest, saturated);
   }
+  run.Flush(longest, saturated);
 }
 
 bool HoldsSums(const TFileEntry* folder) {

@@ -1,6 +1,6 @@
 #include "TreeOrder.h"
 
-#include "EntryCodes.h"
+#include "FileTable.h"
 #include "platform/Cpu.h"
 
 #include <algorithm>
@@ -70,57 +70,22 @@ private:
   size_t Count = 0;
 };
 
-// The sort's working storage: 2n codes, the list's in list order and then grouped by parent.
-// They lie in the list's own storage, two to a pointer, when every entry has a code; else
-// they number the entries of a copy of the list. Accessed bytewise, as the storage holds
-// pointers before and after.
+// The sort's working storage: 2n codes (the entries' references), the list's in list order and
+// then grouped by parent. The first n are the list itself.
 class TSortCodes {
 public:
-  TSortCodes(TEntryList& entries, TEntryCodes& codes) : Entries(entries), Codes(codes), InPlace(codes.AllFit()) {
-    const size_t n = entries.size();
-    if (InPlace) {
-      Storage = reinterpret_cast<unsigned char*>(entries.data());
-      // Code i overwrites half of pointer i / 2, which has been read.
-      for (size_t i = 0; i < n; ++i) Set(i, codes.Encode(Pointer(i)));
-      return;
-    }
-    Copy = entries;
-    Own.resize(2 * n);
-    Storage = reinterpret_cast<unsigned char*>(Own.data());
-    for (size_t i = 0; i < n; ++i) Set(i, static_cast<uint32_t>(i));
+  explicit TSortCodes(TEntryList& entries) : N(entries.size()), List(entries.data()), Grouped(N) {}
+  uint32_t Get(size_t i) const { return i < N ? List[i].Code() : Grouped[i - N]; }
+  void Set(size_t i, uint32_t code) {
+    if (i < N) List[i].SetCode(code);
+    else Grouped[i - N] = code;
   }
-  uint32_t Get(size_t i) const {
-    uint32_t code;
-    std::memcpy(&code, Storage + 4 * i, 4);
-    return code;
-  }
-  void Set(size_t i, uint32_t code) { std::memcpy(Storage + 4 * i, &code, 4); }
-  TFileEntry* EntryOf(uint32_t code) const { return InPlace ? Codes.Decode(code) : Copy[code]; }
-  // The first n codes back into the list as pointers.
-  void Finish() {
-    if (!InPlace) {
-      for (size_t i = 0; i < Entries.size(); ++i) Entries[i] = Copy[Get(i)];
-      return;
-    }
-    // From the end: pointer i overwrites codes 2i and 2i + 1, which have been read.
-    for (size_t i = Entries.size(); i-- > 0;) {
-      TFileEntry* e = Codes.Decode(Get(i));
-      std::memcpy(Storage + 8 * i, &e, sizeof e);
-    }
-  }
+  static TFileEntry* EntryOf(uint32_t code) { return entry_chunks::EntryAt(code); }
 
 private:
-  TFileEntry* Pointer(size_t i) const {
-    TFileEntry* e;
-    std::memcpy(&e, Storage + 8 * i, sizeof e);
-    return e;
-  }
-  TEntryList& Entries;
-  const TEntryCodes& Codes;
-  const bool InPlace;
-  unsigned char* Storage = nullptr;
-  TEntryList Copy;
-  std::vector<uint32_t> Own;
+  const size_t N;
+  TEntryLink* List;
+  std::vector<uint32_t> Grouped;
 };
 
 // Siblings sorted on a small key held next to each entry: folders first, then (by size)
@@ -180,12 +145,10 @@ void SortByTree(TEntryList& entries, bool bySize) {
   // that the sort needs no memory per entry besides the list. Siblings mostly follow each
   // other in the list: the last parent's group is kept at hand.
   TGroupMap groupOf(1024);
-  TEntryCodes entryCodes;
   std::vector<uint32_t> start{0, 0};  // start[g + 1] first counts group g's members
   const TFileEntry* lastParent = nullptr;
   uint32_t lastGroup = RootGroup;
   for (const TFileEntry* e : entries) {
-    entryCodes.Admit(e);
     if (e->Parent != lastParent) {
       lastParent = e->Parent;
       lastGroup = RootGroup;
@@ -199,7 +162,7 @@ void SortByTree(TEntryList& entries, bool bySize) {
   }
   const size_t groups = start.size() - 1;
   for (size_t g = 0; g < groups; ++g) start[g + 1] += start[g];
-  TSortCodes codes(entries, entryCodes);
+  TSortCodes codes(entries);
   {
     std::vector<uint32_t> fill(start.begin(), start.end() - 1);
     lastParent = nullptr;
@@ -243,7 +206,6 @@ void SortByTree(TEntryList& entries, bool bySize) {
   // they keep their place after everything else, so that nothing is lost.
   for (size_t g = 1; g < groups; ++g)
     if (!visited[g]) walk(static_cast<uint32_t>(g));
-  codes.Finish();
 }
 
 }  // namespace

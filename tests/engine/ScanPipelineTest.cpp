@@ -40,7 +40,7 @@ std::map<std::string, const TFileEntry*> ByPath(const TNTFS_FILES& engine) {
 }
 
 // Each entry as a line: record number, name, folder's record number, size, flags, attributes.
-std::vector<std::string> Described(const std::vector<TFileEntry*>& entries) {
+std::vector<std::string> Described(const TEntryList& entries) {
   std::vector<std::string> lines;
   for (const TFileEntry* e : entries) {
     std::string line = std::to_string(e->RecordNumber()) + " ";

@@ -30,14 +30,18 @@ TEST(TableStorage, EntriesAndNamesAddedAfterTheUnusedPagesWentBackReadAsWritten)
   // Before the release: part of a chunk; after it: the rest of that chunk and a new one.
   const size_t before = TEntryArena::ChunkEntries + 1000, after = TEntryArena::ChunkEntries + 500;
   for (size_t i = 0; i < before; ++i) files.push_back(table.File(root, NameOf(i), i, double(i)));
+  // A folder in the chunk whose pages went back: entries made after it find it as their parent
+  // (an entry's reference comes from its chunk's number, kept at the chunk's end).
+  TFileEntry* last = table.Folder(root, u"last");
   table.Engine().ReleaseUnusedStorage();
-  for (size_t i = before; i < before + after; ++i) files.push_back(table.File(root, NameOf(i), i, double(i)));
+  for (size_t i = before; i < before + after; ++i)
+    files.push_back(table.File(i % 2 ? last : root, NameOf(i), i, double(i)));
   for (size_t i = 0; i < files.size(); ++i) {
     const TFileEntry* e = files[i];
     ASSERT_EQ(e->NameView().ToU16String(), NameOf(i)) << i;
     ASSERT_EQ(e->Size(), i) << i;
     ASSERT_EQ(e->Modified, double(i)) << i;
-    ASSERT_EQ(e->Parent, root) << i;
+    ASSERT_EQ(e->Parent, i >= before && i % 2 ? last : root) << i;
     ASSERT_FALSE(e->IsFolder()) << i;
     ASSERT_FALSE(e->HasTotals()) << i;
   }

@@ -264,7 +264,8 @@ private slots:
     QVERIFY(IsSweptFolder(nodes, lookup.FindNodeByPath(nodes, u"/data", u"/data/big/inner")));
   }
 
-  // The refresh's two ways agree, over several refreshes with marks inside earlier marks:
+  // The refresh's two ways agree, over several refreshes with marks inside earlier marks and
+  // with hard links counted once:
   // taking the marked entries out of the totals gives what summing the whole table again gives
   // the folders that remain, and both leave deleted folders the figures they had when marked.
   void TakeOutOfTotalsEqualsComputeTotals() {
@@ -278,7 +279,10 @@ private slots:
           TFileEntry* parent = folders[random() % folders.size()];
           if (random() % 3 == 0)
             folders.push_back(Table.Folder(parent, u"d" + std::u16string(1, char16_t(u'a' + i % 26)) + char16_t(i)));
-          else Table.File(parent, u"f" + std::u16string(1, char16_t(i)), random() % 1000, 1 + random() % 50);
+          else if (TFileEntry* file =
+                       Table.File(parent, u"f" + std::u16string(1, char16_t(i)), random() % 1000, 1 + random() % 50);
+                   i % 7 == 0)
+            file->OtherLinkName = 1;  // another name of a file counted once: adds nothing
         }
         Nodes = Table.Nodes();
       }

@@ -177,8 +177,9 @@ private slots:
     const TFilesModel& list = *window.FilesModel();
     QVERIFY(list.rowCount() > 0);
     for (const TFileEntry* e : list.Rows()) QVERIFY2(list.PercentOf(e) <= 100.0, qPrintable(list.CellText(e, 0)));
-    const TFileEntry* largest = *std::max_element(list.Rows().begin(), list.Rows().end(),
-                                                  [](auto* a, auto* b) { return a->TotalSize() < b->TotalSize(); });
+    const TFileEntry* largest =
+        *std::max_element(list.Rows().begin(), list.Rows().end(),
+                          [](const TFileEntry* a, const TFileEntry* b) { return a->TotalSize() < b->TotalSize(); });
     QCOMPARE(list.CellText(largest, 1), largestFile);
   }
 

@@ -110,7 +110,7 @@ std::vector<uint64_t> TWindowComparison::NodeKeys(const TFolderModel& folders) c
   return keys;
 }
 
-std::vector<uint64_t> TWindowComparison::EntryKeys(const std::vector<TFileEntry*>& entries) const {
+std::vector<uint64_t> TWindowComparison::EntryKeys(const TEntryList& entries) const {
   // The entries by address meet the items by address in one walk, not a search each.
   std::vector<uint32_t> order(entries.size());
   for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;

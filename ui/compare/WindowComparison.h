@@ -40,7 +40,7 @@ public:
   TRowChange EntryChange(const TFileEntry* entry) const;
   // Sort keys: the signed changes as unsigned numbers in the same order.
   std::vector<uint64_t> NodeKeys(const TFolderModel& folders) const;
-  std::vector<uint64_t> EntryKeys(const std::vector<TFileEntry*>& entries) const;
+  std::vector<uint64_t> EntryKeys(const TEntryList& entries) const;
   static uint64_t KeyOf(int64_t change) { return uint64_t(change) ^ (uint64_t(1) << 63); }
 
   // The gone items lying directly in node's folder, as rows numbered from 0 across all nodes:

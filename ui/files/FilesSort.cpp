@@ -2,6 +2,7 @@
 
 #include "ColumnTable.h"
 #include "FileList.h"
+#include "SizeMeasures.h"
 #include "Upcase.h"
 
 #include <QCollator>
@@ -34,11 +35,14 @@ uint64_t OrderedBits(double value) {
   return bits & (uint64_t(1) << 63) ? ~bits : bits | (uint64_t(1) << 63);
 }
 
-uint64_t KeyOf(const TFileEntry* e, int column) {
+uint64_t KeyOf(const TFileEntry* e, int column, const TNTFS_FILES& engine) {
   switch (column) {
     case FileNameColumn: return 0;
     case FileModifiedColumn: return OrderedBits(e->Modified);
     case FileAttributesColumn: return e->Attributes;
+    // Each size column by the figure it shows; the share by the measure in use.
+    case SizeColumn:
+    case FileDiskColumn: return SizeInMeasure(&engine, *e, column == FileDiskColumn).value_or(0);
     default: return e->Size();
   }
 }
@@ -149,7 +153,7 @@ void SortFileList(TEntryList& files, const TNTFS_FILES& engine, int column, Qt::
     TFileEntry* e = files[i];
     auto [at, added] = prefixes.try_emplace(e->Parent);
     if (added && e->Parent) at->second = PathPrefix(engine, e->Parent);
-    keyed.push_back({ownKeys ? keys[i] : KeyOf(e, column), &at->second, e});
+    keyed.push_back({ownKeys ? keys[i] : KeyOf(e, column, engine), &at->second, e});
   }
   ParallelSort(keyed, column, order, stop);
   for (size_t i = 0; i < keyed.size(); ++i) files[i] = keyed[i].Entry;

@@ -1,9 +1,10 @@
 #pragma once
 // The orders of the file list by column. File Name: the full paths, case-insensitive by the
-// user's locale; Percent of Drive and Size: the size, then the paths; Modified: the time, then
-// the name by the case table; Attributes: the attribute bits, then the paths. Every order ends
-// on the exact path (code unit by code unit), so it is total and every sort gives one result.
-// Descending reverses the whole order.
+// user's locale; Percent of Drive: the size in the measure in use, and Size and Size on Disk
+// the figure each shows, then the paths; Modified: the time, then the name by the case table;
+// Attributes: the attribute bits, then the paths. Every order ends on the exact path (code unit
+// by code unit), so it is total and every sort gives one result. Descending reverses the whole
+// order.
 #include "ScanEngine.h"
 
 #include <Qt>

@@ -2,12 +2,14 @@
 // in both views, and the totals recomputed without them.
 #include "LiveController.h"
 
+#include "FileGroupSizes.h"
 #include "FormatSize.h"
 #include "LiveMarks.h"
 #include "LocalPath.h"
 #include "TextConv.h"
 
 #include <QElapsedTimer>
+#include <unordered_set>
 
 namespace tarvelo {
 
@@ -228,28 +230,28 @@ void TLiveController::timRefreshTreeTimer() {
   // largest size says nothing of what is left after taking some out: only the pass can tell.
   // The root holds the sum of what was found below it meanwhile, not a drive's used space.
   if (Results.Root()) Results.Root()->Totals().TotalSize = TreeModel->RootFound();
-  if (Unsummed.size() * 8 < Results.Engine()->Entries.size() && !Results.Engine()->TotalsSaturated) {
-    TakeOutOfTotals(Unsummed);
+  TNTFS_FILES& table = *Results.Engine();
+  const bool few = Unsummed.size() * 8 < table.Entries.size() && !table.TotalsSaturated;
+  // The folders whose files' groups lost some: only their other measure's sums change.
+  std::unordered_set<const TFileEntry*> lessFiles;
+  if (few) {
+    TakeOutOfTotals(Unsummed, &table);
+    for (const TFileEntry* e : Unsummed)
+      if (!e->IsFolder() && e->Parent && !e->Parent->Deleted) lessFiles.insert(e->Parent);
   } else {
-    const TDeletedFolderFigures deleted(Results.Engine()->Entries);
-    Results.Engine()->ComputeTotalsInTreeOrder();  // the table is in tree order since the scan
+    const TDeletedFolderFigures deleted(table.Entries);
+    table.ComputeTotalsInTreeOrder();  // the table is in tree order since the scan
     deleted.Restore();
   }
   Unsummed.clear();
   // Group records are copies outside the table: they take their folder's new figures, as the
   // tree's build made them.
   const TFolderModel& nodes = TreeModel->Nodes();
-  for (const uint32_t group : nodes.FileGroupNodes) {
-    if (nodes.Parent(group) == TFolderModel::NoNode) continue;
-    TFileEntry& record = *nodes.Entry(group);
-    const TFileEntry& folder = *nodes.Entry(nodes.Parent(group));
-    TFolderTotals& t = record.Totals();
-    t.DirectFiles = folder.DirectFiles();
-    t.DirectFolders = folder.DirectFolders();
-    record.SetSize(folder.DirectFilesSize());
-    t.TotalFiles = folder.DirectFiles();
-    t.TotalFolders = 0;
-    t.TotalSize = folder.DirectFilesSize();
+  TakeFolderFiguresIntoGroups(nodes);
+  if (few) {
+    SumFileGroupOtherSizes(nodes, table, lessFiles);
+  } else {
+    SumFileGroupOtherSizes(nodes, table);
   }
   // The sum of the remaining files would "free" what no entry accounts for: a drive's root
   // shows the volume's used space again, as read now, and the summary follows.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "NameText.h"
+#include "SizeMeasures.h"
 #include "TextConv.h"
 
 namespace tarvelo {
@@ -65,12 +66,16 @@ int CheckChildren(const TFolderModel& nodes, uint32_t folder, const std::string&
   return count;
 }
 
-void TakeOutOfTotals(const std::vector<TFileEntry*>& marked) {
+void TakeOutOfTotals(const std::vector<TFileEntry*>& marked, const TFileTable* table) {
   // Saturating, so that no figure wraps whatever it held.
   auto less = [](auto& field, uint64_t amount) { field = field > amount ? field - amount : 0; };
+  const bool other = table && table->DiskSizesKnown;
   for (const TFileEntry* e : marked) {
     const bool folder = e->IsFolder();
-    const uint64_t size = e->Size();
+    // As the sums count them: another name of a file counted once adds nothing.
+    const bool counted = !folder && !e->OtherLinkName;
+    const uint64_t size = counted ? e->Size() : 0;
+    const uint64_t otherSize = other && counted ? OtherMeasureSize(*table, *e) : 0;
     for (TFileEntry* a = e->Parent; a; a = a->Parent) {
       if (a->Deleted) continue;  // marked itself: it keeps what it held
       TFolderTotals& t = a->Totals();
@@ -87,6 +92,7 @@ void TakeOutOfTotals(const std::vector<TFileEntry*>& marked) {
       } else {
         less(t.TotalFiles, 1);
         less(t.TotalSize, size);
+        less(t.OtherTotalSize, otherSize);
       }
     }
   }
@@ -95,8 +101,8 @@ void TakeOutOfTotals(const std::vector<TFileEntry*>& marked) {
 TDeletedFolderFigures::TDeletedFolderFigures(const TEntryList& entries) {
   for (TFileEntry* e : entries)
     if (e->Deleted && e->IsFolder())
-      Kept.push_back({e, e->TotalSize(), e->DirectFilesSize(), e->DirectFiles(), e->DirectFolders(), e->TotalFiles(),
-                      e->TotalFolders()});
+      Kept.push_back({e, e->TotalSize(), e->DirectFilesSize(), e->Totals().OtherTotalSize, e->DirectFiles(),
+                      e->DirectFolders(), e->TotalFiles(), e->TotalFolders()});
 }
 
 void TDeletedFolderFigures::Restore() const {
@@ -105,6 +111,7 @@ void TDeletedFolderFigures::Restore() const {
     e.SetSize(f.DirectFilesSize);
     TFolderTotals& t = e.Totals();
     t.TotalSize = f.TotalSize;
+    t.OtherTotalSize = f.OtherTotalSize;
     t.DirectFiles = f.DirectFiles;
     t.DirectFolders = f.DirectFolders;
     t.TotalFiles = f.TotalFiles;

@@ -23,7 +23,8 @@ void MarkSubtree(const TFolderModel& nodes, uint32_t node, std::vector<TFileEntr
 // Takes entries that were marked since the totals were last right out of the totals of their
 // ancestors that remain: the figures ComputeTotals(true) would give them, since marks always
 // cover whole subtrees, at the cost of the marked entries' depth instead of the whole table's.
-void TakeOutOfTotals(const std::vector<TFileEntry*>& marked);
+// With table, of a table with both measures, the other measure's totals too.
+void TakeOutOfTotals(const std::vector<TFileEntry*>& marked, const TFileTable* table = nullptr);
 
 // The figures of the deleted folders, kept across a recount of the whole table
 // (ComputeTotals(true) leaves a deleted folder only what is not deleted below it: nothing).
@@ -35,7 +36,7 @@ public:
 private:
   struct TFigures {
     TFileEntry* Folder;
-    uint64_t TotalSize, DirectFilesSize;
+    uint64_t TotalSize, DirectFilesSize, OtherTotalSize;
     uint32_t DirectFiles, DirectFolders, TotalFiles, TotalFolders;
   };
   std::vector<TFigures> Kept;

@@ -52,6 +52,12 @@ void TTreeModel::SortTree(int column, Qt::SortOrder order) {
   if (column == TreeChangeColumn && Compared) {
     if (ChangeKeys.size() != Folders->Count()) ChangeKeys = Compared->NodeKeys(*Folders);
     Folders->SortByKeys(ChangeKeys, column, order == Qt::DescendingOrder);
+  } else if (SortsBySizeKeys(column)) {
+    // Each size column by its own figure, ties as the size sort breaks them.
+    std::vector<uint64_t> keys(Folders->Count());
+    for (uint32_t node = 0; node < Folders->Count(); ++node)
+      keys[node] = SizeInMeasure(Engine, *Folders->Entry(node), column == TreeDiskColumn).value_or(0);
+    Folders->SortByKeys(keys, column, order == Qt::DescendingOrder, false);
   } else Folders->Sort(column, order == Qt::DescendingOrder);
   // A node keeps its number; only its row changes. Gone rows follow the children.
   const QModelIndexList before = persistentIndexList();
@@ -60,6 +66,11 @@ void TTreeModel::SortTree(int column, Qt::SortOrder order) {
   for (const QModelIndex& i : before) after.append(IndexOfId(i.internalId(), i.column()));
   changePersistentIndexList(before, after);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+bool TTreeModel::SortsBySizeKeys(int column) const {
+  if (column == TreeDiskColumn) return true;
+  return column == colSize && Engine && Engine->DiskSizesKnown && Engine->SizesOnDisk();
 }
 
 void TTreeModel::sort(int column, Qt::SortOrder order) { SortTree(column, order); }
@@ -200,7 +211,7 @@ QString TTreeModel::CellText(uint32_t node, int column) const {
     case colPercent: return FormatPercent(Share(node));
     case colSize:
     case TreeDiskColumn: {
-      const auto size = SizeInMeasure(Engine, e, column == TreeDiskColumn, group);
+      const auto size = SizeInMeasure(Engine, e, column == TreeDiskColumn);
       return size ? SizeText(*size) : QString();
     }
     case colFiles: return e.IsFolder() ? FormatCount(e.TotalFiles()) : QString();

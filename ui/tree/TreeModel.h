@@ -36,6 +36,9 @@ public:
   // Sorts all levels of the folder model by column; the views keep their expanded rows and
   // selection.
   void SortTree(int column, Qt::SortOrder order);
+  // Whether column is a size column whose figure is not the totals' measure (or Size on Disk,
+  // whatever the measure): the folder model's own sort cannot give its order, SortTree can.
+  bool SortsBySizeKeys(int column) const;
 
   // Shows the changes of a comparison with the installed results (the Change column, and the
   // gone items as rows after the children of their old folder), or none; the rows of the nodes

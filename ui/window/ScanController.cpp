@@ -249,7 +249,8 @@ void TScanController::LoadTree() {
   // The header may have been clicked while the scan ran.
   const QHeaderView* header = W.vst->header();
   const bool descending = header->sortIndicatorOrder() == Qt::DescendingOrder;
-  if (model->Nodes().SortColumn() != header->sortIndicatorSection() || model->Nodes().SortDescending() != descending)
+  if (model->Nodes().SortColumn() != header->sortIndicatorSection() || model->Nodes().SortDescending() != descending ||
+      model->SortsBySizeKeys(header->sortIndicatorSection()))
     model->SortTree(header->sortIndicatorSection(), header->sortIndicatorOrder());
   W.vst->expand(model->RootIndex());
   ResultsReady = true;

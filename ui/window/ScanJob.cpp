@@ -1,5 +1,6 @@
 #include "ScanJob.h"
 
+#include "FileGroupSizes.h"
 #include "LocalPath.h"
 #include "TreeOrder.h"
 #include "platform/Memory.h"
@@ -67,6 +68,7 @@ void RunScan(const TScanRequest& request, TScanResult& result, TBackgroundJob& j
     result.Root = engine.Directories.Find(5);
     result.Folders = std::make_unique<TFolderModel>();
     result.Folders->Build(engine.Entries, result.Root);
+    SumFileGroupOtherSizes(*result.Folders, engine);
     result.Folders->Sort(request.SortColumn, request.SortDescending);
     result.ResultsSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - results).count();
   } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include "SizeChoices.h"
 
+#include "ColumnTable.h"
+
 namespace tarvelo {
 
 TSizeChoices::TSizeChoices(QWidget* window, QMenu* options) : QObject(window) {
@@ -20,6 +22,13 @@ TSizeChoices::TSizeChoices(QWidget* window, QMenu* options) : QObject(window) {
   actLinksOnce = options->addAction(QStringLiteral("Count hard links once"));
   actLinksOnce->setObjectName(QStringLiteral("actLinksOnce"));
   actLinksOnce->setCheckable(true);
+}
+
+void FollowMeasureInSort(QHeaderView* header, int diskColumn, bool onDisk) {
+  const int section = header->sortIndicatorSection();
+  const int wanted = onDisk ? diskColumn : SizeColumn;
+  if ((section == SizeColumn || section == diskColumn) && section != wanted)
+    header->setSortIndicator(wanted, header->sortIndicatorOrder());
 }
 
 }  // namespace tarvelo

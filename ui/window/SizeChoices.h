@@ -4,6 +4,7 @@
 // kept with the other options' states.
 #include <QAction>
 #include <QActionGroup>
+#include <QHeaderView>
 #include <QMenu>
 #include <QObject>
 
@@ -20,5 +21,10 @@ public:
   QAction* actSizesOnDisk;
   QAction* actLinksOnce;  // Count hard links once
 };
+
+// A view sorted by size stays sorted by the measure in use when it changes: by Size on Disk
+// (diskColumn) on disk, by Size for apparent sizes, in the same direction. Each column sorts
+// by the figure it shows.
+void FollowMeasureInSort(QHeaderView* header, int diskColumn, bool onDisk);
 
 }  // namespace tarvelo

@@ -1,4 +1,6 @@
 // Switching the results shown between apparent sizes and sizes on disk.
+#include "FileGroupSizes.h"
+#include "KeptDeletions.h"
 #include "ScanController.h"
 #include "TreeModel.h"
 #include "TreeOrder.h"
@@ -34,8 +36,9 @@ void TScanController::CountLinks(bool once) {
 
 void TScanController::RebuildTree(const std::function<void()>& change) {
   // The tree's model holds the sibling order by size: it is built again, as after a scan, once
-  // everything that points into it has let go.
+  // everything that points into it has let go. Items deleted since the scan stay deleted.
   TFileEntry* root = RootEntry;
+  const TKeptDeletions deletions(*ScanEngine, *FolderModel);
   emit Releasing();
   W.TreeModel->Clear();
   ResultsReady = false;
@@ -45,6 +48,8 @@ void TScanController::RebuildTree(const std::function<void()>& change) {
   const QHeaderView* header = W.vst->header();
   FolderModel = std::make_unique<TFolderModel>();
   FolderModel->Build(ScanEngine->Entries, root);
+  SumFileGroupOtherSizes(*FolderModel, *ScanEngine);
+  deletions.Restore(*ScanEngine, *FolderModel);
   FolderModel->Sort(header->sortIndicatorSection(), header->sortIndicatorOrder() == Qt::DescendingOrder);
   LoadTree();
   RootEntry = root;

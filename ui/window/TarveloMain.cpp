@@ -86,6 +86,10 @@ void TfrmTarveloMain::FormCreate() {
   connect(Sizes->actSizesOnDisk, &QAction::toggled, this, [this](bool onDisk) {
     ShowDiskColumns(onDisk);
     Scanner->MeasureSizes(onDisk);
+    // Not to a column that these results leave empty.
+    if (onDisk && Scanner->Engine() && !Scanner->Engine()->DiskSizesKnown) return;
+    FollowMeasureInSort(vst->header(), TreeDiskColumn, onDisk);
+    FollowMeasureInSort(vstFiles->header(), FileDiskColumn, onDisk);
   });
   connect(Sizes->actLinksOnce, &QAction::toggled, Scanner.get(), &TScanController::CountLinks);
   ConnectHandlers();

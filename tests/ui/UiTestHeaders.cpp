@@ -1,0 +1,2 @@
+// Builds the precompiled headers that the window tests share.
+#include "UiTestHeaders.h"
