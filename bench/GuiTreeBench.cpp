@@ -6,8 +6,11 @@
 //   gui_tree_bench mft DUMP [--runs N]   the engine's Scan alone, the results after it, click to browsable,
 //                                        model bytes per entry, re-sorts and a viewport paint
 //   gui_tree_bench synthetic [--runs N]  expanding 100,000 subfolders and a group of 100,000 files
+//   gui_tree_bench memory SOURCE         the scan's steps as the window runs them, each with the
+//                                        process's resident and peak memory after it
 //   gui_tree_bench click SOURCE          one click to browsable of a folder (or of a file through
-//                                        the dump-file item) and the process's peak RSS
+//                                        the dump-file item) and the process's peak RSS, at
+//                                        browsable and once the file list's page is built
 #include "ColumnTable.h"
 #include "DriveCombo.h"
 #include "LocalPath.h"
@@ -16,6 +19,7 @@
 #include "TreeOrder.h"
 #include "Upcase.h"
 #include "WindowProbe.h"
+#include "platform/Memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -119,6 +123,15 @@ struct TBench {
     return seconds;
   }
 
+  // Opens the file list's page and waits until its list is built and painted.
+  void ShowFileList() {
+    TPaintWatch files(Window.vstFiles()->viewport());
+    files.Counts = [this] { return Window.FileView().Built() && !Window.FileView().Busy(); };
+    Window.Pages()->setCurrentWidget(Window.tsFiles());
+    files.WaitUntilPainted();
+    if (Window.FilesModel()->rowCount() == 0) std::fprintf(stderr, "the file list is empty\n");
+  }
+
   double Timed(const std::function<void()>& step) {
     QElapsedTimer clock;
     clock.start();
@@ -205,7 +218,7 @@ void BenchMft(const QString& dump, int runs) {
        {std::pair("re-sort Folder", int(colFolder)), std::pair("re-sort Modified", int(colModified))}) {
     TTimes sorts;
     for (int i = 0; i <= runs; ++i) {
-      const double seconds = bench.Timed([&] { bench.ClickHeader(column); });
+      const double seconds = bench.Timed([&, c = column] { bench.ClickHeader(c); });
       if (i) sorts.push_back(seconds);
       // The first sort by Change makes the comparison's keys, which the others reuse.
       else if (column == int(TreeChangeColumn)) Emit("first sort by Change", {seconds});
@@ -220,6 +233,38 @@ void BenchMft(const QString& dump, int runs) {
     if (i) paints.push_back(clock.nsecsElapsed() / 1e9);
   }
   Emit("viewport paint", paints);
+}
+
+// The scan's thread's steps as the window runs them, each with the process's resident and peak
+// memory after it (KiB), to see what is alive at the same moment.
+void BenchMemory(const QString& source) {
+  auto step = [](const char* label) {
+    std::printf("{\"label\": \"%s\", \"rss_kb\": %ld, \"peak_kb\": %ld}\n", label, StatusKb("VmRSS"),
+                StatusKb("VmHWM"));
+    std::fflush(stdout);
+  };
+  step("before");
+  auto engine = CreateEngine(PathBytes(source),
+                             IsDirectoryPath(source) ? TSourceKind::Folder : DetectSourceKind(PathBytes(source)));
+  engine->CollectDiskSizes = true;
+  engine->CollectLinks = true;
+  engine->Scan();
+  step("Scan");
+  ReleaseFreedMemory();  // as the window's scan job does
+  engine->ReleaseUnusedStorage();
+  step("freed memory released");
+  engine->ComputeTotals(false);
+  step("ComputeTotals");
+  SortTreeOrder(engine->Entries);
+  step("SortTreeOrder");
+  TFolderModel nodes;
+  nodes.Build(engine->Entries, engine->Directories.Find(5));
+  step("folder model Build");
+  nodes.Sort(colSize, true);
+  step("folder model Sort");
+  EmitValue("entries", double(engine->Entries.size()));
+  EmitValue("Entries list bytes", double(engine->Entries.capacity() * sizeof(engine->Entries[0])));
+  EmitValue("folder model bytes", double(nodes.Bytes()));
 }
 
 // A root with a folder of 100,000 subfolders and a folder of 100,000 files (one group).
@@ -279,7 +324,7 @@ void BenchSynthetic(int runs) {
         window.vst()->collapse(index);
         bench.Watch->WaitForPaint();
       }
-      const double seconds = bench.Timed([&] { window.vst()->expand(index); });
+      const double seconds = bench.Timed([&, at = index] { window.vst()->expand(at); });
       if (i) times.push_back(seconds);
     }
     Emit(label, times);
@@ -304,7 +349,7 @@ void BenchCompare(const QString& source, const QString& saved, int runs) {
        {std::pair("re-sort Size", int(colSize)), std::pair("re-sort Change", int(TreeChangeColumn))}) {
     TTimes sorts;
     for (int i = 0; i <= 2 * runs; ++i) {
-      const double seconds = bench.Timed([&] { bench.ClickHeader(column); });
+      const double seconds = bench.Timed([&, c = column] { bench.ClickHeader(c); });
       if (i) sorts.push_back(seconds);
       // The first sort by Change makes the comparison's keys, which the others reuse.
       else if (column == int(TreeChangeColumn)) Emit("first sort by Change", {seconds});
@@ -324,6 +369,8 @@ int main(int argc, char** argv) {
     BenchMft(PathText(argv[2]), runs);
   } else if (mode == "compare" && argc > 3) {
     BenchCompare(PathText(argv[2]), PathText(argv[3]), runs);
+  } else if (mode == "memory" && argc > 2) {
+    BenchMemory(PathText(argv[2]));
   } else if (mode == "synthetic") {
     BenchSynthetic(runs);
   } else if (mode == "click" && argc > 2) {
@@ -331,7 +378,10 @@ int main(int argc, char** argv) {
     TBench bench(source);
     const double seconds = bench.ClickToBrowsable(IsDirectoryPath(source));
     Emit("click to browsable", {seconds});
-    EmitValue("peak RSS KiB", double(StatusKb("VmHWM")));
+    EmitValue("peak RSS KiB at browsable", double(StatusKb("VmHWM")));
+    bench.ShowFileList();
+    EmitValue("peak RSS KiB", double(StatusKb("VmHWM")));  // the tree shown and the file list built
+    EmitValue("RSS KiB", double(StatusKb("VmRSS")));
     const TScanController::TScanTimings& t = bench.Window.Scanner().LastScanTimings();
     EmitValue("of which the engine's Scan", t.Scan);
     EmitValue("of which totals, tree order, nodes and sort", t.Results);
@@ -339,7 +389,8 @@ int main(int argc, char** argv) {
     EmitValue("entries", bench.Window.Scanner().Engine() ? double(bench.Window.Scanner().Engine()->Entries.size()) : 0);
   } else {
     std::fprintf(stderr,
-                 "usage: gui_tree_bench mft DUMP | synthetic | click SOURCE | compare FOLDER SAVED [--runs N]\n");
+                 "usage: gui_tree_bench mft DUMP | synthetic | click SOURCE | memory SOURCE | compare FOLDER SAVED "
+                 "[--runs N]\n");
     return 2;
   }
   return 0;

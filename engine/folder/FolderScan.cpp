@@ -109,7 +109,7 @@ void TFolderWalk::Run(TFileEntry* folder, double share) {
 void TFolderWalk::Enter(TFileEntry* folder, TFolderNode* node, double share) {
   const TFolderListing& listing = LookAhead.Take(node);
   if (Files.Entries.size() >= NextTrim) {
-    TrimFreedMemory();
+    ReleaseFreedMemory();
     NextTrim = Files.Entries.size() + TrimEvery;
   }
   if (listing.Error) {

@@ -15,9 +15,15 @@ void FreeLargeBlock(void* block);
 // Makes the C library hand freed buffers of a scan's size back to the system at once (where it
 // would otherwise keep them); once per process, before a scan fills the table.
 void ReturnFreedBuffersToSystem();
-// Hands the pages of memory freed so far back to the system, from every thread's heap: for a
-// scan whose helper threads free many small buffers, now and then.
-void TrimFreedMemory();
+// The whole pages of a large block between its first `used` bytes and `end` go back to the
+// system (and read as zeros again when next touched), and the block stays in small pages: the
+// last block of an arena, once a scan has filled what it will, holds a whole huge page for its
+// few entries. What lies from `end` on stays (an entry block's number, at its end).
+void ReleaseUnusedPages(void* block, size_t used, size_t end = LargeBlockBytes);
+// Gives the system back what the C library keeps of freed small allocations, from every
+// thread's heap (a scan's helper threads leave theirs full of them): after a scan, before its
+// results are summed, sorted and shown, and now and then during a folder scan.
+void ReleaseFreedMemory();
 
 struct TLargeBlockDeleter {
   void operator()(void* block) const { FreeLargeBlock(block); }

@@ -1,5 +1,7 @@
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -30,6 +32,16 @@ void FreeLargeBlock(void* block) {
   if (block) ::munmap(block, LargeBlockBytes);
 }
 
+void ReleaseUnusedPages(void* block, size_t used, size_t end) {
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  const size_t from = (used + page - 1) / page * page;
+  const size_t to = std::min(end, LargeBlockBytes) / page * page;
+  if (!block || from >= to) return;
+  // Small pages from here on, so that the kernel does not fill the huge page again later.
+  ::madvise(block, LargeBlockBytes, MADV_NOHUGEPAGE);
+  ::madvise(static_cast<char*>(block) + from, to - from, MADV_DONTNEED);
+}
+
 void ReturnFreedBuffersToSystem() {
 #if defined(__GLIBC__)
   // glibc raises its mapping threshold to the size of each large buffer freed, up to 32 MiB;
@@ -41,7 +53,7 @@ void ReturnFreedBuffersToSystem() {
 #endif
 }
 
-void TrimFreedMemory() {
+void ReleaseFreedMemory() {
 #if defined(__GLIBC__)
   ::malloc_trim(0);
 #endif

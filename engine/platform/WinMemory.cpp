@@ -31,7 +31,10 @@ void FreeLargeBlock(void* block) {
 }
 
 // The Windows heap returns large freed blocks by itself.
+void ReleaseUnusedPages(void*, size_t, size_t) {}
+
 void ReturnFreedBuffersToSystem() {}
-void TrimFreedMemory() {}
+
+void ReleaseFreedMemory() {}
 
 }  // namespace tarvelo

@@ -53,7 +53,7 @@ uint32_t AddEntryBlock(void* block) {
   const uint32_t number = Add(EntryBlockAt, MaxEntryChunks, EntryNumbers, block,
                               "Too many files: the file tables hold at most " +
                                   std::to_string(uint64_t(MaxEntryChunks) * ChunkEntries) + " entries");
-  std::memcpy(static_cast<unsigned char*>(block) + LargeBlockBytes - 8, &number, sizeof number);
+  std::memcpy(static_cast<unsigned char*>(block) + BlockNumberOffset, &number, sizeof number);
   return number;
 }
 

@@ -16,8 +16,10 @@ class TFileEntry;
 namespace entry_chunks {
 
 constexpr size_t EntryBytes = 40;  // sizeof(TFileEntry), checked beside its definition
+// Where an entry block keeps its number: its last 8 bytes.
+constexpr size_t BlockNumberOffset = LargeBlockBytes - 8;
 // Entry slots of a block; the block's number follows them.
-constexpr uint32_t ChunkEntries = static_cast<uint32_t>((LargeBlockBytes - 8) / EntryBytes);
+constexpr uint32_t ChunkEntries = static_cast<uint32_t>(BlockNumberOffset / EntryBytes);
 // Entry block numbers run from 1 (reference 0 is no entry) while number * ChunkEntries + slot
 // fits 32 bits: a process holds up to this many blocks of entries at once.
 constexpr uint32_t MaxEntryChunks = static_cast<uint32_t>((uint64_t(1) << 32) / ChunkEntries - 1);
@@ -44,7 +46,7 @@ inline uint32_t RefOf(const TFileEntry* e) {
   if (!e) return 0;
   const uintptr_t p = reinterpret_cast<uintptr_t>(e);
   const uintptr_t block = p & ~uintptr_t(LargeBlockBytes - 1);
-  const uint32_t number = *reinterpret_cast<const uint32_t*>(block + LargeBlockBytes - 8);
+  const uint32_t number = *reinterpret_cast<const uint32_t*>(block + BlockNumberOffset);
   return number * ChunkEntries + static_cast<uint32_t>((p - block) / EntryBytes);
 }
 inline const void* NameAt(uint64_t ref) {

@@ -27,6 +27,11 @@ public:
     // The block is zero-filled, which is what a new entry holds.
     return new (static_cast<TFileEntry*>(Chunks.back().Block.get()) + Used++) TFileEntry;
   }
+  // The last chunk's pages that no entry uses yet go back to the system (after a scan).
+  void ReleaseUnused() {
+    if (!Chunks.empty())
+      ReleaseUnusedPages(Chunks.back().Block.get(), Used * sizeof(TFileEntry), entry_chunks::BlockNumberOffset);
+  }
   void Clear() {
     for (const TChunk& c : Chunks) entry_chunks::RemoveEntryBlock(c.Number);
     Chunks.clear();
@@ -103,6 +108,10 @@ public:
   // Copies `length` units (at most MaxUnits); returns the copy's reference and whether it is
   // wide.
   uint64_t Store(const char16_t* name, size_t length, bool& wide);
+  // The last block's pages that no name uses yet go back to the system (after a scan).
+  void ReleaseUnused() {
+    if (!Blocks.empty()) ReleaseUnusedPages(Blocks.back().Block.get(), Used);
+  }
   void Clear();
 
 private:

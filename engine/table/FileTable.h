@@ -90,6 +90,11 @@ public:
   // Empties the table: no entry, no root identified, no folder counted as unreadable or not
   // scanned, no numbering by record.
   void ClearTable();
+  // Gives the system back the storage pages that no entry or name uses yet (once a scan is done).
+  void ReleaseUnusedStorage() {
+    Arena.ReleaseUnused();
+    Names.ReleaseUnused();
+  }
 
   // Fills the totals of every folder from everything below it; with reset, from zero.
   void ComputeTotals(bool reset);

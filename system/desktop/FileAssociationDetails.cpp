@@ -27,14 +27,17 @@ void TFileAssociationDetails::AddExtension(const QString& text) {
 
 void TFileAssociationDetails::LoadNewIcons() {
   static const QMimeDatabase mimeTypes;
-  const QIcon generic =
-      QIcon::fromTheme(QStringLiteral("text-x-generic"), QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+  // Fetched once: each fetch of the style's icon holds pixmaps of its own, and without an
+  // icon theme every extension gets it.
+  if (Generic.isNull())
+    Generic =
+        QIcon::fromTheme(QStringLiteral("text-x-generic"), QApplication::style()->standardIcon(QStyle::SP_FileIcon));
   for (qsizetype i = IconList.size(); i < ExtensionList.size(); ++i) {
     const QMimeType type =
         mimeTypes.mimeTypeForFile(QLatin1Char('x') + ExtensionList[i].toLower(), QMimeDatabase::MatchExtension);
     QIcon icon = QIcon::fromTheme(type.iconName());
     if (icon.isNull()) icon = QIcon::fromTheme(type.genericIconName());
-    IconList.append(icon.isNull() ? generic : icon);
+    IconList.append(icon.isNull() ? Generic : icon);
   }
 }
 

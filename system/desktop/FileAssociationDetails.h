@@ -31,6 +31,7 @@ private:
   QStringList ExtensionList;
   QList<QIcon> IconList;
   QIcon Link;
+  QIcon Generic;  // for extensions without a type icon
 };
 
 }  // namespace tarvelo

@@ -56,6 +56,20 @@ private slots:
     QCOMPARE(cache.Icons().size(), 3);
   }
 
+  void ExtensionsWithoutATypeIconShareOneIcon() {
+    // No icon theme: every extension falls back to the style's file icon. Each extension is
+    // fetched on its own, as the views meet them; the icon and its pixmaps are one for all.
+    const QString theme = QIcon::themeName(), fallback = QIcon::fallbackThemeName();
+    QIcon::setThemeName(QStringLiteral("tarvelo-no-such-theme"));
+    QIcon::setFallbackThemeName(QStringLiteral("tarvelo-no-such-theme"));
+    TFileAssociationDetails cache;
+    const int a = cache.IconIndexFor("a.txt"), b = cache.IconIndexFor("b.zz-unknown");
+    const qint64 first = cache.Icons()[a].cacheKey(), second = cache.Icons()[b].cacheKey();
+    QIcon::setThemeName(theme);
+    QIcon::setFallbackThemeName(fallback);
+    QCOMPARE(first, second);
+  }
+
   void DisabledImageIsGreyThroughItsAlpha() {
     QImage image(3, 1, QImage::Format_ARGB32);
     image.setPixel(0, 0, qRgba(255, 0, 0, 255));

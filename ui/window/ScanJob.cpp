@@ -3,6 +3,7 @@
 #include "FileGroupSizes.h"
 #include "LocalPath.h"
 #include "TreeOrder.h"
+#include "platform/Memory.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -53,6 +54,10 @@ void RunScan(const TScanRequest& request, TScanResult& result, TBackgroundJob& j
     if (const std::string none = engine.EmptyResultError(PathBytes(request.Path)); !none.empty())
       throw TEngineError(none);
     job.PostProgress(100);
+    // What the scan freed (its listings and buffers) and what its table does not use, before
+    // the model is built beside it.
+    ReleaseFreedMemory();
+    engine.ReleaseUnusedStorage();
 
     const auto results = std::chrono::steady_clock::now();
     if (!request.SizesOnDisk || !engine.MeasureSizes(true)) engine.ComputeTotals(false);
