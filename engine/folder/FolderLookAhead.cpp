@@ -18,7 +18,7 @@ constexpr size_t MaxAheadBytes = size_t(4) << 20;
 constexpr size_t ResumeAheadFolders = MaxAheadFolders / 2;
 constexpr size_t ResumeAheadBytes = MaxAheadBytes / 2;
 // Listing buffers kept for reuse, in all; a buffer that a huge folder made large is freed.
-constexpr size_t MaxFreeBytes = size_t(1) << 20;
+constexpr size_t MaxFreeBytes = size_t(256) << 10;
 
 // True when the depth-first walk reaches a before b.
 bool ReachedBefore(const TFolderNode* a, const TFolderNode* b) {

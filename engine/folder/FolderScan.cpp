@@ -15,12 +15,17 @@
 #include "platform/Cpu.h"
 #include "platform/File.h"
 #include "platform/FileStatus.h"
+#include "platform/Memory.h"
 #include "platform/Paths.h"
 
 namespace tarvelo {
 
 namespace {
 constexpr unsigned MaxHelpers = 8;
+// The helpers list into buffers of their own threads' heaps, which the walk frees; the C
+// library keeps such pages until told otherwise, so that they would add up to the most the
+// look-ahead ever held. Every so many entries they go back to the system.
+constexpr size_t TrimEvery = 8192;
 
 unsigned HelperCount() {
   const unsigned cores = AvailableCpus();
@@ -72,6 +77,7 @@ private:
   std::vector<TFrame> Frames;
   size_t Depth = 0;
   uint64_t NextRecord = ntfs::records::FirstUser;
+  size_t NextTrim = TrimEvery;
   double Progress = 0;  // summed shares of the finished folders without subfolders
   uint64_t FilesSeen = 0;
   uint64_t FoldersSeen = 0;
@@ -102,6 +108,10 @@ void TFolderWalk::Run(TFileEntry* folder, double share) {
 
 void TFolderWalk::Enter(TFileEntry* folder, TFolderNode* node, double share) {
   const TFolderListing& listing = LookAhead.Take(node);
+  if (Files.Entries.size() >= NextTrim) {
+    ReleaseFreedMemory();
+    NextTrim = Files.Entries.size() + TrimEvery;
+  }
   if (listing.Error) {
     // A scan whose root cannot be read has no result; a folder below it stays without contents.
     if (node == LookAhead.Root())

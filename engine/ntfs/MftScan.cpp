@@ -23,7 +23,7 @@ constexpr uint64_t FirstChunkRecords = 64;
 // Each worker reads a chunk into a buffer of its own; together they hold about ScanBufferBytes.
 // The merge, not the decoding, sets the pace of a scan, so that more chunks in flight would
 // only hold memory; no chunk is smaller than MinChunkBytes, for reads of a useful length.
-constexpr uint64_t ScanBufferBytes = uint64_t(2) << 20;
+constexpr uint64_t ScanBufferBytes = uint64_t(1) << 20;
 constexpr uint64_t MinChunkBytes = uint64_t(256) << 10;
 constexpr uint64_t MaxChunkBytes = uint64_t(1) << 20;
 constexpr uint64_t ProgressEveryRecords = 640;

@@ -20,9 +20,9 @@ void ReturnFreedBuffersToSystem();
 // last block of an arena, once a scan has filled what it will, holds a whole huge page for its
 // few entries. What lies from `end` on stays (an entry block's number, at its end).
 void ReleaseUnusedPages(void* block, size_t used, size_t end = LargeBlockBytes);
-// Gives the system back what the C library keeps of freed small allocations (the scan's
-// helper threads leave their heaps full of them): once after a scan, before its results are
-// summed, sorted and shown.
+// Gives the system back what the C library keeps of freed small allocations, from every
+// thread's heap (a scan's helper threads leave theirs full of them): after a scan, before its
+// results are summed, sorted and shown, and now and then during a folder scan.
 void ReleaseFreedMemory();
 
 struct TLargeBlockDeleter {

@@ -1,10 +1,10 @@
 #include "TreeOrder.h"
 
 #include "FileTable.h"
+#include "TreeGroups.h"
 #include "platform/Cpu.h"
 
 #include <algorithm>
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -13,117 +13,64 @@ namespace tarvelo {
 namespace {
 
 using TSiblingCompare = int (*)(const TFileEntry*, const TFileEntry*);
-constexpr uint32_t RootGroup = 0;
-constexpr uint32_t NoGroup = UINT32_MAX;
+using tree_groups::NoGroup;
+using tree_groups::RootGroup;
+using tree_groups::TGroupMap;
 constexpr size_t ParallelFrom = 100000;  // smaller tables sort on one thread
 constexpr size_t MaxSortThreads = 8;
 
-// Parent entry to its group of children: open addressing on the pointer's bits.
-class TGroupMap {
-public:
-  explicit TGroupMap(size_t expected) {
-    size_t size = 64;
-    while (size < 2 * expected) size *= 2;
-    Slots.assign(size, {nullptr, 0});
-    Mask = size - 1;
-    Shift = 64 - __builtin_ctzll(size);
-  }
-  // The group of p, adding it with number `next` when new; `added` tells which happened.
-  uint32_t FindOrAdd(const TFileEntry* p, uint32_t next, bool& added) {
-    if (2 * (Count + 1) > Slots.size()) Grow();
-    for (size_t i = Hash(p);; i = (i + 1) & Mask) {
-      if (Slots[i].Key == p) return added = false, Slots[i].Group;
-      if (!Slots[i].Key) {
-        Slots[i] = {p, next};
-        ++Count;
-        return added = true, next;
-      }
-    }
-  }
-  uint32_t Find(const TFileEntry* p) const {
-    for (size_t i = Hash(p);; i = (i + 1) & Mask) {
-      if (Slots[i].Key == p) return Slots[i].Group;
-      if (!Slots[i].Key) return NoGroup;
-    }
-  }
-
-private:
-  struct TSlot {
-    const TFileEntry* Key;
-    uint32_t Group;
-  };
-  size_t Hash(const TFileEntry* p) const { return (reinterpret_cast<uintptr_t>(p) * 0x9E3779B97F4A7C15ull) >> Shift; }
-  void Grow() {
-    std::vector<TSlot> old;
-    old.swap(Slots);
-    Slots.assign(old.size() * 2, {nullptr, 0});
-    Mask = Slots.size() - 1;
-    Shift = 64 - __builtin_ctzll(Slots.size());
-    Count = 0;
-    bool added;
-    for (const TSlot& s : old)
-      if (s.Key) FindOrAdd(s.Key, s.Group, added);
-  }
-  std::vector<TSlot> Slots;
-  size_t Mask = 0;
-  unsigned Shift = 64;
-  size_t Count = 0;
-};
-
-// The sort's working storage: 2n codes (the entries' references), the list's in list order and
-// then grouped by parent. The first n are the list itself.
-class TSortCodes {
-public:
-  explicit TSortCodes(TEntryList& entries) : N(entries.size()), List(entries.data()), Grouped(N) {}
-  uint32_t Get(size_t i) const { return i < N ? List[i].Code() : Grouped[i - N]; }
-  void Set(size_t i, uint32_t code) {
-    if (i < N) List[i].SetCode(code);
-    else Grouped[i - N] = code;
-  }
-  static TFileEntry* EntryOf(uint32_t code) { return entry_chunks::EntryAt(code); }
-
-private:
-  const size_t N;
-  TEntryLink* List;
-  std::vector<uint32_t> Grouped;
-};
-
-// Siblings sorted on a small key held next to each entry: folders first, then (by size)
-// larger first; only equal keys look at the entries' names.
+// Siblings sorted on a small key held next to each entry's code: folders first, then (by
+// size) larger first, the size rounded to a float of 24 bits; only equal keys look at the
+// entries. Eight bytes an item, as the largest folders take hundreds of thousands.
 struct TSortItem {
-  uint32_t Rank;  // 0 folders, 1 files
+  uint32_t Key;
   uint32_t Code;
-  uint64_t Weight;  // ~TotalSize when ordering by size, else 0
-  TFileEntry* Entry;
 };
 
-void SortSiblings(TSortCodes& codes, size_t first, size_t last, bool bySize, TSiblingCompare compare,
-                  std::vector<TSortItem>& items) {
-  items.clear();
-  for (size_t i = first; i != last; ++i) {
-    const uint32_t code = codes.Get(i);
-    TFileEntry* e = codes.EntryOf(code);
-    items.push_back({e->IsFolder() ? 0u : 1u, code, bySize ? ~e->TotalSize() : 0, e});
+uint32_t SortKey(const TFileEntry* e, bool bySize) {
+  const uint32_t rank = e->IsFolder() ? 0 : 1u << 31;
+  if (!bySize) return rank;
+  const uint64_t size = e->TotalSize();
+  uint32_t rounded = 0;  // grows with the size: its bit length, then the 24 bits below its top bit
+  if (size) {
+    const int width = 64 - __builtin_clzll(size);
+    const uint64_t below = width > 25 ? size >> (width - 25) : size << (25 - width);
+    rounded = uint32_t(width) << 24 | uint32_t(below & 0xFFFFFF);
   }
-  std::sort(items.begin(), items.end(), [compare](const TSortItem& a, const TSortItem& b) {
-    if (a.Rank != b.Rank) return a.Rank < b.Rank;
-    if (a.Weight != b.Weight) return a.Weight < b.Weight;
-    return compare(a.Entry, b.Entry) < 0;
-  });
-  for (const TSortItem& item : items) codes.Set(first++, item.Code);
+  return rank | (0x7FFFFFFF - rounded);
 }
 
-// Every group's siblings (the codes from `at` on, start[g] within them); the groups are
-// independent, so a few threads share them, each taking a run of groups that holds about an
-// equal part of the entries.
-void SortAllSiblings(TSortCodes& codes, size_t at, const std::vector<uint32_t>& start, bool bySize,
-                     TSiblingCompare compare) {
+// Sorts the codes in [first, last) and notes where each parent of a group now lies.
+void SortSiblings(TEntryLink* list, size_t first, size_t last, bool bySize, TSiblingCompare compare,
+                  const TGroupMap& groups, std::vector<uint32_t>& keySlot, std::vector<TSortItem>& items) {
+  items.clear();
+  items.reserve(last - first);  // no doubling: the largest groups are the sort's peak
+  for (size_t i = first; i != last; ++i) {
+    if (i + 8 < last) __builtin_prefetch(entry_chunks::EntryAt(list[i + 8].Code()));
+    const uint32_t code = list[i].Code();
+    items.push_back({SortKey(entry_chunks::EntryAt(code), bySize), code});
+  }
+  std::sort(items.begin(), items.end(), [compare](const TSortItem& a, const TSortItem& b) {
+    if (a.Key != b.Key) return a.Key < b.Key;
+    return compare(entry_chunks::EntryAt(a.Code), entry_chunks::EntryAt(b.Code)) < 0;
+  });
+  for (const TSortItem& item : items) {
+    const uint32_t g = groups.Find(item.Code);
+    if (g != NoGroup) keySlot[g] = static_cast<uint32_t>(first);
+    list[first++].SetCode(item.Code);
+  }
+}
+
+// Every group's siblings; the groups are independent, so a few threads share them, each taking
+// a run of groups that holds about an equal part of the entries.
+void SortAllSiblings(TEntryLink* list, const std::vector<uint32_t>& start, bool bySize, TSiblingCompare compare,
+                     const TGroupMap& map, std::vector<uint32_t>& keySlot) {
   const size_t groups = start.size() - 1;
   const size_t n = start.back();
   const size_t parts = n < ParallelFrom ? 1 : std::min<size_t>(MaxSortThreads, AvailableCpus());
   auto sortGroups = [&](size_t from, size_t to) {
     std::vector<TSortItem> items;
-    for (size_t g = from; g < to; ++g) SortSiblings(codes, at + start[g], at + start[g + 1], bySize, compare, items);
+    for (size_t g = from; g < to; ++g) SortSiblings(list, start[g], start[g + 1], bySize, compare, map, keySlot, items);
   };
   std::vector<std::thread> threads;
   size_t from = 0;
@@ -139,22 +86,21 @@ void SortAllSiblings(TSortCodes& codes, size_t at, const std::vector<uint32_t>& 
 
 void SortByTree(TEntryList& entries, bool bySize) {
   const TSiblingCompare compare = bySize ? CompareSiblingsBySize : CompareSiblingsByName;
-  const size_t n = entries.size();
-  // Children grouped per parent, each group in list order; group 0 holds the roots. Two passes
-  // over the list (count, then place); the grouped codes take the place of the list's own, so
-  // that the sort needs no memory per entry besides the list. Siblings mostly follow each
-  // other in the list: the last parent's group is kept at hand.
+  // Children counted per parent, then grouped and sorted in the list's own storage; group 0
+  // holds the roots, the others are numbered in the order their parents first appear. Siblings
+  // mostly follow each other in the list: the last parent's group is kept at hand.
   TGroupMap groupOf(1024);
   std::vector<uint32_t> start{0, 0};  // start[g + 1] first counts group g's members
-  const TFileEntry* lastParent = nullptr;
+  uint32_t lastParent = 0;
   uint32_t lastGroup = RootGroup;
-  for (const TFileEntry* e : entries) {
-    if (e->Parent != lastParent) {
-      lastParent = e->Parent;
+  for (const TEntryLink& link : entries) {
+    const uint32_t parent = link->Parent.Code();
+    if (parent != lastParent) {
+      lastParent = parent;
       lastGroup = RootGroup;
-      if (lastParent) {
+      if (parent) {
         bool added;
-        lastGroup = groupOf.FindOrAdd(lastParent, static_cast<uint32_t>(start.size() - 1), added);
+        lastGroup = groupOf.FindOrAdd(parent, static_cast<uint32_t>(start.size() - 1), added);
         if (added) start.push_back(0);
       }
     }
@@ -162,50 +108,10 @@ void SortByTree(TEntryList& entries, bool bySize) {
   }
   const size_t groups = start.size() - 1;
   for (size_t g = 0; g < groups; ++g) start[g + 1] += start[g];
-  TSortCodes codes(entries);
-  {
-    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-    lastParent = nullptr;
-    lastGroup = RootGroup;
-    for (size_t i = 0; i < n; ++i) {
-      const uint32_t code = codes.Get(i);
-      const TFileEntry* e = codes.EntryOf(code);
-      if (e->Parent != lastParent) {
-        lastParent = e->Parent;
-        lastGroup = lastParent ? groupOf.Find(lastParent) : RootGroup;
-      }
-      codes.Set(n + fill[lastGroup]++, code);
-    }
-  }
-  SortAllSiblings(codes, n, start, bySize, compare);
-
-  // Depth first: each entry, then the subtrees of its children in sibling order; into the
-  // first n codes.
-  size_t out = 0;
-  std::vector<bool> visited(groups, false);
-  auto walk = [&](uint32_t first) {
-    std::vector<std::pair<uint32_t, uint32_t>> stack{{start[first], start[first + 1]}};
-    visited[first] = true;
-    while (!stack.empty()) {
-      auto& [next, end] = stack.back();
-      if (next == end) {
-        stack.pop_back();
-        continue;
-      }
-      const uint32_t code = codes.Get(n + next++);
-      codes.Set(out++, code);
-      const uint32_t g = groupOf.Find(codes.EntryOf(code));
-      if (g != NoGroup && !visited[g]) {
-        visited[g] = true;
-        stack.emplace_back(start[g], start[g + 1]);
-      }
-    }
-  };
-  walk(RootGroup);
-  // Children of an entry that is not in the list (or of a cycle) are not reached from a root:
-  // they keep their place after everything else, so that nothing is lost.
-  for (size_t g = 1; g < groups; ++g)
-    if (!visited[g]) walk(static_cast<uint32_t>(g));
+  tree_groups::GroupInPlace(entries.data(), start, groupOf);
+  std::vector<uint32_t> keySlot(groups, NoGroup);
+  SortAllSiblings(entries.data(), start, bySize, compare, groupOf, keySlot);
+  tree_groups::PlaceDepthFirst(entries.data(), start, keySlot);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ using namespace tarvelo::test;
 namespace {
 
 // Random tables, deep and wide, with many equal sizes and names that differ only in case.
-void BuildRandomTable(TTable& t, unsigned seed, size_t count) {
+void BuildRandomTable(TTable& t, unsigned seed, size_t count, uint64_t sizeBase = 0) {
   std::mt19937 random(seed);
   std::vector<TFileEntry*> folders{t.Root()};
   const std::u16string names[] = {u"a", u"A", u"b", u"B", u"readme", u"README", u"x.txt", u"X.TXT"};
@@ -27,7 +27,7 @@ void BuildRandomTable(TTable& t, unsigned seed, size_t count) {
     TFileEntry* parent = folders[pick];
     const std::u16string name = names[random() % std::size(names)];
     if (random() % 4 == 0) folders.push_back(t.Folder(parent, name));
-    else t.File(parent, name, (random() % 5) * 1000);  // equal sizes are common
+    else t.File(parent, name, sizeBase + (random() % 5) * 1000);  // equal sizes are common
   }
   std::shuffle(t.Engine().Entries.begin(), t.Engine().Entries.end(), random);
 }
@@ -58,6 +58,20 @@ TEST(TreeOrder, EqualsSortingWithTheComparators) {
     TEntryList names = shuffled;
     SortTreeNames(names);
     ExpectSameOrder(names, shuffled, CompareTreeNames, seed);
+  }
+}
+
+// Sizes that agree in their upper bits and differ below, about a power of two: the sort's
+// rounded keys are equal there and the comparison must decide.
+TEST(TreeOrder, EqualsTheComparatorsForLargeSizesCloseTogether) {
+  for (uint64_t base : {uint64_t(1) << 40, (uint64_t(1) << 33) - 2000, ~uint64_t(0) >> 4}) {
+    TTable t;
+    BuildRandomTable(t, 5, 3000, base);
+    TNTFS_FILES& e = t.Engine();
+    e.ComputeTotals(false);
+    TEntryList tree = e.Entries;
+    SortTreeOrder(tree);
+    ExpectSameOrder(tree, e.Entries, CompareTreeOrder, 5);
   }
 }
 
@@ -105,6 +119,28 @@ TEST(TreeOrder, KeepsEntriesThatNoRootReaches) {
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0], root);
   EXPECT_EQ(list[1], child);
+}
+
+// Two folders that are each other's parent, and one that is its own: after the roots' tree,
+// the groups no root reaches in the order their parents first appear in the list, each entry
+// once.
+TEST(TreeOrder, KeepsCyclesAfterTheTreeInTheOrderTheyAppear) {
+  TTable t;
+  TFileEntry* root = t.Root();
+  TFileEntry* f = t.Folder(root, u"f");
+  TFileEntry* a = t.Folder(root, u"a");
+  TFileEntry* b = t.Folder(root, u"b");
+  TFileEntry* s = t.Folder(root, u"s");
+  TFileEntry* a1 = t.File(a, u"a1", 1);
+  TFileEntry* b1 = t.File(b, u"b1", 1);
+  TFileEntry* s1 = t.File(s, u"s1", 1);
+  a->Parent = b;
+  b->Parent = a;
+  s->Parent = s;
+  TEntryList list{a1, root, f, b1, a, b, s, s1};
+  SortTreeOrder(list);
+  const std::vector<const TFileEntry*> expected{root, f, b, a, b1, a1, s, s1};
+  EXPECT_EQ(std::vector<const TFileEntry*>(list.begin(), list.end()), expected);
 }
 
 // The codes the tree order sorts by stand for their entries exactly, across the table's blocks,
