@@ -4,6 +4,7 @@
 #include "FolderScan.h"
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -22,10 +23,29 @@ namespace tarvelo {
 
 namespace {
 constexpr unsigned MaxHelpers = 8;
+
 // The helpers list into buffers of their own threads' heaps, which the walk frees; the C
 // library keeps such pages until told otherwise, so that they would add up to the most the
-// look-ahead ever held. Every so many entries they go back to the system.
-constexpr size_t TrimEvery = 8192;
+// look-ahead ever held. Every so many entries they go back to the system, but at most a
+// twentieth of the walk's time goes to it: in a process with a large heap of its own (the
+// window's) one trim takes milliseconds.
+class TFreedMemoryTrim {
+public:
+  void After(size_t entries) {
+    if (entries < NextAt) return;
+    const auto start = std::chrono::steady_clock::now();
+    if (start < NotBefore) return;
+    ReleaseFreedMemory();
+    const auto done = std::chrono::steady_clock::now();
+    NextAt = entries + Every;
+    NotBefore = done + 19 * (done - start);
+  }
+
+private:
+  static constexpr size_t Every = 8192;
+  size_t NextAt = Every;
+  std::chrono::steady_clock::time_point NotBefore;
+};
 
 unsigned HelperCount() {
   const unsigned cores = AvailableCpus();
@@ -77,7 +97,7 @@ private:
   std::vector<TFrame> Frames;
   size_t Depth = 0;
   uint64_t NextRecord = ntfs::records::FirstUser;
-  size_t NextTrim = TrimEvery;
+  TFreedMemoryTrim Trim;
   double Progress = 0;  // summed shares of the finished folders without subfolders
   uint64_t FilesSeen = 0;
   uint64_t FoldersSeen = 0;
@@ -108,10 +128,7 @@ void TFolderWalk::Run(TFileEntry* folder, double share) {
 
 void TFolderWalk::Enter(TFileEntry* folder, TFolderNode* node, double share) {
   const TFolderListing& listing = LookAhead.Take(node);
-  if (Files.Entries.size() >= NextTrim) {
-    ReleaseFreedMemory();
-    NextTrim = Files.Entries.size() + TrimEvery;
-  }
+  Trim.After(Files.Entries.size());
   if (listing.Error) {
     // A scan whose root cannot be read has no result; a folder below it stays without contents.
     if (node == LookAhead.Root())
